@@ -1,0 +1,27 @@
+# Every third-party dependency comes from a Debian package.
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+find_package(SDL2 CONFIG REQUIRED)
+find_package(Bullet REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+find_package(SQLite3 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(glm REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(Threads REQUIRED)
+
+# Bullet's package ships no usable imported target: wrap the module-mode variables.
+add_library(bullet_deps INTERFACE)
+target_include_directories(bullet_deps SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(bullet_deps INTERFACE ${BULLET_LIBRARIES})
+
+add_library(imgui_deps INTERFACE)
+target_link_libraries(imgui_deps INTERFACE PkgConfig::IMGUI ${CMAKE_DL_LIBS})
+
+# stb is header-only under /usr/include/stb.
+add_library(stb_deps INTERFACE)
+target_include_directories(stb_deps SYSTEM INTERFACE /usr/include/stb)

@@ -1,0 +1,94 @@
+#pragma once
+// Input state as the game reads it: named axes, keys by name, pointer buttons and
+// touches, the back key. Feeders (window events, game controllers, scripts, tests)
+// queue changes at any time; beginFrame() makes them the frame's state, so
+// went-down and went-up hold for exactly the frame in which a change is seen.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/math.h"
+
+namespace engine {
+
+enum class PointerButton : int {
+  Primary = 0,    // left mouse button, or the first touch
+  Secondary = 1,  // right mouse button
+  Middle = 2,     // middle mouse button
+};
+
+// One active touch, in screen pixels from the top-left corner.
+struct Touch {
+  int64_t id = 0;
+  Vec2 position{0, 0};
+};
+
+class Input {
+ public:
+  // --- Reading (game code) ---------------------------------------------------
+  // Named axis value: a scripted or fed value if any, else what the bindings make of keys.
+  float axis(std::string_view name) const;
+  bool key(std::string_view name) const;      // held
+  bool keyDown(std::string_view name) const;  // went down this frame
+  bool keyUp(std::string_view name) const;    // went up this frame
+  // The device's back button, or Escape on desktop, went down this frame.
+  bool backKeyDown() const { return keyDown("Escape") || keyDown("AC Back"); }
+  bool pointer(PointerButton b) const { return m_buttons[idx(b)].held; }
+  bool pointerDown(PointerButton b) const { return m_buttons[idx(b)].down; }
+  bool pointerUp(PointerButton b) const { return m_buttons[idx(b)].up; }
+  // Primary pointer position in screen pixels, y downwards from the top.
+  Vec2 pointerPosition() const { return m_pointer; }
+  const std::vector<Touch>& touches() const { return m_touches; }
+
+  // --- Feeding (backends, scripts, tests) -----------------------------------
+  void setKey(std::string_view name, bool held);
+  void setPointerButton(PointerButton b, bool held);
+  void movePointer(Vec2 screenPixels);
+  void addPointerMotion(Vec2 pixels);  // right and up are positive
+  void addScroll(float steps);         // away from the user is positive
+  // Holds an axis at a value until set again; NaN releases it back to the bindings.
+  void setAxis(std::string_view name, float value);
+  void setTouches(std::vector<Touch> touches);
+  // Pointer axes: motion in pixels times this factor.
+  void setPointerSensitivity(float s) { m_sensitivity = s; }
+
+  // Key-to-axis bindings; defaults cover Horizontal and Vertical with arrows and WASD.
+  struct AxisBinding {
+    std::string negative;
+    std::string positive;
+  };
+  void bindAxis(std::string_view axis, std::vector<AxisBinding> bindings);
+
+  // Applies queued changes; called once at the start of each frame's input phase.
+  void beginFrame();
+
+  Input();
+
+ private:
+  struct ButtonState {
+    bool held = false, down = false, up = false;
+  };
+  static int idx(PointerButton b) { return static_cast<int>(b); }
+
+  std::map<std::string, ButtonState, std::less<>> m_keys;
+  std::vector<std::pair<std::string, bool>> m_pendingKeys;
+  ButtonState m_buttons[3];
+  std::vector<std::pair<int, bool>> m_pendingButtons;
+  Vec2 m_pointer{0, 0};
+  Vec2 m_pendingPointer{0, 0};
+  bool m_pointerMoved = false;
+  Vec2 m_motionAccum{0, 0};
+  Vec2 m_motion{0, 0};
+  float m_scrollAccum = 0, m_scroll = 0;
+  float m_sensitivity = 0.1f;
+  std::map<std::string, float, std::less<>> m_axes;  // held axis values
+  std::map<std::string, std::vector<AxisBinding>, std::less<>> m_bindings;
+  std::vector<Touch> m_touches, m_pendingTouches;
+  bool m_touchesChanged = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "platform/scene/component.h"
+
+#include "platform/scene/engine.h"
+
+namespace engine {
+
+Transform& Component::transform() const noexcept { return m_object->transform(); }
+World& Component::world() const noexcept { return m_object->world(); }
+Engine& Component::engine() const noexcept { return m_object->world().engine(); }
+
+bool Component::isActiveAndEnabled() const noexcept {
+  return m_enabled && !m_removed && m_object->activeInHierarchy();
+}
+
+void Component::setEnabled(bool enabled) {
+  if (m_enabled == enabled) return;
+  m_enabled = enabled;
+  if (m_removed || !m_object->activeInHierarchy()) return;
+  if (enabled) {
+    world().activateComponent(*this);
+  } else {
+    world().disableComponent(*this);
+  }
+}
+
+void Component::invoke(std::string_view name, std::function<void()> fn, double delaySec) {
+  engine().scheduler().schedule(*this, name, std::move(fn), delaySec, false, 0);
+}
+void Component::invokeRepeating(std::string_view name, std::function<void()> fn, double delaySec,
+                                double periodSec) {
+  engine().scheduler().schedule(*this, name, std::move(fn), delaySec, true, periodSec);
+}
+void Component::cancelInvoke(std::string_view name) { engine().scheduler().cancel(*this, name); }
+void Component::cancelInvoke() { engine().scheduler().cancelAll(*this); }
+bool Component::isInvoking(std::string_view name) const { return engine().scheduler().isPending(*this, name); }
+
+bool Component::startSequence(Sequence sequence) { return engine().sequences().start(*this, std::move(sequence)); }
+void Component::stopAllSequences() { engine().sequences().stopAll(*this); }
+
+}  // namespace engine

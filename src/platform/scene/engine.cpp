@@ -1,0 +1,95 @@
+#include "platform/scene/engine.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<Clock> makeClock(const EngineConfig& c) {
+  if (c.manualClock) return std::make_unique<ManualClock>(c.frameStepSec);
+  return std::make_unique<SystemClock>();
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config, std::unique_ptr<PreferenceStore> prefs)
+    : m_config(std::move(config)),
+      m_time(std::make_unique<Time>(makeClock(m_config))),
+      m_prefs(prefs ? std::move(prefs) : std::make_unique<PreferenceStore>()),
+      m_app(m_log),
+      m_random(m_config.seed) {
+  m_log.setTimeSource([t = m_time.get()] { return t->realTimeAnyThread(); });
+  m_app.setScreenSize(m_config.screenWidth, m_config.screenHeight);
+  m_scheduler = std::make_unique<Scheduler>(*m_time, m_log);
+  m_sequences = std::make_unique<SequenceRunner>(*m_time, m_log);
+  m_world = std::make_unique<World>(*this);
+  m_scenes = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+  // Components may still use every service while they are torn down.
+  m_world->removeAll();
+  m_world->collectGarbage();
+  m_world.reset();
+  m_subsystems.clear();
+}
+
+void Engine::queueOnMainThread(std::function<void()> action) {
+  std::lock_guard lock(m_queueMutex);
+  m_queue.push_back(std::move(action));
+}
+
+void Engine::runMainThreadQueue() {
+  std::vector<std::function<void()>> actions;
+  {
+    std::lock_guard lock(m_queueMutex);
+    actions.swap(m_queue);
+  }
+  for (auto& a : actions) a();
+}
+
+void Engine::deliverPause() {
+  const bool paused = m_app.paused();
+  if (paused == m_deliveredPaused) return;
+  m_deliveredPaused = paused;
+  m_world->runPauseCalls(paused);
+}
+
+bool Engine::runFrame() {
+  if (m_quitDone) return false;
+  m_time->beginFrame();
+  for (auto& s : m_subsystems) s->onFrameStart(*this);
+  runMainThreadQueue();
+  deliverPause();
+  m_world->runFirstFrameCalls();
+  for (auto& s : m_subsystems) s->onPollInput(*this);
+  m_input.beginFrame();
+  for (auto& s : m_subsystems) s->onInput(*this);
+  for (int i = 0; i < m_time->fixedStepsDue(); ++i)
+    for (auto& s : m_subsystems) s->onFixedStep(*this, Time::FixedStepSec);
+  m_scheduler->runDue();
+  m_world->runUpdateCalls();
+  m_sequences->resumeDue();
+  m_world->runLateUpdateCalls();
+  for (auto& s : m_subsystems) s->onRender(*this);
+  for (auto& s : m_subsystems) s->onGuiBegin(*this);
+  m_world->runGuiCalls();
+  for (auto it = m_subsystems.rbegin(); it != m_subsystems.rend(); ++it) (*it)->onGuiEnd(*this);
+  m_world->processRemovals();
+  const uint64_t loadsBefore = m_scenes->loadCount();
+  m_scenes->endFrame();
+  if (m_scenes->loadCount() != loadsBefore)
+    for (auto& s : m_subsystems) s->onSceneLoaded(*this);
+  m_world->collectGarbage();
+  for (auto& s : m_subsystems) s->onFrameEnd(*this);
+  if (m_app.quitRequested()) {
+    finishQuit();
+    return false;
+  }
+  return true;
+}
+
+void Engine::finishQuit() {
+  m_world->removeAll();
+  m_world->collectGarbage();
+  m_quitDone = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+// The engine: owns the services (log, time, preference store, input, world, scenes,
+// delayed calls, sequences, application) and runs one frame at a time in a fixed
+// phase order. Backends (physics, rendering, UI, audio, scripts) plug in as
+// Subsystems and are called at their phases.
+//
+// Frame order: clocks; main-thread queue; paused/resumed calls; first-frame calls;
+// input (devices, then user interface); fixed physics steps with their contact calls;
+// delayed calls; per-frame calls; sequences; late per-frame calls; rendering; GUI
+// pass; deferred removals; scene change.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/random.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/scene/application.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/scheduler.h"
+#include "platform/scene/sequence.h"
+#include "platform/scene/world.h"
+#include "platform/time/time.h"
+
+namespace engine {
+
+class Engine;
+
+// A backend or service called at fixed phases of each frame.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  virtual void onFrameStart(Engine&) {}            // right after the clocks advance
+  virtual void onPollInput(Engine&) {}             // feed devices into Input
+  virtual void onInput(Engine&) {}                 // after Input::beginFrame: UI dispatch
+  virtual void onFixedStep(Engine&, double /*stepSec*/) {}  // each physics step, contacts included
+  virtual void onRender(Engine&) {}                // cameras, canvases
+  virtual void onGuiBegin(Engine&) {}              // before components' GUI calls
+  virtual void onGuiEnd(Engine&) {}                // after them (draw, present)
+  virtual void onFrameEnd(Engine&) {}              // after removals and scene change
+  virtual void onSceneLoaded(Engine&) {}           // after a new scene is built
+};
+
+struct EngineConfig {
+  bool headless = true;
+  double frameStepSec = 1.0 / 60.0;  // manual clock step
+  bool manualClock = true;
+  uint32_t seed = 12345;
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  std::string assetsDir;
+};
+
+class Engine {
+ public:
+  // `prefs` may be null: an in-memory store is made.
+  explicit Engine(EngineConfig config = {}, std::unique_ptr<PreferenceStore> prefs = nullptr);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  const EngineConfig& config() const noexcept { return m_config; }
+  Log& log() noexcept { return m_log; }
+  Time& time() noexcept { return *m_time; }
+  const Time& time() const noexcept { return *m_time; }
+  PreferenceStore& prefs() noexcept { return *m_prefs; }
+  Input& input() noexcept { return m_input; }
+  World& world() noexcept { return *m_world; }
+  SceneManager& scenes() noexcept { return *m_scenes; }
+  Scheduler& scheduler() noexcept { return *m_scheduler; }
+  SequenceRunner& sequences() noexcept { return *m_sequences; }
+  Application& app() noexcept { return m_app; }
+  Random& random() noexcept { return m_random; }
+  const std::string& assetsDir() const noexcept { return m_config.assetsDir; }
+
+  // Subsystems run in the order they were added; the engine owns them.
+  template <class T>
+  T& addSubsystem(std::unique_ptr<T> s) {
+    T& ref = *s;
+    m_subsystems.push_back(std::move(s));
+    return ref;
+  }
+  template <class T>
+  T* subsystem() const {
+    for (auto& s : m_subsystems)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Queues an action for the main thread; safe from any thread. Runs at the next frame start.
+  void queueOnMainThread(std::function<void()> action);
+
+  // Runs one frame. Returns false once quit has taken effect.
+  bool runFrame();
+  bool quitDone() const noexcept { return m_quitDone; }
+
+ private:
+  void deliverPause();
+  void runMainThreadQueue();
+  void finishQuit();
+
+  EngineConfig m_config;
+  Log m_log;
+  std::unique_ptr<Time> m_time;
+  std::unique_ptr<PreferenceStore> m_prefs;
+  Input m_input;
+  Application m_app;
+  Random m_random;
+  std::unique_ptr<Scheduler> m_scheduler;
+  std::unique_ptr<SequenceRunner> m_sequences;
+  std::unique_ptr<World> m_world;
+  std::unique_ptr<SceneManager> m_scenes;
+  std::vector<std::unique_ptr<Subsystem>> m_subsystems;
+  std::mutex m_queueMutex;
+  std::vector<std::function<void()>> m_queue;
+  bool m_deliveredPaused = false;
+  bool m_quitDone = false;
+};
+
+}  // namespace engine

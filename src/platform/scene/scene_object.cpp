@@ -1,0 +1,97 @@
+#include "platform/scene/scene_object.h"
+
+#include "platform/scene/world.h"
+
+namespace engine {
+
+SceneObject::SceneObject(World& world, std::string name, int64_t id)
+    : m_world(world), m_name(std::move(name)), m_id(id), m_transform(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+std::string SceneObject::textForm() const { return m_name + " (id " + std::to_string(m_id) + ")"; }
+
+bool SceneObject::activeInHierarchy() const noexcept {
+  for (const SceneObject* o = this; o; o = o->m_parent)
+    if (!o->m_activeSelf) return false;
+  return !m_removing;
+}
+
+void SceneObject::setActive(bool active) {
+  if (m_activeSelf == active || m_removing) return;
+  const bool was = activeInHierarchy();
+  m_activeSelf = active;
+  const bool now = activeInHierarchy();
+  if (!was && now) m_world.onObjectActivated(*this);
+  if (was && !now) m_world.onObjectDeactivated(*this);
+}
+
+void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
+  if (parent == m_parent || m_removing) return;
+  for (SceneObject* p = parent; p; p = p->m_parent)
+    if (p == this) return;  // would make a cycle
+  const Vec3 pos = m_transform.position();
+  const Quat rot = m_transform.rotation();
+  const bool was = activeInHierarchy();
+  std::unique_ptr<SceneObject> self = m_world.detach(*this);
+  m_parent = parent;
+  if (parent) {
+    parent->m_children.push_back(std::move(self));
+  } else {
+    m_world.m_roots.push_back(std::move(self));
+  }
+  if (keepWorldPose) {
+    m_transform.setPosition(pos);
+    m_transform.setRotation(rot);
+  }
+  const bool now = activeInHierarchy();
+  if (!was && now) m_world.onObjectActivated(*this);
+  if (was && !now) m_world.onObjectDeactivated(*this);
+}
+
+SceneObject* SceneObject::findChild(std::string_view name) const {
+  for (auto& c : m_children)
+    if (!c->m_removing && c->m_name == name) return c.get();
+  return nullptr;
+}
+
+SceneObject* SceneObject::findPath(std::string_view path) const {
+  const SceneObject* cur = this;
+  while (!path.empty() && cur) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty()) continue;
+    cur = cur->findChild(part);
+  }
+  return const_cast<SceneObject*>(cur);
+}
+
+SceneObject& SceneObject::root() noexcept {
+  SceneObject* o = this;
+  while (o->m_parent) o = o->m_parent;
+  return *o;
+}
+
+bool SceneObject::isMarkedForRemoval() const noexcept {
+  for (const SceneObject* o = this; o; o = o->m_parent)
+    if (o->m_marked || o->m_removing) return true;
+  return false;
+}
+
+bool SceneObject::isPersistent() const noexcept {
+  const SceneObject* o = this;
+  while (o->m_parent) o = o->m_parent;
+  return o->m_persistent;
+}
+
+void SceneObject::attach(std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  ref.m_object = this;
+  ref.m_id = m_world.nextId();
+  m_components.push_back(std::move(c));
+  m_world.registerComponent(ref);
+  m_world.onAttached(ref);
+}
+
+}  // namespace engine

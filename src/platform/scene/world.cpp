@@ -1,0 +1,382 @@
+#include "platform/scene/world.h"
+
+#include <algorithm>
+
+#include "platform/scene/engine.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    if (!part.empty()) parts.push_back(part);
+    if (slash == std::string_view::npos) break;
+    path = path.substr(slash + 1);
+  }
+  return parts;
+}
+
+// The object's name matches the last part, its parent the one before, and so on.
+bool matchesPath(const SceneObject& o, const std::vector<std::string_view>& parts) {
+  const SceneObject* cur = &o;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    if (!cur || cur->name() != *it) return false;
+    cur = cur->parent();
+  }
+  return true;
+}
+
+std::vector<Ref<Component>> componentRefs(const SceneObject& o) {
+  std::vector<Ref<Component>> out;
+  out.reserve(o.components().size());
+  for (auto& c : o.components()) out.emplace_back(c.get());
+  return out;
+}
+
+std::vector<Ref<SceneObject>> childRefs(const SceneObject& o) {
+  std::vector<Ref<SceneObject>> out;
+  out.reserve(o.childCount());
+  for (size_t i = 0; i < o.childCount(); ++i) out.emplace_back(o.child(i));
+  return out;
+}
+
+}  // namespace
+
+World::World(Engine& engine) : m_engine(engine) {}
+
+World::~World() {
+  removeAll();
+  collectGarbage();
+}
+
+SceneObject& World::createObject(std::string name, SceneObject* parent) {
+  auto obj = std::make_unique<SceneObject>(*this, std::move(name), nextId());
+  SceneObject& ref = *obj;
+  ref.m_slot = m_objects.size();
+  m_objects.push_back(&ref);
+  ++m_liveObjects;
+  if (parent && !parent->m_removing) {
+    ref.m_parent = parent;
+    parent->m_children.push_back(std::move(obj));
+  } else {
+    m_roots.push_back(std::move(obj));
+  }
+  return ref;
+}
+
+SceneObject* World::instantiate(const Template& t, SceneObject* parent) {
+  if (!t.build) {
+    m_engine.log().error("scene: template \"" + t.name + "\" has no builder");
+    return nullptr;
+  }
+  beginBuild();
+  SceneObject& root = t.build(m_engine, parent);
+  Ref<SceneObject> rootRef(root);
+  endBuild();
+  return rootRef.get();
+}
+
+void World::registerComponent(Component& c) {
+  c.m_slot = m_components.size();
+  m_components.push_back(&c);
+  ++m_liveComponents;
+}
+
+void World::onAttached(Component& c) {
+  if (c.object().activeInHierarchy()) activateComponent(c);
+}
+
+void World::activateComponent(Component& c) {
+  if (building()) {
+    if (!c.m_held) {
+      c.m_held = true;
+      m_buildStack.back().emplace_back(&c);
+    }
+    return;
+  }
+  runActivation(c);
+}
+
+void World::runActivation(Component& c) {
+  if (c.m_removed) return;
+  SceneObject& o = c.object();
+  if (!o.activeInHierarchy()) return;
+  if (!c.m_created) {
+    c.m_created = true;
+    c.onCreated();
+    // Removed during its own created call: no enabled call.
+    if (c.m_removed || o.isMarkedForRemoval() || !o.activeInHierarchy()) return;
+  }
+  if (c.m_enabled && !c.m_enabledCalled) {
+    c.m_enabledCalled = true;
+    if (c.m_firstActiveFrame == UINT64_MAX) c.m_firstActiveFrame = m_engine.time().frameCount();
+    c.onEnabled();
+  }
+}
+
+void World::beginBuild() { m_buildStack.emplace_back(); }
+
+void World::endBuild() {
+  ENGINE_ASSERT(!m_buildStack.empty(), "endBuild without beginBuild");
+  if (m_buildStack.empty()) return;
+  std::vector<Ref<Component>> held = std::move(m_buildStack.back());
+  m_buildStack.pop_back();
+  for (auto& ref : held) {
+    if (Component* c = ref.get()) {
+      c->m_held = false;
+      runActivation(*c);
+    }
+  }
+}
+
+void World::onObjectActivated(SceneObject& o) {
+  if (o.m_removing || !o.m_activeSelf) return;
+  for (auto& ref : componentRefs(o))
+    if (Component* c = ref.get()) activateComponent(*c);
+  for (auto& ch : childRefs(o))
+    if (SceneObject* child = ch.get(); child && child->activeInHierarchy()) onObjectActivated(*child);
+}
+
+void World::onObjectDeactivated(SceneObject& o) { deactivateTree(o); }
+
+void World::deactivateTree(SceneObject& o) {
+  for (auto& ref : componentRefs(o)) {
+    if (Component* c = ref.get()) {
+      disableComponent(*c);
+      m_engine.sequences().stopAll(*c);
+    }
+  }
+  for (auto& ch : childRefs(o))
+    if (SceneObject* child = ch.get(); child && child->m_activeSelf) deactivateTree(*child);
+}
+
+void World::disableComponent(Component& c) {
+  if (!c.m_enabledCalled) return;
+  c.m_enabledCalled = false;
+  c.onDisabled();
+}
+
+void World::destroy(SceneObject& object) {
+  if (object.m_removing || object.m_marked) return;
+  object.m_marked = true;
+  m_marked.emplace_back(&object);
+}
+
+void World::destroy(Component& component) {
+  if (component.m_removed) return;
+  m_markedComponents.emplace_back(&component);
+}
+
+void World::destroyImmediate(SceneObject& object) {
+  if (object.m_removing) return;
+  removeTree(object);
+  std::unique_ptr<SceneObject> owned = detach(object);
+  if (owned) m_graveyard.push_back(std::move(owned));
+}
+
+void World::destroyImmediate(Component& c) {
+  if (c.m_removed) return;
+  Ref<Component> keep(&c);
+  disableComponent(c);
+  if (c.m_removed) return;
+  removeComponentNow(c);
+  // Move its storage to the graveyard so a hook still on the stack stays valid.
+  auto& list = c.object().m_components;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == &c) {
+      m_componentGraveyard.push_back(std::move(*it));
+      list.erase(it);
+      break;
+    }
+  }
+}
+
+void World::removeComponentNow(Component& c) {
+  c.m_removed = true;
+  if (c.m_created) c.onRemoved();
+  m_engine.sequences().stopAll(c);
+  m_engine.scheduler().cancelAll(c);
+  c.endLife();
+  if (c.m_slot < m_components.size() && m_components[c.m_slot] == &c) {
+    m_components[c.m_slot] = nullptr;
+    --m_liveComponents;
+  }
+}
+
+void World::removeTree(SceneObject& root) {
+  // Mark the whole tree first so re-entrant removals of any part do nothing.
+  std::vector<SceneObject*> order;
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    order.push_back(o);
+    for (size_t i = o->m_children.size(); i-- > 0;) stack.push_back(o->m_children[i].get());
+  }
+  const bool wasActive = root.activeInHierarchy();
+  if (wasActive) deactivateTree(root);
+  for (SceneObject* o : order) o->m_removing = true;
+  for (SceneObject* o : order) {
+    for (auto& ref : componentRefs(*o))
+      if (Component* c = ref.get(); c && !c->m_removed) removeComponentNow(*c);
+  }
+  for (SceneObject* o : order) {
+    o->endLife();
+    if (o->m_slot < m_objects.size() && m_objects[o->m_slot] == o) {
+      m_objects[o->m_slot] = nullptr;
+      --m_liveObjects;
+    }
+  }
+}
+
+std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
+  auto& list = o.m_parent ? o.m_parent->m_children : m_roots;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == &o) {
+      std::unique_ptr<SceneObject> owned = std::move(*it);
+      list.erase(it);
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+void World::keepAcrossScenes(SceneObject& object) { object.root().m_persistent = true; }
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+  for (SceneObject* o : m_objects)
+    if (o && !o->m_removing && o->m_tag == tag && o->activeInHierarchy()) return o;
+  return nullptr;
+}
+
+SceneObject* World::find(std::string_view nameOrPath) const {
+  const auto parts = splitPath(nameOrPath);
+  if (parts.empty()) return nullptr;
+  for (SceneObject* o : m_objects)
+    if (o && !o->m_removing && o->activeInHierarchy() && matchesPath(*o, parts)) return o;
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::findAll(std::string_view nameOrPath) const {
+  std::vector<SceneObject*> out;
+  const auto parts = splitPath(nameOrPath);
+  if (parts.empty()) return out;
+  for (SceneObject* o : m_objects)
+    if (o && !o->m_removing && matchesPath(*o, parts)) out.push_back(o);
+  return out;
+}
+
+std::vector<SceneObject*> World::roots() const {
+  std::vector<SceneObject*> out;
+  for (auto& r : m_roots)
+    if (!r->m_removing) out.push_back(r.get());
+  return out;
+}
+
+size_t World::objectCount() const { return m_liveObjects; }
+size_t World::componentCount() const { return m_liveComponents; }
+
+template <class Fn>
+void World::forEachComponent(Fn&& fn) {
+  // Components added during the phase are not visited: they get no call before their first frame.
+  const size_t n = m_components.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = m_components[i];
+    if (c && !c->m_removed) fn(*c);
+  }
+}
+
+void World::runPauseCalls(bool paused) {
+  forEachComponent([&](Component& c) {
+    if (c.m_enabledCalled) c.onApplicationPause(paused);
+  });
+}
+
+void World::runFirstFrameCalls() {
+  const uint64_t frame = m_engine.time().frameCount();
+  forEachComponent([&](Component& c) {
+    if (c.m_started || !c.m_enabledCalled || c.m_firstActiveFrame >= frame) return;
+    if (c.object().isMarkedForRemoval()) return;
+    c.m_started = true;
+    c.onFirstFrame();
+  });
+}
+
+void World::runUpdateCalls() {
+  forEachComponent([](Component& c) {
+    if (c.m_started && c.m_enabledCalled) c.onUpdate();
+  });
+}
+
+void World::runLateUpdateCalls() {
+  forEachComponent([](Component& c) {
+    if (c.m_started && c.m_enabledCalled) c.onLateUpdate();
+  });
+}
+
+void World::runGuiCalls() {
+  forEachComponent([](Component& c) {
+    if (c.m_started && c.m_enabledCalled) c.onGui();
+  });
+}
+
+void World::processRemovals() {
+  for (size_t i = 0; i < m_marked.size(); ++i)
+    if (SceneObject* o = m_marked[i].get()) destroyImmediate(*o);
+  m_marked.clear();
+  for (size_t i = 0; i < m_markedComponents.size(); ++i)
+    if (Component* c = m_markedComponents[i].get()) destroyImmediate(*c);
+  m_markedComponents.clear();
+}
+
+void World::removeSceneObjects() {
+  std::vector<Ref<SceneObject>> doomed;
+  for (auto& r : m_roots)
+    if (!r->m_persistent) doomed.emplace_back(r.get());
+  for (auto& ref : doomed)
+    if (SceneObject* o = ref.get()) destroyImmediate(*o);
+}
+
+void World::removeAll() {
+  // Teardown hooks may create objects; a bounded number of sweeps clears those too.
+  for (int pass = 0; pass < 8 && !m_roots.empty(); ++pass) {
+    std::vector<Ref<SceneObject>> doomed;
+    for (auto& r : m_roots) doomed.emplace_back(r.get());
+    for (auto& ref : doomed)
+      if (SceneObject* o = ref.get()) destroyImmediate(*o);
+  }
+  m_marked.clear();
+  m_markedComponents.clear();
+}
+
+void World::collectGarbage() {
+  m_graveyard.clear();
+  m_componentGraveyard.clear();
+  // Keep the creation-order lists short once many entries were removed.
+  if (m_components.size() > 64 && m_liveComponents * 2 < m_components.size()) {
+    std::vector<Component*> kept;
+    kept.reserve(m_liveComponents);
+    for (Component* c : m_components)
+      if (c) {
+        c->m_slot = kept.size();
+        kept.push_back(c);
+      }
+    m_components = std::move(kept);
+  }
+  if (m_objects.size() > 64 && m_liveObjects * 2 < m_objects.size()) {
+    std::vector<SceneObject*> kept;
+    kept.reserve(m_liveObjects);
+    for (SceneObject* o : m_objects)
+      if (o) {
+        o->m_slot = kept.size();
+        kept.push_back(o);
+      }
+    m_objects = std::move(kept);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#pragma once
+// The live object set: every scene object and component, in creation order, the
+// lifecycle calls, removal (deferred and immediate), finds, builds and the
+// persistent set that survives scene loads.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
+
+namespace engine {
+
+class Engine;
+
+// A named builder of an object tree ("make a dialog from its template").
+struct Template {
+  std::string name;
+  std::function<SceneObject&(Engine&, SceneObject* parent)> build;
+  explicit operator bool() const noexcept { return static_cast<bool>(build); }
+};
+
+class World {
+ public:
+  explicit World(Engine& engine);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Engine& engine() const noexcept { return m_engine; }
+
+  // An empty object: active, at the origin, named "Object" unless named.
+  SceneObject& createObject(std::string name = "Object", SceneObject* parent = nullptr);
+  // Builds a fresh tree from a template; its created/enabled calls have run on return.
+  SceneObject* instantiate(const Template& t, SceneObject* parent = nullptr);
+
+  // Deferred removal: the object stays live until the end of the frame.
+  void destroy(SceneObject& object);
+  void destroy(Component& component);
+  // Immediate removal: handles test empty as soon as this returns.
+  void destroyImmediate(SceneObject& object);
+  void destroyImmediate(Component& component);
+
+  // Marks the root of the object's tree to survive scene loads.
+  void keepAcrossScenes(SceneObject& object);
+
+  // Finds consider components on objects active in the tree, in creation order.
+  template <class T>
+  T* findObjectOfType() const {
+    for (Component* c : m_components)
+      if (c && !c->m_removed && c->object().activeInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findObjectsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : m_components)
+      if (c && !c->m_removed && c->object().activeInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  // Like findObjectsOfType, including components on inactive objects.
+  template <class T>
+  std::vector<T*> findAllObjectsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : m_components)
+      if (c && !c->m_removed)
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  // Earliest-created object, active in the tree, whose tag is exactly `tag`.
+  SceneObject* findWithTag(std::string_view tag) const;
+  // Earliest-created object active in the tree with this name; a '/' path walks from a root.
+  SceneObject* find(std::string_view nameOrPath) const;
+  // Every object with this name or path, active or not, in creation order.
+  std::vector<SceneObject*> findAll(std::string_view nameOrPath) const;
+
+  // Roots in creation order (scene objects and persistent ones).
+  std::vector<SceneObject*> roots() const;
+  size_t objectCount() const;
+  size_t componentCount() const;
+
+  // --- Builds: created/enabled calls are held until the whole tree exists. -----
+  void beginBuild();
+  void endBuild();
+  bool building() const noexcept { return !m_buildStack.empty(); }
+
+  // --- Frame phases (called by the engine) -----------------------------------
+  void runPauseCalls(bool paused);
+  void runFirstFrameCalls();
+  void runUpdateCalls();
+  void runLateUpdateCalls();
+  void runGuiCalls();
+  // Removes objects marked this frame, in the order they were marked.
+  void processRemovals();
+  // Removes every object that is not persistent (scene load).
+  void removeSceneObjects();
+  // Removes everything (quit).
+  void removeAll();
+  // Frees memory of removed objects; only at points where no hook is running.
+  void collectGarbage();
+
+  int64_t nextId() noexcept { return ++m_lastId; }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+
+  void registerComponent(Component& c);
+  void onAttached(Component& c);
+  void activateComponent(Component& c);
+  void runActivation(Component& c);
+  void onObjectActivated(SceneObject& o);
+  void onObjectDeactivated(SceneObject& o);
+  void deactivateTree(SceneObject& o);
+  void disableComponent(Component& c);
+  void removeTree(SceneObject& o);
+  void removeComponentNow(Component& c);
+  std::unique_ptr<SceneObject> detach(SceneObject& o);
+  template <class Fn>
+  void forEachComponent(Fn&& fn);
+
+  Engine& m_engine;
+  int64_t m_lastId = 0;
+  std::vector<std::unique_ptr<SceneObject>> m_roots;
+  std::vector<SceneObject*> m_objects;   // creation order; null where removed
+  std::vector<Component*> m_components;  // creation order; null where removed
+  std::vector<Ref<SceneObject>> m_marked;
+  std::vector<Ref<Component>> m_markedComponents;
+  std::vector<std::vector<Ref<Component>>> m_buildStack;
+  std::vector<std::unique_ptr<SceneObject>> m_graveyard;
+  std::vector<std::unique_ptr<Component>> m_componentGraveyard;
+  size_t m_liveObjects = 0;
+  size_t m_liveComponents = 0;
+};
+
+}  // namespace engine
