@@ -1,4 +1,9 @@
-// Entry point of the offroad executable.
+// Entry point of the offroad executable: the engine's runner with the game's scenes.
+#include "content/game.h"
 #include "platform/app/cli.h"
 
-int main(int argc, char** argv) { return engine::runMain(argc, argv); }
+int main(int argc, char** argv) {
+  engine::GameHooks hooks;
+  hooks.registerScenes = offroad::registerGame;
+  return engine::runMain(argc, argv, hooks);
+}

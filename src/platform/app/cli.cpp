@@ -1,5 +1,232 @@
 #include "platform/app/cli.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/app/script.h"
+#include "platform/scene/engine.h"
+
+#ifndef OFFROAD_VERSION
+#define OFFROAD_VERSION "0.0.0"
+#endif
+
 namespace engine {
-int runMain(int, char**) { return 0; }
+
+namespace {
+
+bool toInt(const std::string& s, long long lo, long long hi, long long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= lo && out <= hi;
+}
+
+bool toDouble(const std::string& s, double& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+std::string readFile(const std::string& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = static_cast<bool>(in);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The game's data: --assets, else assets/ beside the executable, else the source tree's.
+std::string resolveAssets(const std::string& given, const char* argv0) {
+  namespace fs = std::filesystem;
+  if (!given.empty()) return given;
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (ec) exe = fs::path(argv0);
+  for (fs::path p : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "share/offroad/assets"})
+    if (fs::is_directory(p, ec)) return p.string();
+#ifdef OFFROAD_SOURCE_ASSETS
+  return OFFROAD_SOURCE_ASSETS;
+#else
+  return "assets";
+#endif
+}
+
+}  // namespace
+
+std::string usageText() {
+  return "usage: offroad [options]\n"
+         "  --help               show this help and exit\n"
+         "  --version            show the version and exit\n"
+         "  --headless           run without a window on a manual clock (fast, reproducible)\n"
+         "  --fps N              frame step 1/N s of the manual clock (default 60)\n"
+         "  --seconds S          stop after S seconds of real (game-clock) time\n"
+         "  --script FILE        run a script of commands (see README)\n"
+         "  --data-dir DIR       where saves live (default $XDG_DATA_HOME/offroad)\n"
+         "  --log-file FILE      also write the log to FILE\n"
+         "  --scene NAME         start in scene NAME (default: build index 0)\n"
+         "  --seed N             seed of the random generator (default 12345)\n"
+         "  --renderer gl|null   renderer (headless default: gl when possible, else null)\n"
+         "  --assets DIR         game data directory\n"
+         "  --check-levels       validate every level file and exit 0 or 2\n";
+}
+
+std::optional<std::string> parseCommandLine(const std::vector<std::string>& args, CliOptions& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return a + " needs a value";
+      out = args[++i];
+      return std::nullopt;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--check-levels") {
+      o.checkLevels = true;
+    } else if (a == "--fps") {
+      if (auto e = value(v)) return e;
+      long long n = 0;
+      if (!toInt(v, 1, 1000, n)) return "--fps takes a whole number from 1 to 1000, not \"" + v + "\"";
+      o.fps = static_cast<int>(n);
+    } else if (a == "--seconds") {
+      if (auto e = value(v)) return e;
+      double s = 0;
+      if (!toDouble(v, s) || s < 0) return "--seconds takes a number of 0 or more, not \"" + v + "\"";
+      o.seconds = s;
+    } else if (a == "--seed") {
+      if (auto e = value(v)) return e;
+      long long n = 0;
+      if (!toInt(v, 0, 4294967295LL, n)) return "--seed takes a whole number from 0 to 4294967295, not \"" + v + "\"";
+      o.seed = static_cast<uint32_t>(n);
+    } else if (a == "--renderer") {
+      if (auto e = value(v)) return e;
+      if (v == "gl") {
+        o.renderer = RendererChoice::Gl;
+      } else if (v == "null") {
+        o.renderer = RendererChoice::Null;
+      } else {
+        return "--renderer takes gl or null, not \"" + v + "\"";
+      }
+    } else if (a == "--script") {
+      if (auto e = value(o.script)) return e;
+    } else if (a == "--data-dir") {
+      if (auto e = value(o.dataDir)) return e;
+    } else if (a == "--log-file") {
+      if (auto e = value(o.logFile)) return e;
+    } else if (a == "--scene") {
+      if (auto e = value(o.scene)) return e;
+    } else if (a == "--assets") {
+      if (auto e = value(o.assetsDir)) return e;
+    } else {
+      return "unknown option \"" + a + "\"";
+    }
+  }
+  return std::nullopt;
+}
+
+int runMain(int argc, char** argv, const GameHooks& hooks) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CliOptions opt;
+  if (auto problem = parseCommandLine(args, opt)) {
+    std::cerr << usageText() << "offroad: " << *problem << "\n";
+    return 2;
+  }
+  if (opt.help) {
+    std::cout << usageText();
+    return 0;
+  }
+  if (opt.version) {
+    std::cout << "offroad " << OFFROAD_VERSION << "\n";
+    return 0;
+  }
+  opt.assetsDir = resolveAssets(opt.assetsDir, argv[0]);
+  if (opt.checkLevels) {
+    if (!hooks.checkData) {
+      std::cerr << "offroad: this build has no data check\n";
+      return 2;
+    }
+    return hooks.checkData(opt.assetsDir, std::cerr);
+  }
+
+  // The script is read and checked before anything starts.
+  std::vector<ScriptCommand> commands;
+  bool useScript = false;
+  std::string scriptSource;
+  std::string scriptName = opt.script;
+  if (!opt.script.empty()) {
+    bool ok = false;
+    scriptSource = readFile(opt.script, ok);
+    if (!ok) {
+      std::cerr << usageText() << "offroad: cannot read script \"" << opt.script << "\"\n";
+      return 2;
+    }
+    useScript = true;
+  } else if (opt.headless && !opt.seconds) {
+    scriptSource = hooks.demoScript.empty() ? "wait 1\nquit\n" : hooks.demoScript;
+    scriptName = "(demo)";
+    useScript = true;
+  }
+  if (useScript) {
+    if (auto err = parseScript(scriptSource, commands)) {
+      std::cerr << "offroad: " << scriptName << ":" << err->line << ": " << err->message << "\n";
+      return 2;
+    }
+  }
+
+  EngineConfig config;
+  config.headless = opt.headless;
+  config.manualClock = opt.headless;
+  config.frameStepSec = 1.0 / opt.fps;
+  config.seed = opt.seed;
+  config.assetsDir = opt.assetsDir;
+  auto logLines = std::make_shared<MemorySink>();
+
+  Engine engine(config);
+  engine.log().addSink(std::make_shared<StderrSink>());
+  engine.log().addSink(logLines);
+  if (!opt.logFile.empty()) {
+    auto file = std::make_shared<FileSink>(opt.logFile);
+    if (!file->isOpen()) {
+      std::cerr << usageText() << "offroad: cannot write log file \"" << opt.logFile << "\"\n";
+      return 2;
+    }
+    engine.log().addSink(file);
+  }
+
+  ScriptRunner* runner = nullptr;
+  if (useScript) runner = &engine.addSubsystem(std::make_unique<ScriptRunner>(std::move(commands), logLines));
+
+  if (hooks.registerScenes) hooks.registerScenes(engine);
+  if (engine.scenes().sceneCount() == 0) {
+    std::cerr << "offroad: no scenes registered\n";
+    return 2;
+  }
+  if (!opt.scene.empty()) {
+    if (engine.scenes().buildIndex(opt.scene) < 0) {
+      std::cerr << usageText() << "offroad: unknown scene \"" << opt.scene << "\"\n";
+      return 2;
+    }
+    engine.scenes().startWith(opt.scene);
+  } else {
+    engine.scenes().startWith(0);
+  }
+
+  while (engine.runFrame()) {
+    if (runner && runner->finished()) engine.app().quit();
+    if (opt.seconds && engine.time().realTime() >= *opt.seconds - Time::DueEpsilonSec) engine.app().quit();
+  }
+  if (runner && runner->failed()) {
+    std::cerr << "offroad: " << runner->failure() << "\n";
+    return 3;
+  }
+  return 0;
+}
+
 }  // namespace engine

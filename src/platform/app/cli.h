@@ -1,9 +1,49 @@
 #pragma once
 // The offroad command line: options, the run loop and exit codes.
 
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace engine {
 
-// Exit codes: 0 success, 2 bad command line or malformed script, 3 failed expectation.
-int runMain(int argc, char** argv);
+class Engine;
+
+enum class RendererChoice { Auto, Gl, Null };
+
+struct CliOptions {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  bool checkLevels = false;
+  int fps = 60;
+  std::optional<double> seconds;  // stop after this much real time
+  std::string script;
+  std::string dataDir;
+  std::string logFile;
+  std::string scene;  // start scene; empty: build index 0
+  uint32_t seed = 12345;
+  RendererChoice renderer = RendererChoice::Auto;
+  std::string assetsDir;
+};
+
+// Parses argv; on failure returns a one-line reason.
+std::optional<std::string> parseCommandLine(const std::vector<std::string>& args, CliOptions& out);
+std::string usageText();
+
+// What the game gives the runner; the engine layer never includes game code.
+struct GameHooks {
+  std::function<void(Engine&)> registerScenes;
+  // Validates the game's data files; returns the process exit status.
+  std::function<int(const std::string& assetsDir, std::ostream& err)> checkData;
+  // A built-in script for headless runs given neither --script nor --seconds.
+  std::string demoScript;
+};
+
+// Exit codes: 0 success, 1 cannot start (data directory in use), 2 bad command line or
+// malformed script, 3 failed script expectation or click.
+int runMain(int argc, char** argv, const GameHooks& hooks);
 
 }  // namespace engine
