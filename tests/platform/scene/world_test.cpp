@@ -1,0 +1,242 @@
+// Lifecycle order, removal and weak handles, finds and templates.
+#include "platform/scene/world.h"
+
+#include <gtest/gtest.h>
+
+#include "support/recorder.h"
+
+using engine::Engine;
+using engine::Ref;
+using engine::SceneObject;
+using testsupport::Journal;
+using testsupport::Recorder;
+
+namespace {
+
+class WorldTest : public ::testing::Test {
+ protected:
+  Journal j;  // outlives the engine, whose teardown still records
+  Engine e;
+  engine::World& w() { return e.world(); }
+};
+
+TEST_F(WorldTest, AddingToActiveObjectRunsCreatedAndEnabledAtOnce) {
+  auto& o = w().createObject("A");
+  o.addComponent<Recorder>(j, "a");
+  EXPECT_EQ(j, (Journal{"a:created", "a:enabled"}));
+}
+
+TEST_F(WorldTest, FirstFrameComesNextFrameBeforeAnyPerFrameCall) {
+  auto& o = w().createObject("A");
+  o.addComponent<Recorder>(j, "a");
+  j.clear();
+  e.runFrame();
+  EXPECT_EQ(j, (Journal{"a:first", "a:update", "a:late", "a:gui"}));
+  j.clear();
+  e.runFrame();
+  EXPECT_EQ(j, (Journal{"a:update", "a:late", "a:gui"}));
+}
+
+TEST_F(WorldTest, ComponentAddedDuringFrameWaitsForNextFrame) {
+  auto& o = w().createObject("A");
+  auto& a = o.addComponent<Recorder>(j, "a");
+  a.recordFrames = false;
+  a.onFirstFrameHook = [&](Recorder&) { w().createObject("B").addComponent<Recorder>(j, "b").recordFrames = false; };
+  e.runFrame();
+  EXPECT_EQ(j, (Journal{"a:created", "a:enabled", "a:first", "b:created", "b:enabled"}));
+  j.clear();
+  e.runFrame();
+  EXPECT_EQ(j, (Journal{"b:first"}));
+}
+
+TEST_F(WorldTest, InactiveObjectDefersCreatedUntilFirstActivation) {
+  auto& parent = w().createObject("P");
+  parent.setActive(false);
+  auto& child = w().createObject("C", &parent);
+  child.addComponent<Recorder>(j, "c");
+  EXPECT_TRUE(j.empty());
+  e.runFrame();
+  EXPECT_TRUE(j.empty());
+  parent.setActive(true);
+  EXPECT_EQ(j, (Journal{"c:created", "c:enabled"}));
+  parent.setActive(false);
+  parent.setActive(true);
+  EXPECT_EQ(j, (Journal{"c:created", "c:enabled", "c:disabled", "c:enabled"}));
+}
+
+TEST_F(WorldTest, ActivationEnablesParentsBeforeChildrenInComponentOrder) {
+  auto& root = w().createObject("R");
+  root.setActive(false);
+  root.addComponent<Recorder>(j, "r1");
+  root.addComponent<Recorder>(j, "r2");
+  auto& kid = w().createObject("K", &root);
+  kid.addComponent<Recorder>(j, "k");
+  root.setActive(true);
+  EXPECT_EQ(j, (Journal{"r1:created", "r1:enabled", "r2:created", "r2:enabled", "k:created", "k:enabled"}));
+}
+
+TEST_F(WorldTest, DisabledComponentIsCreatedButNotEnabledOrCalled) {
+  auto& o = w().createObject("A");
+  o.setActive(false);
+  auto& r = o.addComponent<Recorder>(j, "a");
+  r.setEnabled(false);
+  o.setActive(true);
+  e.runFrame();
+  EXPECT_EQ(j, (Journal{"a:created"}));
+  r.setEnabled(true);
+  e.runFrame();
+  EXPECT_EQ(j, (Journal{"a:created", "a:enabled", "a:first", "a:update", "a:late", "a:gui"}));
+}
+
+TEST_F(WorldTest, BuildHoldsCallsUntilTheWholeTreeExists) {
+  w().beginBuild();
+  auto& a = w().createObject("A");
+  auto& ra = a.addComponent<Recorder>(j, "a");
+  size_t seen = 0;
+  ra.onCreatedHook = [&](Recorder&) { seen = w().findObjectsOfType<Recorder>().size(); };
+  auto& b = w().createObject("B", &a);
+  b.addComponent<Recorder>(j, "b");
+  EXPECT_TRUE(j.empty());
+  w().endBuild();
+  EXPECT_EQ(j, (Journal{"a:created", "a:enabled", "b:created", "b:enabled"}));
+  EXPECT_EQ(seen, 2u);
+}
+
+TEST_F(WorldTest, DeferredRemovalKeepsObjectLiveUntilEndOfFrame) {
+  auto& o = w().createObject("A");
+  o.setTag("PlayerCar");
+  auto& r = o.addComponent<Recorder>(j, "a");
+  r.recordFrames = false;
+  Ref<SceneObject> ref(o);
+  Ref<Recorder> cref(r);
+  r.onUpdateHook = [&](Recorder& self) {
+    w().destroy(self.object());
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(w().findWithTag("PlayerCar"), &o);
+    EXPECT_EQ(w().findObjectOfType<Recorder>(), &self);
+  };
+  e.runFrame();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(cref);
+  EXPECT_EQ(j, (Journal{"a:created", "a:enabled", "a:first", "a:disabled", "a:removed"}));
+  EXPECT_EQ(w().findWithTag("PlayerCar"), nullptr);
+}
+
+TEST_F(WorldTest, ImmediateRemovalEmptiesHandlesOfTreeAtOnce) {
+  auto& root = w().createObject("R");
+  auto& kid = w().createObject("K", &root);
+  kid.addComponent<Recorder>(j, "k");
+  Ref<SceneObject> kidRef(kid);
+  w().destroyImmediate(root);
+  EXPECT_FALSE(kidRef);
+  EXPECT_EQ(w().objectCount(), 0u);
+  EXPECT_EQ(j, (Journal{"k:created", "k:enabled", "k:disabled", "k:removed"}));
+  w().destroyImmediate(root);  // already removed: nothing happens
+  EXPECT_EQ(j.size(), 4u);
+}
+
+TEST_F(WorldTest, RemovalDuringCreatedCallSkipsEnabled) {
+  auto& o = w().createObject("A");
+  o.setActive(false);
+  auto& r = o.addComponent<Recorder>(j, "a");
+  r.onCreatedHook = [&](Recorder& self) { w().destroyImmediate(self.object()); };
+  o.setActive(true);
+  EXPECT_EQ(j, (Journal{"a:created", "a:removed"}));
+}
+
+TEST_F(WorldTest, RemovalFromTeardownHooksIsSafe) {
+  auto& a = w().createObject("A");
+  auto& b = w().createObject("B");
+  Ref<SceneObject> bRef(b);
+  auto& r = a.addComponent<Recorder>(j, "a");
+  r.onRemovedHook = [&](Recorder&) {
+    if (auto* o = bRef.get()) w().destroyImmediate(*o);
+  };
+  b.addComponent<Recorder>(j, "b");
+  w().removeAll();
+  EXPECT_FALSE(bRef);
+  EXPECT_EQ(w().objectCount(), 0u);
+}
+
+TEST_F(WorldTest, FindsFollowCreationOrderAndSkipInactive) {
+  auto& a = w().createObject("A");
+  auto& b = w().createObject("B");
+  auto& ra = a.addComponent<Recorder>(j, "a");
+  auto& rb = b.addComponent<Recorder>(j, "b");
+  ra.setEnabled(false);  // disabled components are still found
+  EXPECT_EQ(w().findObjectOfType<Recorder>(), &ra);
+  a.setActive(false);
+  EXPECT_EQ(w().findObjectOfType<Recorder>(), &rb);
+  a.setTag("CheckPoint");
+  b.setTag("CheckPoint");
+  EXPECT_EQ(w().findWithTag("CheckPoint"), &b);
+  EXPECT_EQ(w().findWithTag("checkpoint"), nullptr);  // exact, case-sensitive
+}
+
+TEST_F(WorldTest, FindByPathResolvesDuplicates) {
+  auto& menu = w().createObject("Menu");
+  auto& dialog = w().createObject("Dialog");
+  auto& b1 = w().createObject("OkButton", &menu);
+  auto& b2 = w().createObject("OkButton", &dialog);
+  EXPECT_EQ(w().find("OkButton"), &b1);
+  EXPECT_EQ(w().find("Dialog/OkButton"), &b2);
+  EXPECT_EQ(w().findAll("OkButton").size(), 2u);
+  EXPECT_EQ(w().find("Nope/OkButton"), nullptr);
+}
+
+TEST_F(WorldTest, TemplateCopiesAreFreshTreesWithCallsRunOnReturn) {
+  engine::Template dialog{"Dialog", [&](Engine& en, SceneObject* parent) -> SceneObject& {
+                            auto& root = en.world().createObject("Dialog", parent);
+                            root.addComponent<Recorder>(j, "d");
+                            en.world().createObject("Text", &root);
+                            return root;
+                          }};
+  SceneObject* one = w().instantiate(dialog);
+  EXPECT_EQ(j, (Journal{"d:created", "d:enabled"}));
+  SceneObject* two = w().instantiate(dialog);
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  EXPECT_NE(one, two);
+  EXPECT_EQ(two->childCount(), 1u);
+}
+
+TEST_F(WorldTest, IdsAreUniqueAndEmptyObjectsHaveDefaults) {
+  auto& a = w().createObject();
+  auto& b = w().createObject();
+  EXPECT_EQ(a.name(), "Object");
+  EXPECT_TRUE(a.activeSelf());
+  EXPECT_EQ(a.transform().position(), engine::Vec3(0, 0, 0));
+  EXPECT_NE(a.id(), b.id());
+  auto& r = a.addComponent<Recorder>(j, "a");
+  EXPECT_NE(r.id(), a.id());
+  EXPECT_NE(r.id(), b.id());
+}
+
+TEST_F(WorldTest, PauseCallsOnlyOnChangeAndFirstIsPause) {
+  auto& o = w().createObject("A");
+  o.addComponent<Recorder>(j, "a").recordFrames = false;
+  e.runFrame();
+  j.clear();
+  e.app().setPaused(false);
+  e.runFrame();
+  EXPECT_TRUE(j.empty());
+  e.app().setPaused(true);
+  e.runFrame();
+  e.runFrame();
+  e.app().setPaused(false);
+  e.runFrame();
+  EXPECT_EQ(j, (Journal{"a:paused", "a:resumed"}));
+}
+
+TEST_F(WorldTest, QuitRemovesPersistentObjectsToo) {
+  auto& keep = w().createObject("Keep");
+  w().keepAcrossScenes(keep);
+  keep.addComponent<Recorder>(j, "k").recordFrames = false;
+  e.app().quit();
+  EXPECT_FALSE(e.runFrame());
+  EXPECT_TRUE(e.quitDone());
+  EXPECT_EQ(w().objectCount(), 0u);
+  EXPECT_EQ(j.back(), "k:removed");
+}
+
+}  // namespace
