@@ -1,0 +1,138 @@
+// Script parsing and the command line's option checks.
+#include "platform/app/script.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/app/cli.h"
+#include "platform/ui/widgets.h"
+
+namespace {
+
+TEST(ScriptParse, MalformedLinesNameTheirLine) {
+  struct Case {
+    const char* source;
+    int line;
+  };
+  const Case cases[] = {
+      {"wait 1\nfly away\n", 2},           {"# c\n\nwait\n", 3},
+      {"wait -1\n", 1},                    {"key Escape sideways\n", 1},
+      {"prefs-set A int 1.5\n", 1},        {"expect-pref A bool 1\n", 1},
+      {"pointer 1 x down\n", 1},           {"wait-frames 2 3\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::vector<engine::ScriptCommand> out;
+    auto err = engine::parseScript(c.source, out);
+    ASSERT_TRUE(err.has_value());
+    EXPECT_EQ(err->line, c.line);
+  }
+}
+
+TEST(ScriptParse, RestOfLineArgumentsKeepSpacesAndHashes) {
+  std::vector<engine::ScriptCommand> out;
+  auto err = engine::parseScript("expect-log vehicle selection scene is loading\n"
+                                 "prefs-set SceneToLoad string Main Menu#1  # comment\n",
+                                 out);
+  ASSERT_FALSE(err.has_value());
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].args[0], "vehicle selection scene is loading");
+  EXPECT_EQ(out[1].args[2], "Main Menu#1");
+}
+
+class ScriptRun : public ::testing::Test {
+ protected:
+  engine::ScriptRunner& start(const std::string& src) {
+    std::vector<engine::ScriptCommand> cmds;
+    EXPECT_FALSE(engine::parseScript(src, cmds).has_value());
+    e.log().addSink(logs);
+    return e.addSubsystem(std::make_unique<engine::ScriptRunner>(std::move(cmds), logs));
+  }
+  void run(engine::ScriptRunner& r, int limit = 10000) {
+    for (int i = 0; i < limit && !r.finished() && !r.failed(); ++i) e.runFrame();
+  }
+  std::shared_ptr<engine::MemorySink> logs = std::make_shared<engine::MemorySink>();
+  engine::Engine e;
+};
+
+TEST_F(ScriptRun, ClickPressesButtonAndReportsMissingInactiveOrLocked) {
+  auto& o = e.world().createObject("PlayButton");
+  auto& b = o.addComponent<engine::Button>();
+  int clicks = 0;
+  b.addOnClick([&] { ++clicks; });
+  auto& r = start("click PlayButton\nwait 0.5\nexpect-pref Nothing int 1\n");
+  run(r);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(r.failed());
+  EXPECT_NE(r.failure().find("script line 3"), std::string::npos);
+  EXPECT_NE(r.failure().find("absent"), std::string::npos);
+
+  struct Case {
+    const char* script;
+    const char* found;
+  };
+  const Case cases[] = {{"click Ghost\n", "no object"}, {"click Hidden\n", "inactive"}, {"click Locked\n", "interactable"}};
+  e.world().createObject("Hidden").addComponent<engine::Button>();
+  e.world().find("Hidden")->setActive(false);
+  e.world().createObject("Locked").addComponent<engine::Button>().interactable = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<engine::ScriptCommand> cmds;
+    engine::parseScript(c.script, cmds);
+    engine::ScriptRunner runner(std::move(cmds), logs);
+    runner.onPollInput(e);
+    EXPECT_TRUE(runner.failed());
+    EXPECT_NE(runner.failure().find(c.found), std::string::npos) << runner.failure();
+  }
+}
+
+TEST_F(ScriptRun, WaitsUseRealTimeAndKeyTapLastsOneFrame) {
+  e.time().setTimeScale(0.001f);
+  auto& r = start("key Escape tap\nwait 1\nprefs-set Done int 1\n");
+  bool sawDown = false;
+  int downFrames = 0;
+  for (int i = 0; i < 200 && !r.finished(); ++i) {
+    e.runFrame();
+    if (e.input().keyDown("Escape")) sawDown = true;
+    if (e.input().key("Escape")) ++downFrames;
+  }
+  EXPECT_TRUE(sawDown);
+  EXPECT_EQ(downFrames, 1);
+  EXPECT_TRUE(r.finished());
+  EXPECT_EQ(e.prefs().getInt("Done"), 1);
+  EXPECT_NEAR(e.time().realTime(), 1.0, 0.05);  // real time, unaffected by the time scale
+}
+
+TEST_F(ScriptRun, ExpectationsOnPrefsLogsScenesAndTimeScale) {
+  e.scenes().registerScene("Gameplay", [](engine::Engine&) {}, {"GamePlay"});
+  e.scenes().startWith(0);
+  auto& r = start(
+      "prefs-set AudioState float 0.7\n"
+      "expect-pref AudioState float 0.7\n"
+      "expect-log wHAT IS scene name GamePlay\n"
+      "expect-no-pref TotalCoins\n"
+      "expect-scene GamePlay\n"
+      "expect-time-scale 1\n"
+      "expect-pref AudioState int 1\n");
+  e.log().error("wHAT IS scene name GamePlay");
+  run(r);
+  ASSERT_TRUE(r.failed());
+  EXPECT_NE(r.failure().find("found float 0.7"), std::string::npos) << r.failure();
+}
+
+TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--fps", "0"}, {"--fps"}, {"--seconds", "-2"}, {"--renderer", "vulkan"}, {"--seed", "x"}, {"--what"}};
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args[0]);
+    engine::CliOptions o;
+    EXPECT_TRUE(engine::parseCommandLine(args, o).has_value());
+  }
+  engine::CliOptions o;
+  EXPECT_FALSE(engine::parseCommandLine({"--headless", "--fps", "30", "--seconds", "2.5", "--renderer", "null"}, o));
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.fps, 30);
+  EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+  EXPECT_EQ(o.renderer, engine::RendererChoice::Null);
+}
+
+}  // namespace
