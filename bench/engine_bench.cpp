@@ -1,6 +1,7 @@
 // Cost of the engine loop.
 #include <benchmark/benchmark.h>
 
+#include "bench_util.h"
 #include "platform/scene/engine.h"
 
 namespace {
@@ -22,10 +23,10 @@ void BM_FrameWith1000ObjectsOf3Components(benchmark::State& state) {
     o.addComponent<Spinner>();
     o.addComponent<Spinner>();
   }
-  for (auto _ : state) e.runFrame();
-  state.counters["share_of_60fps_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 60.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  {
+    benchutil::FrameShare share(state);
+    for (auto _ : state) e.runFrame();
+  }
 }
 BENCHMARK(BM_FrameWith1000ObjectsOf3Components);
 
