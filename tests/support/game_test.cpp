@@ -1,0 +1,34 @@
+#include "support/game_test.h"
+
+#include <cmath>
+
+#include "state/game_context.h"
+
+namespace offroad::testing {
+
+GameTest::GameTest() : m_engine(std::make_unique<engine::Engine>()), m_logs(std::make_shared<engine::MemorySink>()) {
+  resetGameStatics();
+  m_engine->log().addSink(m_logs);
+  bindGameEngine(*m_engine);
+}
+
+GameTest::~GameTest() {
+  m_engine.reset();
+  resetGameStatics();
+}
+
+void GameTest::runFrames(int frames) {
+  for (int i = 0; i < frames; ++i) m_engine->runFrame();
+}
+
+bool GameTest::runUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    m_engine->runFrame();
+  }
+  return done();
+}
+
+int GameTest::framesFor(double seconds) { return static_cast<int>(std::lround(seconds * 60.0)); }
+
+}  // namespace offroad::testing
