@@ -1,0 +1,91 @@
+#include "flow/gp_sound_settings.h"
+
+#include <algorithm>
+
+#include "flow/menu_helpers.h"
+#include "platform/core/value_text.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/widgets.h"
+
+namespace offroad {
+
+float steppedVolume(float fill, float delta) noexcept { return std::clamp(fill + delta, 0.0f, 1.0f); }
+
+void GPSoundSettings::onFirstFrame() noexcept {
+  AudioSettings = engine().prefs().getFloat("AudioState", 1.0f);
+  engine().app().setMasterVolume(AudioSettings);
+  if (engine::Slider* s = slider.get()) {
+    engine::Ref<GPSoundSettings> self(this);
+    s->addOnValueChanged([self](float v) {
+      if (GPSoundSettings* me = self.get()) me->SetVolume(v);
+    });
+  } else {
+    logMissing(*this, "slider");
+  }
+}
+
+void GPSoundSettings::SetSound(bool on) noexcept {
+  auto& e = engine();
+  if (on) {
+    e.log().info("Is On");
+    e.prefs().setInt("AudioState", 1);
+    // TODO(animator): fire "SoundOff" on soundtoggle_parent
+    has_sound = true;
+    e.app().setMasterVolume(1);
+  } else {
+    e.log().info("Is Off");
+    e.prefs().setInt("AudioState", 2);
+    // TODO(animator): fire "SoundOn" on soundtoggle_parent
+    has_sound = false;
+    e.app().setMasterVolume(0);
+  }
+}
+
+void GPSoundSettings::ChangeSoundSettings() noexcept {
+  const bool wasOn = Value;
+  engine().app().setMasterVolume(wasOn ? 0.0f : 1.0f);
+  const bool nowOn = !wasOn;
+  engine().prefs().setInt("AudioState", nowOn ? 1 : 0);
+  setActiveChecked(*this, MuteBtnSprite, wasOn, "MuteBtnSprite");
+  setActiveChecked(*this, LoudBtnSprite, !wasOn, "LoudBtnSprite");
+  Value = nowOn;
+}
+
+void GPSoundSettings::SetVolume(float temp) noexcept {
+  auto& e = engine();
+  e.app().setMasterVolume(temp);
+  e.prefs().setFloat("AudioState", e.app().masterVolume());
+  e.log().info("Volume set to: " + engine::toText(temp));
+}
+
+void GPSoundSettings::stepVolume(float delta) noexcept {
+  engine::Image* gauge = audiofill.get();
+  if (!gauge) {
+    logMissing(*this, "audiofill");
+    return;
+  }
+  gauge->setFillAmount(steppedVolume(gauge->fillAmount(), delta));
+  const float fill = gauge->fillAmount();
+  auto& e = engine();
+  e.app().setMasterVolume(fill);
+  e.prefs().setFloat("AudioState", fill);
+  e.log().info("Fill Amount: " + engine::toText(fill));
+}
+
+void GPSoundSettings::AudioIncrease() noexcept { stepVolume(VolumeStep); }
+void GPSoundSettings::AudioDecrease() noexcept { stepVolume(-VolumeStep); }
+
+void GPSoundSettings::SoundFunctions(int32_t QualitySettingVal) noexcept {
+  if (QualitySettingVal != 1 && QualitySettingVal != 2) return;
+  const bool on = QualitySettingVal == 1;
+  const auto face = [this](size_t i) {
+    return i < SoundsSprites.size() ? SoundsSprites[i] : engine::Ref<engine::SceneObject>();
+  };
+  setActiveChecked(*this, face(0), on, "SoundsSprites[0]");
+  setActiveChecked(*this, face(1), !on, "SoundsSprites[1]");
+  engine().prefs().setInt("AudioState", on ? 1 : 2);
+  engine().app().setMasterVolume(on ? 1.0f : 0.0f);
+}
+
+}  // namespace offroad

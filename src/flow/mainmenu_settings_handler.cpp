@@ -1,0 +1,111 @@
+#include "flow/mainmenu_settings_handler.h"
+
+#include <fmt/format.h>
+
+#include "flow/menu_helpers.h"
+#include "flow/vehicle_controls_choice.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+
+namespace offroad {
+
+namespace {
+constexpr int FallbackQualityLevel = 1;
+}  // namespace
+
+std::optional<int> engineQualityLevelForOption(int32_t option) noexcept {
+  switch (option) {
+    case 1: return 2;
+    case 2: return 1;
+    case 3: return 0;
+    default: return std::nullopt;
+  }
+}
+
+int32_t nextQualityOption(int32_t option) noexcept {
+  if (option <= 0) return 1;
+  if (option == 1) return 2;
+  if (option == 2) return 3;
+  if (option == 3) return 2;
+  return 3;
+}
+
+int32_t nextControlsOption(int32_t option) noexcept {
+  if (option < 1) return 1;
+  if (option == 1) return 2;
+  if (option == 2) return 1;
+  return 2;
+}
+
+void MainmenuSettingsHandler::onFirstFrame() noexcept {
+  auto& prefs = engine().prefs();
+  const int32_t quality = prefs.getInt("QualitySetting", 1);
+  const int32_t controls = prefs.getInt("Controls", 1);
+  QualitySettingsFunctions(quality);
+  for (size_t i = 0; i < 2; ++i)
+    if (i < ControlsSettingsSprite.size())
+      setActiveChecked(*this, ControlsSettingsSprite[i], false, fmt::format("ControlsSettingsSprite[{}]", i));
+  ControlsSettingsFunctions(controls);
+}
+
+void MainmenuSettingsHandler::showQualityMarker(size_t entry) noexcept {
+  for (size_t i = 0; i < 3; ++i) {
+    engine::SceneObject* button = i < QualitySettingsSprite.size() ? QualitySettingsSprite[i].get() : nullptr;
+    engine::SceneObject* marker = button ? button->child(0) : nullptr;
+    if (!marker) {
+      logMissing(*this, fmt::format("the marker of QualitySettingsSprite[{}]", i));
+      continue;
+    }
+    marker->setActive(i == entry);
+  }
+}
+
+void MainmenuSettingsHandler::showControlsMarker(size_t entry) noexcept {
+  for (size_t i = 0; i < 2; ++i) {
+    const engine::Ref<engine::SceneObject> marker =
+        i < ControlsSettingsSprite.size() ? ControlsSettingsSprite[i] : engine::Ref<engine::SceneObject>();
+    setActiveChecked(*this, marker, i == entry, fmt::format("ControlsSettingsSprite[{}]", i));
+  }
+}
+
+void MainmenuSettingsHandler::QualitySettingsFunctions(int32_t QualitySettingVal) noexcept {
+  const std::optional<int> level = engineQualityLevelForOption(QualitySettingVal);
+  if (!level) {
+    engine().app().setQualityLevel(FallbackQualityLevel, true);
+    return;
+  }
+  showQualityMarker(static_cast<size_t>(QualitySettingVal - 1));
+  engine().app().setQualityLevel(*level, true);
+  engine().prefs().setInt("QualitySetting", QualitySettingVal);
+}
+
+void MainmenuSettingsHandler::ControlsSettingsFunctions(int32_t QualitySettingVal) noexcept {
+  if (QualitySettingVal != 1 && QualitySettingVal != 2) {
+    setSteeringWheelEnabled(false);
+    return;
+  }
+  showControlsMarker(static_cast<size_t>(QualitySettingVal - 1));
+  engine().prefs().setInt("Controls", QualitySettingVal);
+}
+
+void MainmenuSettingsHandler::QualitySettingsWrapper() noexcept {
+  QualitySettingsVal = nextQualityOption(QualitySettingsVal);
+  QualitySettingsFunctions(QualitySettingsVal);
+}
+
+void MainmenuSettingsHandler::ControlsSettingsWrapper() noexcept {
+  ControlsSettingsVal = nextControlsOption(ControlsSettingsVal);
+  ControlsSettingsFunctions(ControlsSettingsVal);
+}
+
+void MainmenuSettingsHandler::SelectCarControls(int32_t SetPref) noexcept {
+  engine().prefs().setInt("CarControls", SetPref);
+}
+
+void MainmenuSettingsHandler::CloseSettingsDialogue() noexcept {
+  setActiveChecked(*this, settingsparent, false, "settingsparent");
+}
+
+void MainmenuSettingsHandler::CloseDialogue() noexcept { object().setActive(false); }
+
+}  // namespace offroad
