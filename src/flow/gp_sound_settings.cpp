@@ -7,13 +7,14 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/widgets.h"
+#include "state/pref_keys.h"
 
 namespace offroad {
 
 float steppedVolume(float fill, float delta) noexcept { return std::clamp(fill + delta, 0.0f, 1.0f); }
 
 void GPSoundSettings::onFirstFrame() noexcept {
-  AudioSettings = engine().prefs().getFloat("AudioState", 1.0f);
+  AudioSettings = keys::AudioState.read(engine().prefs());
   engine().app().setMasterVolume(AudioSettings);
   if (engine::Slider* s = slider.get()) {
     engine::Ref<GPSoundSettings> self(this);
@@ -29,13 +30,13 @@ void GPSoundSettings::SetSound(bool on) noexcept {
   auto& e = engine();
   if (on) {
     e.log().info("Is On");
-    e.prefs().setInt("AudioState", 1);
+    e.prefs().setInt(keys::AudioState.name, 1);
     // TODO(animator): fire "SoundOff" on soundtoggle_parent
     has_sound = true;
     e.app().setMasterVolume(1);
   } else {
     e.log().info("Is Off");
-    e.prefs().setInt("AudioState", 2);
+    e.prefs().setInt(keys::AudioState.name, 2);
     // TODO(animator): fire "SoundOn" on soundtoggle_parent
     has_sound = false;
     e.app().setMasterVolume(0);
@@ -46,7 +47,7 @@ void GPSoundSettings::ChangeSoundSettings() noexcept {
   const bool wasOn = Value;
   engine().app().setMasterVolume(wasOn ? 0.0f : 1.0f);
   const bool nowOn = !wasOn;
-  engine().prefs().setInt("AudioState", nowOn ? 1 : 0);
+  engine().prefs().setInt(keys::AudioState.name, nowOn ? 1 : 0);
   setActiveChecked(*this, MuteBtnSprite, wasOn, "MuteBtnSprite");
   setActiveChecked(*this, LoudBtnSprite, !wasOn, "LoudBtnSprite");
   Value = nowOn;
@@ -55,7 +56,7 @@ void GPSoundSettings::ChangeSoundSettings() noexcept {
 void GPSoundSettings::SetVolume(float temp) noexcept {
   auto& e = engine();
   e.app().setMasterVolume(temp);
-  e.prefs().setFloat("AudioState", e.app().masterVolume());
+  keys::AudioState.write(e.prefs(), e.app().masterVolume());
   e.log().info("Volume set to: " + engine::toText(temp));
 }
 
@@ -69,7 +70,7 @@ void GPSoundSettings::stepVolume(float delta) noexcept {
   const float fill = gauge->fillAmount();
   auto& e = engine();
   e.app().setMasterVolume(fill);
-  e.prefs().setFloat("AudioState", fill);
+  keys::AudioState.write(e.prefs(), fill);
   e.log().info("Fill Amount: " + engine::toText(fill));
 }
 
@@ -84,7 +85,7 @@ void GPSoundSettings::SoundFunctions(int32_t QualitySettingVal) noexcept {
   };
   setActiveChecked(*this, face(0), on, "SoundsSprites[0]");
   setActiveChecked(*this, face(1), !on, "SoundsSprites[1]");
-  engine().prefs().setInt("AudioState", on ? 1 : 2);
+  engine().prefs().setInt(keys::AudioState.name, on ? 1 : 2);
   engine().app().setMasterVolume(on ? 1.0f : 0.0f);
 }
 

@@ -6,6 +6,7 @@
 #include "flow/vehicle_controls_choice.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "state/pref_keys.h"
 
 namespace offroad {
 
@@ -39,13 +40,16 @@ int32_t nextControlsOption(int32_t option) noexcept {
 
 void MainmenuSettingsHandler::onFirstFrame() noexcept {
   auto& prefs = engine().prefs();
-  const int32_t quality = prefs.getInt("QualitySetting", 1);
-  const int32_t controls = prefs.getInt("Controls", 1);
+  const int32_t quality = keys::QualitySetting.read(prefs);
+  const int32_t controls = keys::Controls.read(prefs);
   QualitySettingsFunctions(quality);
   for (size_t i = 0; i < 2; ++i)
-    if (i < ControlsSettingsSprite.size())
-      setActiveChecked(*this, ControlsSettingsSprite[i], false, fmt::format("ControlsSettingsSprite[{}]", i));
+    setActiveChecked(*this, controlsMarker(i), false, fmt::format("ControlsSettingsSprite[{}]", i));
   ControlsSettingsFunctions(controls);
+}
+
+engine::Ref<engine::SceneObject> MainmenuSettingsHandler::controlsMarker(size_t i) const noexcept {
+  return i < ControlsSettingsSprite.size() ? ControlsSettingsSprite[i] : engine::Ref<engine::SceneObject>();
 }
 
 void MainmenuSettingsHandler::showQualityMarker(size_t entry) noexcept {
@@ -62,9 +66,7 @@ void MainmenuSettingsHandler::showQualityMarker(size_t entry) noexcept {
 
 void MainmenuSettingsHandler::showControlsMarker(size_t entry) noexcept {
   for (size_t i = 0; i < 2; ++i) {
-    const engine::Ref<engine::SceneObject> marker =
-        i < ControlsSettingsSprite.size() ? ControlsSettingsSprite[i] : engine::Ref<engine::SceneObject>();
-    setActiveChecked(*this, marker, i == entry, fmt::format("ControlsSettingsSprite[{}]", i));
+    setActiveChecked(*this, controlsMarker(i), i == entry, fmt::format("ControlsSettingsSprite[{}]", i));
   }
 }
 
@@ -76,7 +78,7 @@ void MainmenuSettingsHandler::QualitySettingsFunctions(int32_t QualitySettingVal
   }
   showQualityMarker(static_cast<size_t>(QualitySettingVal - 1));
   engine().app().setQualityLevel(*level, true);
-  engine().prefs().setInt("QualitySetting", QualitySettingVal);
+  keys::QualitySetting.write(engine().prefs(), QualitySettingVal);
 }
 
 void MainmenuSettingsHandler::ControlsSettingsFunctions(int32_t QualitySettingVal) noexcept {
@@ -85,7 +87,7 @@ void MainmenuSettingsHandler::ControlsSettingsFunctions(int32_t QualitySettingVa
     return;
   }
   showControlsMarker(static_cast<size_t>(QualitySettingVal - 1));
-  engine().prefs().setInt("Controls", QualitySettingVal);
+  keys::Controls.write(engine().prefs(), QualitySettingVal);
 }
 
 void MainmenuSettingsHandler::QualitySettingsWrapper() noexcept {
@@ -99,7 +101,7 @@ void MainmenuSettingsHandler::ControlsSettingsWrapper() noexcept {
 }
 
 void MainmenuSettingsHandler::SelectCarControls(int32_t SetPref) noexcept {
-  engine().prefs().setInt("CarControls", SetPref);
+  keys::CarControls.write(engine().prefs(), SetPref);
 }
 
 void MainmenuSettingsHandler::CloseSettingsDialogue() noexcept {

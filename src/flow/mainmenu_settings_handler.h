@@ -48,6 +48,8 @@ class MainmenuSettingsHandler : public engine::Component {
  private:
   void showQualityMarker(size_t entry) noexcept;
   void showControlsMarker(size_t entry) noexcept;
+  // Entry i of ControlsSettingsSprite, or empty when the scene gave fewer.
+  engine::Ref<engine::SceneObject> controlsMarker(size_t i) const noexcept;
 };
 
 }  // namespace offroad

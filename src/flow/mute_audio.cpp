@@ -4,10 +4,11 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/widgets.h"
+#include "state/pref_keys.h"
 
 namespace offroad {
 
-void MuteAudio::onFirstFrame() noexcept { Audiostate = engine().prefs().getInt("AudioState", 1); }
+void MuteAudio::onFirstFrame() noexcept { Audiostate = engine().prefs().getInt(keys::AudioState.name, 1); }
 
 void MuteAudio::ChangeSoundSettings() noexcept {
   const bool nowOn = !Value;
@@ -18,7 +19,7 @@ void MuteAudio::ChangeSoundSettings() noexcept {
     face->sprite = nowOn ? HighSound : MuteSound;
   else
     logMissing(*this, "the image of SoundBtn");
-  engine().prefs().setInt("AudioState", nowOn ? 1 : 0);
+  engine().prefs().setInt(keys::AudioState.name, nowOn ? 1 : 0);
   Value = nowOn;
 }
 

@@ -1,47 +1,40 @@
 #pragma once
-// Shared set-up for the menu tests: an engine with in-memory prefs, captured log
-// lines and a few builders of small object trees.
+// Shared set-up for the menu tests: the game fixture (engine bound as the game's,
+// in-memory prefs, statics reset, log captured) with short names and a few helpers.
 
-#include <memory>
-#include <string>
 #include <string_view>
 
-#include <gtest/gtest.h>
-
 #include "platform/scene/engine.h"
+#include "support/game_test.h"
 
 namespace offroad::testing {
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public GameTest {
  protected:
-  MenuTest() { e.log().addSink(log); }
-
   // Runs `n` frames.
-  void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) e.runFrame();
-  }
-  // Presses and releases a key over two frames.
+  void frames(int n = 1) { runFrames(n); }
+  // Presses a key for one frame, then releases it in the next.
   void tapKey(std::string_view key) {
     e.input().setKey(key, true);
-    e.runFrame();
+    frames();
     e.input().setKey(key, false);
-    e.runFrame();
+    frames();
   }
   // Some log line at `level` reads exactly `exact`.
-  bool logged(engine::LogLevel level, std::string_view exact) const {
-    for (const auto& entry : log->entries())
+  bool logged(engine::LogLevel level, std::string_view exact) {
+    for (const auto& entry : logs().entries())
       if (entry.level == level && entry.text == exact) return true;
     return false;
   }
-  size_t errorCount() const {
+  size_t errorCount() {
     size_t n = 0;
-    for (const auto& entry : log->entries())
+    for (const auto& entry : logs().entries())
       if (entry.level == engine::LogLevel::Error) ++n;
     return n;
   }
 
-  engine::Engine e;
-  std::shared_ptr<engine::MemorySink> log = std::make_shared<engine::MemorySink>();
+  engine::Engine& e = engine();
+  engine::MemorySink* log = &logs();
 };
 
 }  // namespace offroad::testing
