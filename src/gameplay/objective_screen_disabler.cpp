@@ -1,0 +1,15 @@
+#include "gameplay/objective_screen_disabler.h"
+
+#include "platform/scene/engine.h"
+
+namespace offroad {
+
+void ObjectiveScreenDisabler::OnStartButtonClicked() {
+  if (!ObjectiveScreen) {
+    engine().log().error("ObjectiveScreenDisabler: ObjectiveScreen is missing");
+    return;
+  }
+  ObjectiveScreen->setActive(false);
+}
+
+}  // namespace offroad
