@@ -55,9 +55,16 @@ void PreferenceStore::store(std::string_view key, PrefValue value) {
   } else {
     it->second = std::move(value);
   }
-  if (m_backend && !m_backend->write(it->first, it->second) && m_log) {
-    m_log->error("prefs: could not save \"" + it->first + "\"; the new value lasts only for this run");
+  if (!m_backend) return;
+  if (m_backend->write(it->first, it->second)) {
+    if (!m_failedKeys.empty()) m_failedKeys.erase(it->first);
+    return;
   }
+  // A full disk fails every write of a key the game saves each frame: say so once.
+  if (!m_failedKeys.insert(it->first).second || !m_log) return;
+  const std::string why = m_backend->lastError();
+  m_log->error("prefs: could not save \"" + it->first + "\"" + (why.empty() ? "" : " (" + why + ")") +
+               "; the new value lasts only for this run");
 }
 
 }  // namespace engine

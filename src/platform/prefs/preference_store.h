@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -25,6 +26,8 @@ class PrefsBackend {
   virtual std::map<std::string, PrefValue, std::less<>> loadAll() = 0;
   // Returns false when the write could not be made durable.
   virtual bool write(const std::string& key, const PrefValue& value) = 0;
+  // Why the last failed write failed, for the log ("" when unknown).
+  virtual std::string lastError() const { return {}; }
 };
 
 class PreferenceStore {
@@ -44,12 +47,15 @@ class PreferenceStore {
   std::optional<PrefValue> value(std::string_view key) const;
 
   // Writes replace the value and are visible to the next read at once. A failed
-  // durable write is logged and the value is kept in memory for this run.
+  // durable write is logged (once per key until it saves again) and the value is
+  // kept in memory for this run.
   void setInt(std::string_view key, int32_t value);
   void setFloat(std::string_view key, float value);
   void setString(std::string_view key, std::string_view value);
 
   bool isPersistent() const noexcept { return m_backend != nullptr; }
+  // Where failed writes are reported; the log must outlive the store (or be replaced).
+  void setLog(Log* log) noexcept { m_log = log; }
 
  private:
   void store(std::string_view key, PrefValue value);
@@ -57,6 +63,8 @@ class PreferenceStore {
   std::map<std::string, PrefValue, std::less<>> m_values;
   std::unique_ptr<PrefsBackend> m_backend;
   Log* m_log = nullptr;
+  // Keys whose last save failed and was already reported.
+  std::set<std::string, std::less<>> m_failedKeys;
 };
 
 }  // namespace engine

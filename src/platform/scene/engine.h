@@ -59,7 +59,8 @@ struct EngineConfig {
 
 class Engine {
  public:
-  // `prefs` may be null: an in-memory store is made.
+  // `prefs` may be null: an in-memory store is made. The store reports save failures
+  // in this engine's log from now on.
   explicit Engine(EngineConfig config = {}, std::unique_ptr<PreferenceStore> prefs = nullptr);
   ~Engine();
   Engine(const Engine&) = delete;
