@@ -1,0 +1,140 @@
+#pragma once
+// One level as data: what a level file under assets/levels/ holds once it is read
+// and checked. The gameplay scene's builder turns it into the controller's level
+// record and into the objects of the level's content root.
+//
+// Positions are given with y measured from the ground under them, so a layout
+// stays put on the terrain when the terrain's noise is retuned.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math/math.h"
+
+namespace offroad {
+
+struct PoseDef {
+  engine::Vec3 position{0, 0, 0};  // x, z in world units; y above the ground
+  engine::Vec3 rotation{0, 0, 0};  // Euler angles in degrees
+};
+
+// A height field made from noise, with a smoothed track band along a route.
+struct TerrainDef {
+  uint32_t seed = 1;
+  float size = 256;            // side of the square, centred on the origin
+  int resolution = 97;         // samples per side
+  float heightScale = 6;       // noise amplitude, world units
+  float frequency = 0.01f;     // of the first octave, cycles per world unit
+  int octaves = 4;
+  std::vector<engine::Vec2> track;  // x, z points of the route, in driving order
+  float trackWidth = 12;       // flattened band around the route
+  float trackFlatness = 0.8f;  // 0 leaves the band as the noise made it, 1 flattens it
+};
+
+enum class ChainKind {
+  CheckPoint,        // `checkPoint`: driven through by the vehicle; the last one completes nothing
+  CheckPointScript,  // `CheckPointScript`: walked through by the player on foot
+  StonesScript,      // `StonesScript`: drops its stones; the last one completes the level
+};
+
+struct CheckpointDef {
+  std::string name;
+  PoseDef pose;
+  engine::Vec3 size{10, 6, 2};      // trigger volume
+  std::string next;                 // empty: last of its chain
+  std::vector<std::string> stones;  // props shown when passed (StonesScript only)
+};
+
+struct CheckpointChainDef {
+  ChainKind kind = ChainKind::CheckPoint;
+  std::string first;
+  std::vector<CheckpointDef> points;  // in file order; links go through `next`
+};
+
+struct CollectibleDef {
+  PoseDef pose;
+};
+
+struct CollectiblesDef {
+  int32_t total = 0;  // items to take before the level completes
+  std::vector<CollectibleDef> items;
+};
+
+struct TimeBonusDef {
+  PoseDef pose;
+  float seconds = 10;
+};
+
+// Reached by whatever carries the player's collider: the vehicle or the player on foot.
+struct FinishDef {
+  PoseDef pose;
+  engine::Vec3 size{12, 6, 4};
+};
+
+enum class HazardKind {
+  GroundVolume,  // a volume the vehicle must not enter (water, a ravine): fails 1 s after entry
+  GroundBody,    // solid ground that fails the level at once on impact
+  Animal,        // walks a path; hitting it fails the level 2 s later
+};
+
+struct HazardDef {
+  HazardKind kind = HazardKind::GroundVolume;
+  std::string name;
+  PoseDef pose;
+  engine::Vec3 size{10, 2, 10};
+  std::vector<engine::Vec3> path;  // animal waypoints (y above ground)
+  float speed = 2;                 // animal walking speed, units per second
+};
+
+struct BarrierDef {
+  PoseDef pose;
+  float width = 10;
+};
+
+enum class PropKind { Tree, Rock, Fence, Hut, Bridge, Key };
+
+struct PropDef {
+  PropKind kind = PropKind::Tree;
+  std::string name;  // optional; needed when a stone list or the get-in list names it
+  PoseDef pose;
+  float scale = 1;
+  bool hidden = false;  // starts hidden (stones that a checkpoint drops)
+};
+
+struct LevelDef {
+  std::string file;  // where it was read from, for messages
+  int environment = 0;
+  int level = 0;
+  std::string title;
+  std::string objective;
+  float timeLimitSec = 120;
+  bool startsOnFoot = false;
+  PoseDef vehicleStart;
+  PoseDef characterStart;
+  PoseDef getInSpot;  // beside the parked vehicle (levels that start on foot)
+  std::vector<PoseDef> cameraTour;
+  PoseDef endScene;
+  std::vector<std::string> hideOnGettingIn;  // prop names
+  TerrainDef terrain;
+  std::vector<CheckpointChainDef> chains;
+  CollectiblesDef collectibles;
+  std::vector<TimeBonusDef> timeBonuses;
+  std::vector<FinishDef> finishes;
+  std::vector<HazardDef> hazards;
+  bool hasBarrier = false;
+  BarrierDef barrier;
+  std::vector<PropDef> props;
+};
+
+// What an environment holds besides its levels.
+struct EnvironmentDef {
+  std::string file;
+  int environment = 0;
+  int levelCount = 10;
+  TerrainDef freeTerrain;  // the free-driving world
+  PoseDef freeStart;
+  std::vector<PropDef> freeProps;
+};
+
+}  // namespace offroad
