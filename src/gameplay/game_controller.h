@@ -1,0 +1,139 @@
+#pragma once
+// The level controller of the gameplay scene: reads the player's choices, creates
+// the vehicle, sets up the chosen level, and is the one place where a level run ends
+// (coins, unlock, outcome screen, end-of-level ads). In free mode it spaces the ad
+// countdown on a real-time stopwatch.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "gameplay/advirtisment_timer.h"
+#include "gameplay/level_info.h"
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
+#include "platform/scene/world.h"
+
+namespace engine {
+class SceneObject;
+class Text;
+class Sequence;
+}  // namespace engine
+
+namespace offroad {
+
+struct EnvironmentKeys;
+
+class GameController : public engine::Component {
+  ENGINE_COMPONENT(GameController)
+ public:
+  using ObjectRef = engine::Ref<engine::SceneObject>;
+
+  static constexpr int32_t LevelCompletedCoinsPaid = 250;
+  static constexpr float EndedTimeScale = 0.01f;
+  static constexpr float CompletedVehicleSpeed = 0.01f;
+  static constexpr double CompletedScreenDelaySec = 1.5;
+  static constexpr float FreeModeAdSpacingSec = 60;
+
+  // How this level run ended. The first outcome wins: a second one (a time-out after
+  // the finish, a hazard after a fail) neither pays again nor shows a second screen.
+  enum class Outcome {
+    None,       // still playing
+    Completed,  // LevelCompleted ran, or the completion screen was shown
+    Failed,     // levelFailed ran
+  };
+
+  // [Section] Scene fields
+  engine::Ref<engine::Component> vehicleCamera;  // the chase camera; its object is cycled at start
+  std::vector<LevelInfo> levelInfo;              // one record per level
+  std::vector<ObjectRef> NewLevelsTransform;     // start poses, environment types 0 and 1
+  std::vector<ObjectRef> NewLevelsParent;        // content roots, environment types 0 and 1
+  std::vector<ObjectRef> TerrainLevelsTransform; // start poses, environment type 2
+  std::vector<ObjectRef> TerrainLevelsParent;    // content roots, environment type 2
+  std::vector<engine::Template> vehicleArray;    // vehicle templates, by vehicle number
+  ObjectRef gameCompleteScreen;
+  ObjectRef gameFailedScreen;
+  ObjectRef objectiveScreen;
+  ObjectRef ObjectiveText;   // carries the objective dialog's Text
+  ObjectRef SteeringBtn;     // steering-wheel control set
+  ObjectRef ArrowBtn;        // left/right button control set
+  engine::Ref<engine::Text> CollectibleText;
+  ObjectRef TimeAudiosound;  // carries the time-bonus sound
+  ObjectRef CheckpointSoud;  // carries the checkpoint and pickup sound
+  ObjectRef PlayerCharacter;
+  ObjectRef PlayerControllerCanvas;
+  ObjectRef PlayerCamera;
+  ObjectRef CharacterController;
+  ObjectRef VehicleCanvas;
+  ObjectRef VehicleCameraObject;
+  ObjectRef GoinsideTheCarBtn;
+  ObjectRef AnimationCamera;
+  ObjectRef LevelEndScene;
+  std::vector<ObjectRef> EndingSceneDummyCars;
+  std::vector<ObjectRef> RearCameras;
+  std::vector<ObjectRef> RearCameraPlanners;
+  std::vector<ObjectRef> WheelTypeToggles;
+  ObjectRef freeModePos;          // free-mode pose, environment type 0
+  ObjectRef NewFreeModePos;       // environment type 1
+  ObjectRef thirdNewFreeModePos;  // environment type 2
+
+  // [Section] Run state
+  int32_t currentLevelNo = 0;
+  ObjectRef currentVehicle;
+  int32_t WheeltypetoggleVal = 2;
+  bool isFreeMode = false;
+  bool isSirenLight = false;
+  AdvirtismentTimer advirtismentTimer;
+  bool rearcameratoggle = false;
+
+  // The controller of the running gameplay scene (not kept across scene loads).
+  inline static engine::Ref<GameController> Instance;
+
+  // [Section] Operations
+  void initVehicles();
+  void InitCharacterPosition(engine::SceneObject* character);
+  void initLevel(engine::SceneObject* vehicle);
+  void ActivatetheArrowControls();
+  void ActivatetheSteering();
+  void SelectCarControls(int32_t SetPref);
+  void activateCamera();
+  void CheckpointSound();
+  void LevelCompleted();
+  void LevelCompletedScreen();
+  void levelFailed();
+  // A time bonus: the level's limit grows by `increasetime` and the countdown restarts
+  // from the new limit.
+  void increasetimeoncheck(float increasetime);
+
+  Outcome outcome() const noexcept { return m_outcome; }
+
+  // The vehicle number to build: "SelectedVehicle" when it names a template, else 0
+  // (logged; the store is left as it is).
+  int32_t selectedVehicleIndex();
+
+ protected:
+  void onCreated() noexcept override;
+  void onFirstFrame() noexcept override;
+  void onUpdate() noexcept override;
+
+ private:
+  void setUp();
+  engine::Sequence cycleCamera();
+  // The current level's record, or null (logged) when the number names none.
+  LevelInfo* currentLevel();
+  // Creates the vehicle from template `index` into currentVehicle.
+  void createVehicle(int32_t index);
+  void setShown(const ObjectRef& object, bool shown, std::string_view field);
+  void freeModeAdSpacing();
+  // The level number the store names for environment `keys`, checked against the
+  // level arrays in use; 0 when it names no level (logged, store untouched).
+  int32_t storedLevelNumber(const EnvironmentKeys& keys, int32_t environment);
+
+  Outcome m_outcome = Outcome::None;
+  bool m_completedScreenShown = false;
+  bool m_vehicleWarned = false;  // the stored vehicle number was reported once
+  int32_t m_environment = 0;
+};
+
+}  // namespace offroad
