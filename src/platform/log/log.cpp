@@ -20,7 +20,8 @@ void StderrSink::write(LogLevel, const std::string& line) {
   std::fwrite(whole.data(), 1, whole.size(), stderr);
 }
 
-FileSink::FileSink(const std::string& path) { m_file = std::fopen(path.c_str(), "a"); }
+// "e": close on exec, so programs we start (a browser for a link) do not inherit the file.
+FileSink::FileSink(const std::string& path) { m_file = std::fopen(path.c_str(), "ae"); }
 FileSink::~FileSink() {
   if (m_file) std::fclose(m_file);
 }
@@ -68,7 +69,30 @@ void Log::clearSinks() {
   m_sinks.clear();
 }
 
+namespace {
+
+// A line break inside a message would start a line without time and level, which
+// readers of the log (and scripts matching lines) would take for a message of its own.
+std::string oneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string Log::formatLine(double seconds, LogLevel level, std::string_view text) {
+  if (text.find_first_of("\r\n") != std::string_view::npos)
+    return fmt::format("[{:.3f}] {}: {}", seconds, levelName(level), oneLine(text));
   return fmt::format("[{:.3f}] {}: {}", seconds, levelName(level), text);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Three-level log: one whole line per message, from any thread, to any number of sinks.
-// Line format: "[<real seconds, 3 decimals>] <info|warning|error>: <text>".
+// Line format: "[<real seconds, 3 decimals>] <info|warning|error>: <text>". Line breaks
+// inside a text are written as the two characters \n (or \r), so a message stays one line.
 
 #include <functional>
 #include <memory>
