@@ -1,0 +1,126 @@
+#include "flow/sound_and_music_controller.h"
+
+#include <set>
+
+#include "flow/menu_test_support.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/world.h"
+
+namespace offroad {
+namespace {
+
+class MusicPlayerTest : public testing::MenuTest {
+ protected:
+  // A player with its five sources on child objects.
+  SoundAndMusicController& makePlayer(const std::string& name = "MusicPlayer") {
+    auto& w = e.world();
+    auto& root = w.createObject(name);
+    auto& p = root.addComponent<SoundAndMusicController>();
+    auto source = [&](const char* n, const char* clip) {
+      auto& s = w.createObject(n, &root).addComponent<AudioSourceSeam>();
+      s.clip = clip;
+      return engine::Ref<AudioSourceSeam>(s);
+    };
+    p.Music = source("Music", "");
+    p.KeyHit = source("KeyHit", "key");
+    p.buttonClick = source("Click", "click");
+    p.missionFailed = source("Failed", "fail");
+    p.missionCompleted = source("Completed", "complete");
+    p.mainMenuMusic = {"menu_a", "menu_b", "menu_c"};
+    p.gameplayMusic = {"drive_a", "drive_b"};
+    return p;
+  }
+};
+
+TEST_F(MusicPlayerTest, FirstPlayerRegistersAtItsFirstFrameAndOutlivesSceneLoads) {
+  e.scenes().registerScene("A", [this](engine::Engine&) { makePlayer("First"); });
+  e.scenes().registerScene("B", [this](engine::Engine&) { makePlayer("Copy"); });
+  e.scenes().startWith("A");
+  EXPECT_FALSE(SoundAndMusicController::Instance) << "not registered before its first frame";
+  frames();
+  ASSERT_TRUE(SoundAndMusicController::Instance);
+  SoundAndMusicController* first = SoundAndMusicController::Instance.get();
+
+  e.scenes().loadScene("B");
+  frames(2);
+  EXPECT_EQ(SoundAndMusicController::Instance.get(), first);
+  EXPECT_EQ(e.world().findAll("First").size(), 1u);
+  EXPECT_TRUE(e.world().findAll("Copy").empty()) << "the copy removed itself";
+}
+
+TEST_F(MusicPlayerTest, TracksAreDrawnFromTheWholeListWithoutStartingPlayback) {
+  auto& p = makePlayer();
+  frames();
+  struct Case {
+    void (SoundAndMusicController::*pick)() noexcept;
+    std::set<std::string> tracks;
+  } cases[] = {{&SoundAndMusicController::SetMainMenuMusic, {"menu_a", "menu_b", "menu_c"}},
+               {&SoundAndMusicController::SetGameplayMusic, {"drive_a", "drive_b"}}};
+  for (const Case& c : cases) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+      (p.*c.pick)();
+      seen.insert(p.Music->clip);
+    }
+    EXPECT_EQ(seen, c.tracks);
+  }
+  EXPECT_FALSE(p.Music->isPlaying());
+  p.PlayMusic();
+  EXPECT_TRUE(p.Music->isPlaying());
+  p.MuteMusic();
+  EXPECT_FALSE(p.Music->isPlaying());
+}
+
+TEST_F(MusicPlayerTest, EffectsPlayOverTheirSourceOnlyWhileSoundIsOne) {
+  struct Effect {
+    void (SoundAndMusicController::*play)() noexcept;
+    engine::Ref<AudioSourceSeam> SoundAndMusicController::*source;
+    const char* clip;
+  } effects[] = {
+      {&SoundAndMusicController::PlayButtonPressedSound, &SoundAndMusicController::buttonClick, "click"},
+      {&SoundAndMusicController::PlayMissionCompleteSound, &SoundAndMusicController::missionCompleted, "complete"},
+      {&SoundAndMusicController::PlayMissionFailSound, &SoundAndMusicController::missionFailed, "fail"},
+      {&SoundAndMusicController::PlayKeyHitSound, &SoundAndMusicController::KeyHit, "key"},
+  };
+  struct Setting {
+    std::optional<int32_t> sound;
+    bool plays;
+  } settings[] = {{std::nullopt, true}, {1, true}, {0, false}, {2, false}};
+  auto& p = makePlayer();
+  frames();
+  for (const Setting& s : settings) {
+    if (s.sound) e.prefs().setInt("Sound", *s.sound);
+    for (const Effect& fx : effects) {
+      SCOPED_TRACE(fx.clip);
+      AudioSourceSeam& source = *(p.*fx.source);
+      source.stop();
+      (p.*fx.play)();
+      (p.*fx.play)();  // over the first one
+      EXPECT_EQ(source.oneShots().size(), s.plays ? 2u : 0u) << "Sound " << (s.sound ? *s.sound : -1);
+      if (s.plays) EXPECT_EQ(source.oneShots()[0], fx.clip);
+    }
+  }
+}
+
+TEST_F(MusicPlayerTest, MissingTracksAndSourcesAreReported) {
+  auto& p = e.world().createObject("Bare").addComponent<SoundAndMusicController>();
+  frames();
+  p.SetMainMenuMusic();
+  p.PlayMusic();
+  p.PlayButtonPressedSound();
+  EXPECT_TRUE(logged(engine::LogLevel::Error, "SoundAndMusicController: mainMenuMusic is missing"));
+  EXPECT_TRUE(logged(engine::LogLevel::Error, "SoundAndMusicController: Music is missing"));
+  EXPECT_TRUE(logged(engine::LogLevel::Error, "SoundAndMusicController: buttonClick is missing"));
+}
+
+TEST_F(MusicPlayerTest, ButtonClickWithoutAPlayerDoesNothing) {
+  playButtonClick();
+  EXPECT_EQ(errorCount(), 0u);
+  auto& p = makePlayer();
+  frames();
+  playButtonClick();
+  EXPECT_EQ(p.buttonClick->oneShots().size(), 1u);
+}
+
+}  // namespace
+}  // namespace offroad
