@@ -1,0 +1,62 @@
+#pragma once
+// Small components that keep the menu screens' widgets showing the game's state:
+// the coin balance, one-of-many toggle rows, and the volume controls.
+
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
+
+namespace engine {
+class Text;
+class Toggle;
+class Slider;
+class Image;
+}  // namespace engine
+
+namespace offroad {
+
+// Shows "TotalCoins" in a text widget, refreshed every frame (coins change on
+// several screens and from ad rewards).
+class CoinCounter : public engine::Component {
+  ENGINE_COMPONENT(CoinCounter)
+ public:
+  engine::Ref<engine::Text> amount;
+
+ protected:
+  void onUpdate() noexcept override;
+};
+
+// Keeps exactly one toggle of a row on: switching one on switches the others off,
+// and pressing the one that is on leaves it on. Each toggle's own handlers still run.
+class ToggleRow : public engine::Component {
+  ENGINE_COMPONENT(ToggleRow)
+ public:
+  // Adds a toggle to the row; the row listens to its changes.
+  void add(engine::Toggle& toggle);
+  const std::vector<engine::Ref<engine::Toggle>>& toggles() const noexcept { return m_toggles; }
+
+ private:
+  void changed(engine::Toggle& toggle, bool on);
+  std::vector<engine::Ref<engine::Toggle>> m_toggles;
+  bool m_updating = false;
+};
+
+// Shows the master volume on the volume slider, its gauge and the on/off toggle,
+// whichever control changed it.
+class VolumeDisplay : public engine::Component {
+  ENGINE_COMPONENT(VolumeDisplay)
+ public:
+  engine::Ref<engine::Slider> slider;
+  engine::Ref<engine::Image> gauge;
+  engine::Ref<engine::Toggle> soundToggle;
+
+ protected:
+  void onFirstFrame() noexcept override { refresh(); }
+  void onLateUpdate() noexcept override { refresh(); }
+
+ private:
+  void refresh() noexcept;
+};
+
+}  // namespace offroad

@@ -1,0 +1,231 @@
+#include "content/menu_widgets.h"
+
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/world.h"
+
+namespace offroad::ui {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+
+engine::SceneObject& canvas(engine::Engine& e, std::string name, int sortOrder) {
+  SceneObject& root = e.world().createObject(std::move(name));
+  root.addComponent<engine::Canvas>().sortOrder = sortOrder;
+  auto& rect = root.addComponent<engine::UiRect>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.sizeDelta = {0, 0};
+  return root;
+}
+
+engine::SceneObject& box(SceneObject& parent, std::string name, Vec2 at, Vec2 position, Vec2 size) {
+  SceneObject& o = parent.world().createObject(std::move(name), &parent);
+  auto& rect = o.addComponent<engine::UiRect>();
+  rect.anchorMin = at;
+  rect.anchorMax = at;
+  rect.pivot = at;
+  rect.anchoredPosition = position;
+  rect.sizeDelta = size;
+  return o;
+}
+
+engine::SceneObject& stretch(SceneObject& parent, std::string name, float inset) {
+  SceneObject& o = parent.world().createObject(std::move(name), &parent);
+  auto& rect = o.addComponent<engine::UiRect>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.sizeDelta = {-2 * inset, -2 * inset};
+  return o;
+}
+
+engine::Image& paint(SceneObject& object, Color color, float radius) {
+  auto& image = object.addComponent<engine::Image>();
+  image.color = color;
+  image.cornerRadius = radius;
+  return image;
+}
+
+engine::Image& shape(SceneObject& parent, std::string name, Vec2 at, Vec2 position, Vec2 size, Color color,
+                     float radius) {
+  engine::Image& image = paint(box(parent, std::move(name), at, position, size), color, radius);
+  image.raycastTarget = false;
+  return image;
+}
+
+engine::Image& circle(SceneObject& parent, std::string name, Vec2 center, float diameter, Color color) {
+  return shape(parent, std::move(name), anchor::Center, center, {diameter, diameter}, color, diameter * 0.5f);
+}
+
+engine::Text& label(SceneObject& parent, std::string name, std::string_view text, float fontSize, bool bold, Vec2 at,
+                    Vec2 position, Vec2 size, engine::TextAlign align, Color color) {
+  SceneObject& o = box(parent, std::move(name), at, position, size);
+  auto& t = o.addComponent<engine::Text>();
+  t.text = std::string(text);
+  t.fontSize = fontSize;
+  t.bold = bold;
+  t.alignment = align;
+  t.color = color;
+  return t;
+}
+
+engine::Button& button(SceneObject& parent, std::string name, std::string_view caption, ButtonStyle style, Vec2 at,
+                       Vec2 position, Vec2 size, std::function<void()> onClick) {
+  SceneObject& o = box(parent, std::move(name), at, position, size);
+  switch (style) {
+    case ButtonStyle::Primary: paint(o, colors::Amber, CardRadius); break;
+    case ButtonStyle::Secondary: paint(o, colors::SlateLight, CardRadius); break;
+    case ButtonStyle::Round: paint(o, colors::SlateLight, size.x * 0.5f); break;
+    case ButtonStyle::Ghost: paint(o, colors::Clear, CardRadius); break;
+  }
+  auto& b = o.addComponent<engine::Button>();
+  if (onClick) b.addOnClick(std::move(onClick));
+  if (!caption.empty()) {
+    const Color textColor = style == ButtonStyle::Primary ? colors::SlateDeep : colors::White;
+    label(o, "Caption", caption, type::Button, true, anchor::Center, {0, 0}, size, engine::TextAlign::Center,
+          textColor);
+  }
+  return b;
+}
+
+engine::SceneObject& dialogCard(SceneObject& root, Vec2 size, std::string_view title) {
+  SceneObject& scrim = stretch(root, "Scrim");
+  paint(scrim, colors::Scrim);  // takes the hits meant for the menu behind
+  SceneObject& card = box(root, "Card", anchor::Center, {0, 0}, size);
+  paint(card, colors::Slate, CardRadius).raycastTarget = true;
+  label(card, "Title", title, type::Title * 0.75f, true, anchor::Top, {0, -28}, {size.x - 80, 64});
+  return card;
+}
+
+// [Section] Icons
+
+namespace {
+
+// A filled part of an icon: offset and size as shares of the icon's size.
+engine::Image& part(SceneObject& icon, const char* name, float size, Vec2 offset, Vec2 extent, Color color,
+                    float radiusShare = 0) {
+  return shape(icon, name, anchor::Center, offset * size, extent * size, color, radiusShare * size);
+}
+
+engine::Image& dot(SceneObject& icon, const char* name, float size, Vec2 offset, float diameter, Color color) {
+  return circle(icon, name, offset * size, diameter * size, color);
+}
+
+engine::Text& glyph(SceneObject& icon, std::string_view text, float size, Color color, float scale = 1.0f) {
+  return label(icon, "Glyph", text, size * scale, true, anchor::Center, {0, 0}, {size, size},
+               engine::TextAlign::Center, color);
+}
+
+}  // namespace
+
+engine::SceneObject& icon(SceneObject& parent, std::string name, Icon which, float s, Color c, Vec2 offset) {
+  SceneObject& o = box(parent, std::move(name), anchor::Center, offset, {s, s});
+  const Color hole = colors::SlateLight;
+  switch (which) {
+    case Icon::Padlock:
+      part(o, "ShackleLeft", s, {-0.2f, 0.18f}, {0.12f, 0.36f}, c, 0.04f);
+      part(o, "ShackleRight", s, {0.2f, 0.18f}, {0.12f, 0.36f}, c, 0.04f);
+      part(o, "ShackleTop", s, {0, 0.34f}, {0.52f, 0.12f}, c, 0.06f);
+      part(o, "Body", s, {0, -0.16f}, {0.72f, 0.52f}, c, 0.1f);
+      dot(o, "Keyhole", s, {0, -0.12f}, 0.14f, colors::SlateDeep);
+      part(o, "KeySlot", s, {0, -0.22f}, {0.06f, 0.14f}, colors::SlateDeep);
+      break;
+    case Icon::Coin:
+      dot(o, "Rim", s, {0, 0}, 1.0f, colors::Amber);
+      dot(o, "Ring", s, {0, 0}, 0.72f, colors::AmberDark);
+      dot(o, "Face", s, {0, 0}, 0.56f, colors::Amber);
+      break;
+    case Icon::Gear:
+      part(o, "TeethAcross", s, {0, 0}, {0.96f, 0.24f}, c, 0.05f);
+      part(o, "TeethUp", s, {0, 0}, {0.24f, 0.96f}, c, 0.05f);
+      part(o, "TeethSlantA", s, {0, 0}, {0.7f, 0.7f}, c, 0.12f);
+      dot(o, "Wheel", s, {0, 0}, 0.72f, c);
+      dot(o, "Hole", s, {0, 0}, 0.3f, hole);
+      break;
+    case Icon::Grid:
+      for (int i = 0; i < 4; ++i) {
+        const Vec2 at{(i % 2) ? 0.24f : -0.24f, (i / 2) ? 0.24f : -0.24f};
+        part(o, "Tile", s, at, {0.4f, 0.4f}, c, 0.1f);
+      }
+      break;
+    case Icon::Star:
+      glyph(o, "\xE2\x98\x85", s, c);  // U+2605
+      break;
+    case Icon::Document:
+      part(o, "Sheet", s, {0, 0}, {0.66f, 0.88f}, c, 0.08f);
+      for (int i = 0; i < 3; ++i) part(o, "Line", s, {0, 0.22f - 0.2f * i}, {0.4f, 0.07f}, hole, 0.03f);
+      break;
+    case Icon::NoAds:
+      part(o, "Frame", s, {0, 0}, {0.92f, 0.62f}, c, 0.12f);
+      part(o, "Inside", s, {0, 0}, {0.8f, 0.5f}, hole, 0.08f);
+      glyph(o, "AD", s, c, 0.38f);
+      part(o, "Strike", s, {0, 0}, {1.0f, 0.08f}, colors::Failure, 0.04f);
+      break;
+    case Icon::Power:
+      dot(o, "Ring", s, {0, -0.04f}, 0.8f, c);
+      dot(o, "Inside", s, {0, -0.04f}, 0.56f, hole);
+      part(o, "Gap", s, {0, 0.3f}, {0.3f, 0.3f}, hole);
+      part(o, "Stem", s, {0, 0.22f}, {0.12f, 0.44f}, c, 0.05f);
+      break;
+    case Icon::Back:
+      glyph(o, "<", s, c, 0.9f);
+      break;
+    case Icon::Flag:
+      part(o, "Pole", s, {-0.3f, 0}, {0.08f, 0.92f}, c, 0.03f);
+      part(o, "Cloth", s, {0.0f, 0.22f}, {0.54f, 0.4f}, colors::Amber, 0.04f);
+      part(o, "Check", s, {-0.07f, 0.32f}, {0.13f, 0.1f}, colors::SlateDeep);
+      part(o, "Check", s, {0.2f, 0.32f}, {0.13f, 0.1f}, colors::SlateDeep);
+      part(o, "Check", s, {0.065f, 0.12f}, {0.13f, 0.1f}, colors::SlateDeep);
+      break;
+    case Icon::Wheel:
+      dot(o, "Rim", s, {0, 0}, 1.0f, c);
+      dot(o, "Inside", s, {0, 0}, 0.74f, hole);
+      part(o, "Spokes", s, {0, 0.02f}, {0.8f, 0.1f}, c, 0.04f);
+      part(o, "LowerSpoke", s, {0, -0.18f}, {0.1f, 0.38f}, c, 0.04f);
+      dot(o, "Hub", s, {0, 0}, 0.26f, c);
+      break;
+    case Icon::Arrows:
+      part(o, "LeftKey", s, {-0.26f, 0}, {0.44f, 0.6f}, c, 0.1f);
+      part(o, "RightKey", s, {0.26f, 0}, {0.44f, 0.6f}, c, 0.1f);
+      label(o, "LeftMark", "<", s * 0.44f, true, anchor::Center, {-0.26f * s, 0}, {0.44f * s, 0.6f * s},
+            engine::TextAlign::Center, hole);
+      label(o, "RightMark", ">", s * 0.44f, true, anchor::Center, {0.26f * s, 0}, {0.44f * s, 0.6f * s},
+            engine::TextAlign::Center, hole);
+      break;
+    case Icon::Sun:
+      part(o, "RaysAcross", s, {0, 0}, {1.0f, 0.1f}, colors::Amber, 0.05f);
+      part(o, "RaysUp", s, {0, 0}, {0.1f, 1.0f}, colors::Amber, 0.05f);
+      dot(o, "Halo", s, {0, 0}, 0.72f, hole);
+      dot(o, "Disc", s, {0, 0}, 0.56f, colors::Amber);
+      break;
+    case Icon::Rain:
+      dot(o, "PuffLeft", s, {-0.18f, 0.14f}, 0.42f, c);
+      dot(o, "PuffRight", s, {0.12f, 0.2f}, 0.54f, c);
+      part(o, "Base", s, {-0.02f, 0.04f}, {0.8f, 0.26f}, c, 0.13f);
+      for (int i = 0; i < 3; ++i)
+        part(o, "Drop", s, {-0.24f + 0.22f * i, -0.3f}, {0.07f, 0.22f}, Color{0.45f, 0.7f, 1.0f, 1.0f}, 0.035f);
+      break;
+    case Icon::Dust: {
+      const Color sand{0.86f, 0.68f, 0.42f, 1.0f};
+      part(o, "Gust", s, {-0.06f, 0.26f}, {0.76f, 0.1f}, sand, 0.05f);
+      part(o, "Gust", s, {0.08f, 0.06f}, {0.84f, 0.1f}, sand, 0.05f);
+      part(o, "Gust", s, {-0.1f, -0.14f}, {0.68f, 0.1f}, sand, 0.05f);
+      part(o, "Gust", s, {0.1f, -0.34f}, {0.52f, 0.1f}, sand, 0.05f);
+      break;
+    }
+    case Icon::Speaker:
+      part(o, "Box", s, {-0.3f, 0}, {0.2f, 0.32f}, c, 0.03f);
+      part(o, "Cone", s, {-0.12f, 0}, {0.2f, 0.66f}, c, 0.05f);
+      part(o, "WaveNear", s, {0.14f, 0}, {0.08f, 0.36f}, c, 0.04f);
+      part(o, "WaveFar", s, {0.32f, 0}, {0.08f, 0.62f}, c, 0.04f);
+      break;
+    case Icon::Tick:
+      dot(o, "Badge", s, {0, 0}, 1.0f, colors::Amber);
+      glyph(o, "\xE2\x9C\x93", s, colors::SlateDeep, 0.8f);  // U+2713
+      break;
+  }
+  return o;
+}
+
+}  // namespace offroad::ui
