@@ -97,7 +97,9 @@ TEST_F(MusicPlayerTest, EffectsPlayOverTheirSourceOnlyWhileSoundIsOne) {
       (p.*fx.play)();
       (p.*fx.play)();  // over the first one
       EXPECT_EQ(source.oneShots().size(), s.plays ? 2u : 0u) << "Sound " << (s.sound ? *s.sound : -1);
-      if (s.plays) EXPECT_EQ(source.oneShots()[0], fx.clip);
+      if (s.plays) {
+        EXPECT_EQ(source.oneShots()[0], fx.clip);
+      }
     }
   }
 }
