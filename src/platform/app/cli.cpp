@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/app/script.h"
+#include "platform/prefs/prefs_file.h"
 #include "platform/scene/engine.h"
 
 #ifndef OFFROAD_VERSION
@@ -198,6 +199,18 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
       return 2;
     }
     engine.log().addSink(file);
+  }
+
+  const std::string dataDir = resolveDataDir(opt.dataDir);
+  if (dataDir.empty()) {
+    engine.log().error("prefs: no data directory (no --data-dir, XDG_DATA_HOME or HOME); progress is not saved");
+  } else {
+    PrefsOpenResult prefs = openPreferenceStore(dataDir, engine.log());
+    if (prefs.status == PrefsOpenStatus::AlreadyRunning) {
+      std::cerr << "offroad: " << prefs.message << "\n";
+      return 1;
+    }
+    engine.setPrefs(std::move(prefs.store));
   }
 
   ScriptRunner* runner = nullptr;

@@ -71,6 +71,10 @@ class Engine {
   Time& time() noexcept { return *m_time; }
   const Time& time() const noexcept { return *m_time; }
   PreferenceStore& prefs() noexcept { return *m_prefs; }
+  // Swaps in another store (start-up, before the first scene is built).
+  void setPrefs(std::unique_ptr<PreferenceStore> prefs) {
+    if (prefs) m_prefs = std::move(prefs);
+  }
   Input& input() noexcept { return m_input; }
   World& world() noexcept { return *m_world; }
   SceneManager& scenes() noexcept { return *m_scenes; }

@@ -64,7 +64,9 @@ TEST(ValueText, FloatTextReadsBackExactly) {
     const float a = std::fabs(value);
     if (a >= 1e-5f && a < 1e15f) {
       ASSERT_EQ(text.find('e'), std::string::npos) << text;
-      if (text.find('.') != std::string::npos) ASSERT_NE(text.back(), '0') << text;
+      if (text.find('.') != std::string::npos) {
+        ASSERT_NE(text.back(), '0') << text;
+      }
       ASSERT_NE(text.back(), '.') << text;
     }
     ++checked;
