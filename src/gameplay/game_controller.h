@@ -106,6 +106,17 @@ class GameController : public engine::Component {
   // from the new limit.
   void increasetimeoncheck(float increasetime);
 
+  // [Section] Vehicle buttons (game_controller_vehicle.cpp)
+  // Once the level has ended the vehicle is gone; each button then skips its vehicle step.
+  static constexpr float ResetLiftUnits = 3;  // how far resetCar raises the vehicle
+  void sirenLightbuttonPressed();
+  void WheelDriveWrapper();
+  void WHeelDrive(int32_t wheeltypestate);
+  void ToggleRearCamera();
+  void resetCar();
+  void Crossadpromotionlinkgp();
+  void CrosspromotionSecondLink();
+
   Outcome outcome() const noexcept { return m_outcome; }
 
   // The vehicle number to build: "SelectedVehicle" when it names a template, else 0

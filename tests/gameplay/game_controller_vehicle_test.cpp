@@ -1,0 +1,189 @@
+// The level controller's vehicle buttons: siren, drive-type indicators, rear view,
+// reset and cross-promotion links, before and after the level has ended.
+#include "gameplay/game_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gameplay/police_siren.h"
+#include "support/level_scene.h"
+
+namespace offroad {
+namespace {
+
+const engine::Vec4 Red{1, 0, 0, 1};
+const engine::Vec4 Blue{0, 0, 1, 1};
+
+class GameControllerVehicleTest : public testing::LevelSceneTest {
+ protected:
+  // The scene of the controller tests plus indicators, rear views for both vehicles, and
+  // siren lamps on vehicle 1.
+  void buildWithVehicleExtras() {
+    build();
+    for (const char* name : {"FrontIndicator", "RearIndicator", "AllWheelIndicator"}) {
+      indicators.push_back(&makeObject(name, false));
+      controller->WheelTypeToggles.push_back(indicators.back());
+    }
+    for (int v = 0; v < Vehicles; ++v) {
+      rearCameras.push_back(&makeObject("RearCamera" + std::to_string(v), false));
+      rearSurfaces.push_back(&makeObject("RearViewSurface" + std::to_string(v), false));
+      controller->RearCameras.push_back(rearCameras.back());
+      controller->RearCameraPlanners.push_back(rearSurfaces.back());
+    }
+    red = std::make_unique<LampMaterial>("SirenRed");
+    blue = std::make_unique<LampMaterial>("SirenBlue");
+    red->setColor(PoliceSiren::BaseColor, Red);
+    blue->setColor(PoliceSiren::BaseColor, Blue);
+    LampMaterial* lamps[] = {red.get(), blue.get()};
+    controller->vehicleArray[1] = engine::Template{
+        "PoliceVehicle", [lamps](engine::Engine& e, engine::SceneObject* parent) -> engine::SceneObject& {
+          engine::SceneObject& o = e.world().createObject("PoliceVehicle", parent);
+          o.setTag("PlayerCar");
+          o.transform().setPosition(templatePose());
+          o.addComponent<PoliceSiren>().siren = {lamps[0], lamps[1]};
+          return o;
+        }};
+  }
+  // Which indicators are shown, as "FRA" letters ("-" for hidden).
+  std::string indicatorsShown() const {
+    std::string out;
+    const char letters[] = {'F', 'R', 'A'};
+    for (size_t k = 0; k < indicators.size(); ++k) out += indicators[k]->activeSelf() ? letters[k] : '-';
+    return out;
+  }
+  bool lampsLit() const {
+    return red->color(PoliceSiren::EmissionColor) == Red && blue->color(PoliceSiren::EmissionColor) == Blue;
+  }
+  bool lampsDark() const {
+    return red->color(PoliceSiren::EmissionColor) == PoliceSiren::Dark &&
+           blue->color(PoliceSiren::EmissionColor) == PoliceSiren::Dark;
+  }
+  void endLevel() {
+    controller->levelFailed();
+    runFrames(1);
+    ASSERT_EQ(vehicle(), nullptr) << "the failed level removed the vehicle";
+  }
+
+  std::vector<engine::SceneObject*> indicators, rearCameras, rearSurfaces;
+  std::unique_ptr<LampMaterial> red, blue;
+};
+
+TEST_F(GameControllerVehicleTest, DriveTypePressesCycleTheIndicatorsRearAllFrontRear) {
+  buildWithVehicleExtras();
+  setUp();
+  std::vector<std::string> seen;
+  for (int press = 0; press < 4; ++press) {
+    controller->WheelDriveWrapper();
+    seen.push_back(indicatorsShown());
+  }
+  // Each step shows its own indicator and hides the one the previous step showed.
+  EXPECT_EQ(seen, (std::vector<std::string>{"-R-", "--A", "F--", "-R-"}));
+}
+
+TEST_F(GameControllerVehicleTest, DirectDriveStatesSwitchOnlyTheirOwnPairOfIndicators) {
+  buildWithVehicleExtras();
+  setUp();
+  for (auto* i : indicators) i->setActive(true);
+  controller->WHeelDrive(0);
+  EXPECT_EQ(indicatorsShown(), "FRA") << "an unknown state leaves the indicators alone";
+  controller->WHeelDrive(2);
+  EXPECT_EQ(indicatorsShown(), "-RA") << "rear shown, front hidden, all-wheel untouched";
+  controller->WHeelDrive(1);
+  EXPECT_EQ(indicatorsShown(), "FR-");
+  EXPECT_EQ(controller->WheeltypetoggleVal, 2) << "a direct state does not move the cycle";
+
+  controller->WheelTypeToggles.resize(1);
+  controller->WHeelDrive(3);
+  EXPECT_TRUE(logs().contains("GameController: WheelTypeToggles entry 2 is missing"));
+  EXPECT_TRUE(logs().contains("GameController: WheelTypeToggles entry 1 is missing"));
+}
+
+TEST_F(GameControllerVehicleTest, SirenTwiceLeavesTheLampsDark) {
+  buildWithVehicleExtras();
+  prefs().setInt("SelectedVehicle", 1);
+  setUp();
+  controller->sirenLightbuttonPressed();
+  EXPECT_TRUE(controller->isSirenLight);
+  runFrames(framesFor(0.3));
+  EXPECT_TRUE(lampsLit());
+  controller->sirenLightbuttonPressed();
+  EXPECT_FALSE(controller->isSirenLight);
+  EXPECT_TRUE(lampsDark());
+  runFrames(framesFor(1.0));
+  EXPECT_TRUE(lampsDark()) << "the blinking ended";
+}
+
+TEST_F(GameControllerVehicleTest, SirenOnAVehicleWithoutLampsOnlyFlipsTheFlag) {
+  buildWithVehicleExtras();
+  setUp();  // vehicle 0 has no lamps
+  controller->sirenLightbuttonPressed();
+  EXPECT_TRUE(controller->isSirenLight);
+  EXPECT_TRUE(logs().contains("GameController: this vehicle has no siren lamps"));
+  controller->sirenLightbuttonPressed();
+  EXPECT_FALSE(controller->isSirenLight);
+}
+
+TEST_F(GameControllerVehicleTest, RearViewShowsTheDrivenVehiclesCameraAndSurface) {
+  buildWithVehicleExtras();
+  prefs().setInt("SelectedVehicle", 1);
+  setUp();
+  controller->ToggleRearCamera();
+  EXPECT_TRUE(controller->rearcameratoggle);
+  EXPECT_TRUE(rearCameras[1]->activeSelf());
+  EXPECT_TRUE(rearSurfaces[1]->activeSelf());
+  EXPECT_FALSE(rearCameras[0]->activeSelf()) << "only the driven vehicle's view";
+  controller->ToggleRearCamera();
+  EXPECT_FALSE(controller->rearcameratoggle);
+  EXPECT_FALSE(rearCameras[1]->activeSelf());
+  EXPECT_FALSE(rearSurfaces[1]->activeSelf());
+}
+
+TEST_F(GameControllerVehicleTest, ResetRaisesTheVehicleKeepingItsPlaceAndHeading) {
+  buildWithVehicleExtras();
+  setUp();
+  ASSERT_NE(vehicle(), nullptr);
+  vehicle()->transform().setPosition({4, 2, -7});
+  vehicle()->transform().setEulerAngles({10, 200, 30});
+  const engine::Quat heading = vehicle()->transform().rotation();
+  controller->resetCar();
+  const engine::Vec3 p = vehicle()->transform().position();
+  EXPECT_NEAR(p.x, 4, 1e-5);
+  EXPECT_NEAR(p.y, 5, 1e-5);
+  EXPECT_NEAR(p.z, -7, 1e-5);
+  EXPECT_GT(std::fabs(glm::dot(vehicle()->transform().rotation(), heading)), 1 - 1e-6f);
+}
+
+TEST_F(GameControllerVehicleTest, AfterTheLevelEndedTheButtonsSkipTheRemovedVehicle) {
+  buildWithVehicleExtras();
+  prefs().setInt("SelectedVehicle", 1);
+  setUp();
+  controller->sirenLightbuttonPressed();
+  endLevel();
+
+  controller->resetCar();
+  EXPECT_TRUE(logs().contains("GameController: no vehicle to reset"));
+  controller->ToggleRearCamera();
+  EXPECT_FALSE(controller->rearcameratoggle);
+  EXPECT_FALSE(rearCameras[1]->activeSelf());
+  controller->sirenLightbuttonPressed();
+  EXPECT_FALSE(controller->isSirenLight) << "the flag still follows the button";
+  controller->WheelDriveWrapper();
+  EXPECT_EQ(indicatorsShown(), "-R-") << "the indicators still follow the button";
+}
+
+TEST_F(GameControllerVehicleTest, CrossPromotionButtonsOpenTwoDifferentStorePages) {
+  buildWithVehicleExtras();
+  setUp();
+  controller->Crossadpromotionlinkgp();
+  controller->CrosspromotionSecondLink();
+  const auto& urls = engine().app().openedUrls();
+  ASSERT_EQ(urls.size(), 2u);
+  EXPECT_NE(urls[0], urls[1]);
+  for (const auto& url : urls) EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+}
+
+}  // namespace
+}  // namespace offroad
