@@ -98,6 +98,19 @@ class Engine {
     return nullptr;
   }
 
+  // Run-wide engine-layer state that has no better owner (render resources, the GUI
+  // context): made on first use from `T(Engine&)`, owned by the engine and freed after
+  // the world and the subsystems, so components and backends may use it to the end.
+  template <class T>
+  T& service() {
+    for (auto& s : m_services)
+      if (*s.type == typeid(T)) return *static_cast<T*>(s.object.get());
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    m_services.push_back({&typeid(T), ServicePtr(owned.release(), [](void* p) { delete static_cast<T*>(p); })});
+    return ref;
+  }
+
   // Queues an action for the main thread; safe from any thread. Runs at the next frame start.
   void queueOnMainThread(std::function<void()> action);
 
@@ -110,8 +123,15 @@ class Engine {
   void runMainThreadQueue();
   void finishQuit();
 
+  using ServicePtr = std::unique_ptr<void, void (*)(void*)>;
+  struct Service {
+    const std::type_info* type;
+    ServicePtr object;
+  };
+
   EngineConfig m_config;
   Log m_log;
+  std::vector<Service> m_services;  // declared early: freed after everything that uses them
   std::unique_ptr<Time> m_time;
   std::unique_ptr<PreferenceStore> m_prefs;
   Input m_input;

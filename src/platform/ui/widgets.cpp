@@ -42,4 +42,10 @@ void Slider::setValue(float v) {
   for (auto& h : handlers) h(v);
 }
 
+float Slider::normalizedValue() const noexcept {
+  const float span = maxValue - minValue;
+  if (std::abs(span) < 1e-12f) return 0;
+  return std::clamp((m_value - minValue) / span, 0.0f, 1.0f);
+}
+
 }  // namespace engine

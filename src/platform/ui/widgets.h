@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
 
 namespace engine {
 
 using Color = Vec4;  // r, g, b, a in 0..1
+class Texture;
 
 // Rectangle of an element inside its parent's rectangle.
 class UiRect : public Component {
@@ -25,6 +27,11 @@ class UiRect : public Component {
   Vec2 pivot{0.5f, 0.5f};           // fraction of this rectangle placed at the anchor
   Vec2 anchoredPosition{0, 0};      // canvas units from the anchor to the pivot
   Vec2 sizeDelta{100, 100};         // size beyond the anchors' span, in canvas units
+
+  // Animation layer (animators and press feedback write these, layout reads them):
+  Vec2 animatedOffset{0, 0};        // canvas units added to anchoredPosition
+  Vec2 scale{1, 1};                 // about the pivot; applies to the children too
+  float alpha = 1;                  // multiplies this element and its children; 0 also stops hits
 };
 
 // Root of a user-interface tree; draws over the 3D picture in increasing sortOrder.
@@ -52,6 +59,10 @@ class Image : public Component {
   bool filled = false;        // draws only fillAmount of itself when true
   float cornerRadius = 0;     // canvas units
   bool raycastTarget = true;  // takes pointer hits
+  // Drawn instead of the sprite when set (a generated texture, a camera's render texture).
+  Ref<Texture> texture;
+  Color outlineColor{0, 0, 0, 0};  // border inside the edge, drawn when outlineWidth > 0
+  float outlineWidth = 0;          // canvas units
 
   float fillAmount() const noexcept { return m_fill; }
   // Kept within 0..1 and read back exactly as stored.
@@ -71,12 +82,16 @@ class Text : public Component {
   bool bold = false;
   Color color{1, 1, 1, 1};
   TextAlign alignment = TextAlign::Center;
+  bool raycastTarget = false;  // labels let hits through to what is behind them
 };
 
 // A control that can be interactable and selected.
 class Selectable : public Component {
  public:
   bool interactable = true;
+  // Tinted by disabledTint while the control cannot interact; null: the Image on its object.
+  Ref<Image> targetGraphic;
+  Color disabledTint{0.6f, 0.64f, 0.68f, 0.8f};
   // Interactable, enabled and on an object active in the tree.
   bool canInteract() const noexcept { return interactable && isActiveAndEnabled(); }
   // What a pointer press and release over it does; false when it cannot interact.
@@ -107,6 +122,8 @@ class Toggle : public Selectable {
   void addOnValueChanged(std::function<void(bool)> handler) { m_onChanged.push_back(std::move(handler)); }
   // A press flips the value.
   bool press() override;
+  // Drawn only while the toggle is on (a tick, a marker).
+  Ref<Image> checkmark;
 
  private:
   bool m_on = false;
@@ -125,6 +142,11 @@ class Slider : public Selectable {
   void setValueWithoutNotify(float v) noexcept { m_value = v; }
   void addOnValueChanged(std::function<void(float)> handler) { m_onChanged.push_back(std::move(handler)); }
   bool press() override { return canInteract(); }
+  // Value as a fraction of the range, 0..1.
+  float normalizedValue() const noexcept;
+  // Laid out from the value each frame: the fill spans 0..value, the handle sits at value.
+  Ref<UiRect> fillRect;
+  Ref<UiRect> handleRect;
 
  private:
   float m_value = 0;

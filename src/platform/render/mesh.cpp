@@ -1,0 +1,263 @@
+#include "platform/render/mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Mesh::recalculateBounds() {
+  if (positions.empty()) {
+    bounds = {};
+    return;
+  }
+  bounds.min = bounds.max = positions[0];
+  for (const Vec3& p : positions) {
+    bounds.min = glm::min(bounds.min, p);
+    bounds.max = glm::max(bounds.max, p);
+  }
+}
+
+void Mesh::recalculateNormals() {
+  normals.assign(positions.size(), Vec3(0));
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+    const Vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+    normals[a] += n;
+    normals[b] += n;
+    normals[c] += n;
+  }
+  for (Vec3& n : normals) {
+    const float len = glm::length(n);
+    n = len > 1e-12f ? n / len : Vec3(0, 1, 0);
+  }
+}
+
+namespace {
+
+std::shared_ptr<Mesh> finish(std::shared_ptr<Mesh> m) {
+  m->recalculateBounds();
+  return m;
+}
+
+void addQuad(Mesh& m, Vec3 center, Vec3 u, Vec3 v, Vec3 n) {
+  // (b - a) x (c - a) = 4 (u x v) = 4 n, so the face looks along n.
+  const auto base = static_cast<uint32_t>(m.positions.size());
+  const Vec3 corners[4] = {center - u - v, center + u - v, center + u + v, center - u + v};
+  const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    m.positions.push_back(corners[i]);
+    m.normals.push_back(n);
+    m.uvs.push_back(uv[i]);
+  }
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+}
+
+// Grid quads (a, b, c, d) = (x, z), (x+1, z), (x+1, z+1), (x, z+1) made to face +Y.
+void addUpQuad(std::vector<uint32_t>& idx, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  idx.insert(idx.end(), {a, d, c, a, c, b});
+}
+
+float hash01(int x, int z) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(z) * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+}
+
+}  // namespace
+
+MeshPtr makeBoxMesh(Vec3 size) {
+  auto m = std::make_shared<Mesh>();
+  m->name = "Box";
+  const Vec3 h = size * 0.5f;
+  const Vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+  addQuad(*m, X * h.x, Y * h.y, Z * h.z, X);
+  addQuad(*m, -X * h.x, Z * h.z, Y * h.y, -X);
+  addQuad(*m, Y * h.y, Z * h.z, X * h.x, Y);
+  addQuad(*m, -Y * h.y, X * h.x, Z * h.z, -Y);
+  addQuad(*m, Z * h.z, X * h.x, Y * h.y, Z);
+  addQuad(*m, -Z * h.z, Y * h.y, X * h.x, -Z);
+  return finish(m);
+}
+
+MeshPtr makePlaneMesh(Vec2 size, int segments) {
+  segments = std::max(segments, 1);
+  auto m = std::make_shared<Mesh>();
+  m->name = "Plane";
+  const int n = segments + 1;
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) {
+      const float fx = static_cast<float>(x) / segments, fz = static_cast<float>(z) / segments;
+      m->positions.push_back({(fx - 0.5f) * size.x, 0, (fz - 0.5f) * size.y});
+      m->normals.push_back({0, 1, 0});
+      m->uvs.push_back({fx, fz});
+    }
+  for (int z = 0; z < segments; ++z)
+    for (int x = 0; x < segments; ++x) {
+      const auto a = static_cast<uint32_t>(z * n + x);
+      addUpQuad(m->indices, a, a + 1, a + 1 + n, a + n);
+    }
+  return finish(m);
+}
+
+MeshPtr makeSphereMesh(float radius, int segments, int rings) {
+  segments = std::max(segments, 3);
+  rings = std::max(rings, 2);
+  auto m = std::make_shared<Mesh>();
+  m->name = "Sphere";
+  for (int i = 0; i <= rings; ++i) {
+    const float theta = Pi * static_cast<float>(i) / rings;
+    for (int j = 0; j <= segments; ++j) {
+      const float phi = 2 * Pi * static_cast<float>(j) / segments;
+      const Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+      m->positions.push_back(n * radius);
+      m->normals.push_back(n);
+      m->uvs.push_back({static_cast<float>(j) / segments, 1 - static_cast<float>(i) / rings});
+    }
+  }
+  const int row = segments + 1;
+  for (int i = 0; i < rings; ++i)
+    for (int j = 0; j < segments; ++j) {
+      const auto a = static_cast<uint32_t>(i * row + j), b = a + 1, d = a + row, c = d + 1;
+      if (i != 0) m->indices.insert(m->indices.end(), {a, b, d});
+      if (i != rings - 1) m->indices.insert(m->indices.end(), {b, c, d});
+    }
+  return finish(m);
+}
+
+namespace {
+void addDisc(Mesh& m, float radius, float y, int segments, bool up) {
+  const auto center = static_cast<uint32_t>(m.positions.size());
+  const Vec3 n{0, up ? 1.0f : -1.0f, 0};
+  m.positions.push_back({0, y, 0});
+  m.normals.push_back(n);
+  m.uvs.push_back({0.5f, 0.5f});
+  for (int j = 0; j <= segments; ++j) {
+    const float phi = 2 * Pi * static_cast<float>(j) / segments;
+    m.positions.push_back({radius * std::cos(phi), y, radius * std::sin(phi)});
+    m.normals.push_back(n);
+    m.uvs.push_back({0.5f + 0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi)});
+  }
+  for (int j = 0; j < segments; ++j) {
+    const auto p = center + 1 + static_cast<uint32_t>(j);
+    if (up)
+      m.indices.insert(m.indices.end(), {center, p + 1, p});
+    else
+      m.indices.insert(m.indices.end(), {center, p, p + 1});
+  }
+}
+}  // namespace
+
+MeshPtr makeCylinderMesh(float radius, float height, int segments) {
+  segments = std::max(segments, 3);
+  auto m = std::make_shared<Mesh>();
+  m->name = "Cylinder";
+  const float top = height * 0.5f, bottom = -height * 0.5f;
+  for (int j = 0; j <= segments; ++j) {
+    const float phi = 2 * Pi * static_cast<float>(j) / segments;
+    const Vec3 n{std::cos(phi), 0, std::sin(phi)};
+    const float u = static_cast<float>(j) / segments;
+    m->positions.push_back(n * radius + Vec3(0, top, 0));
+    m->normals.push_back(n);
+    m->uvs.push_back({u, 1});
+    m->positions.push_back(n * radius + Vec3(0, bottom, 0));
+    m->normals.push_back(n);
+    m->uvs.push_back({u, 0});
+  }
+  for (int j = 0; j < segments; ++j) {
+    const auto a = static_cast<uint32_t>(2 * j), d = a + 1, b = a + 2, c = a + 3;
+    m->indices.insert(m->indices.end(), {a, b, d, b, c, d});
+  }
+  addDisc(*m, radius, top, segments, true);
+  addDisc(*m, radius, bottom, segments, false);
+  return finish(m);
+}
+
+MeshPtr makeConeMesh(float radius, float height, int segments) {
+  segments = std::max(segments, 3);
+  auto m = std::make_shared<Mesh>();
+  m->name = "Cone";
+  const float slant = std::sqrt(radius * radius + height * height);
+  const float ny = slant > 0 ? radius / slant : 1, nr = slant > 0 ? height / slant : 0;
+  for (int j = 0; j < segments; ++j) {
+    const float p0 = 2 * Pi * static_cast<float>(j) / segments;
+    const float p1 = 2 * Pi * static_cast<float>(j + 1) / segments;
+    const float pm = (p0 + p1) * 0.5f;
+    const auto base = static_cast<uint32_t>(m->positions.size());
+    m->positions.push_back({0, height, 0});
+    m->normals.push_back({nr * std::cos(pm), ny, nr * std::sin(pm)});
+    m->uvs.push_back({0.5f, 1});
+    for (float p : {p1, p0}) {
+      m->positions.push_back({radius * std::cos(p), 0, radius * std::sin(p)});
+      m->normals.push_back({nr * std::cos(p), ny, nr * std::sin(p)});
+      m->uvs.push_back({p / (2 * Pi), 0});
+    }
+    m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
+  }
+  addDisc(*m, radius, 0, segments, false);
+  return finish(m);
+}
+
+float HeightField::at(int x, int z) const {
+  if (columns <= 0 || rows <= 0 || heights.size() < static_cast<size_t>(columns) * rows) return 0;
+  x = std::clamp(x, 0, columns - 1);
+  z = std::clamp(z, 0, rows - 1);
+  return heights[static_cast<size_t>(z) * columns + x];
+}
+
+float HeightField::sample(float worldX, float worldZ) const {
+  const float fx = worldX / cellSize, fz = worldZ / cellSize;
+  const int x = static_cast<int>(std::floor(fx)), z = static_cast<int>(std::floor(fz));
+  const float tx = fx - x, tz = fz - z;
+  const float h0 = lerp(at(x, z), at(x + 1, z), tx);
+  const float h1 = lerp(at(x, z + 1), at(x + 1, z + 1), tx);
+  return lerp(h0, h1, tz);
+}
+
+Vec3 HeightField::normalAt(int x, int z) const {
+  const float dx = (at(x + 1, z) - at(x - 1, z)) / (2 * cellSize);
+  const float dz = (at(x, z + 1) - at(x, z - 1)) / (2 * cellSize);
+  return glm::normalize(Vec3(-dx, 1, -dz));
+}
+
+MeshPtr makeTerrainMesh(const HeightField& field, const TerrainPalette& palette, float uvTile) {
+  return makeTerrainMesh(field, palette, 0, 0, field.columns - 1, field.rows - 1, uvTile);
+}
+
+MeshPtr makeTerrainMesh(const HeightField& field, const TerrainPalette& palette, int x0, int z0, int cellsX,
+                        int cellsZ, float uvTile) {
+  auto m = std::make_shared<Mesh>();
+  m->name = "Terrain";
+  x0 = std::clamp(x0, 0, std::max(field.columns - 1, 0));
+  z0 = std::clamp(z0, 0, std::max(field.rows - 1, 0));
+  cellsX = std::clamp(cellsX, 0, field.columns - 1 - x0);
+  cellsZ = std::clamp(cellsZ, 0, field.rows - 1 - z0);
+  if (cellsX <= 0 || cellsZ <= 0) return finish(m);
+  const float cosSteep = std::cos(palette.steepSlopeDeg * Deg2Rad);
+  const float span = std::max(palette.highHeight - palette.lowHeight, 1e-3f);
+  const int n = cellsX + 1;
+  for (int z = z0; z <= z0 + cellsZ; ++z)
+    for (int x = x0; x <= x0 + cellsX; ++x) {
+      const float h = field.at(x, z);
+      const Vec3 p{x * field.cellSize, h, z * field.cellSize};
+      const Vec3 nrm = field.normalAt(x, z);
+      Color c = glm::mix(palette.low, palette.high, clamp01((h - palette.lowHeight) / span));
+      if (h > palette.peakHeight) c = glm::mix(c, palette.peak, clamp01((h - palette.peakHeight) / (0.1f * span)));
+      // Blend into rock over a few degrees around the threshold so slopes do not band.
+      const float steep = clamp01((cosSteep - nrm.y) / 0.08f + 0.5f);
+      c = glm::mix(c, palette.steep, steep);
+      const float shade = 1 + palette.variation * (hash01(x, z) * 2 - 1);
+      c = Color(Vec3(c) * shade, 1);
+      m->positions.push_back(p);
+      m->normals.push_back(nrm);
+      m->colors.push_back(c);
+      m->uvs.push_back({p.x / uvTile, p.z / uvTile});
+    }
+  for (int z = 0; z < cellsZ; ++z)
+    for (int x = 0; x < cellsX; ++x) {
+      const auto a = static_cast<uint32_t>(z * n + x);
+      addUpQuad(m->indices, a, a + 1, a + 1 + n, a + n);
+    }
+  return finish(m);
+}
+
+}  // namespace engine

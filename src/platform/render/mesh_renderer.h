@@ -1,0 +1,34 @@
+#pragma once
+// Draws a mesh with a material at its object's pose. Renderers that share a mesh and a
+// material are drawn together in one instanced call, so hundreds of identical props
+// cost about as much as one.
+
+#include "platform/core/handle.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/scene/component.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+  ENGINE_COMPONENT(MeshRenderer)
+ public:
+  MeshPtr mesh;
+  // Shared: changes to it show on every renderer that uses it. Null or destroyed draws nothing.
+  Ref<Material> material;
+  bool castShadows = true;
+  bool receiveShadows = true;
+  // Metres from the camera beyond which the renderer is skipped, scaled by the quality
+  // level's detail distance; 0 means always drawn. Small props set it.
+  float drawDistance = 0;
+
+  // World-space box around the mesh at the object's current pose.
+  Bounds worldBounds() const;
+
+ protected:
+  void onEnabled() noexcept override;
+  void onDisabled() noexcept override;
+  void onRemoved() noexcept override;
+};
+
+}  // namespace engine

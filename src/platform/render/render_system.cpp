@@ -1,0 +1,113 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+
+#include "platform/render/camera.h"
+#include "platform/render/graphics.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/world.h"
+
+namespace engine {
+
+namespace {
+
+// Runs a camera's just-before or just-after calls on the enabled components of its object.
+template <class Fn>
+void callCameraHooks(Camera& camera, Fn&& fn) {
+  std::vector<Ref<Component>> targets;
+  for (auto& c : camera.object().components()) targets.emplace_back(c.get());
+  for (auto& ref : targets)
+    if (Component* c = ref.get(); c && c->isActiveAndEnabled()) fn(*c);
+}
+
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    // Rows of the combined matrix give the six clip planes (left, right, bottom, top, near, far).
+    const Vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]}, r1{m[0][1], m[1][1], m[2][1], m[3][1]};
+    const Vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]}, r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+    planes[0] = r3 + r0;
+    planes[1] = r3 - r0;
+    planes[2] = r3 + r1;
+    planes[3] = r3 - r1;
+    planes[4] = r3 + r2;
+    planes[5] = r3 - r2;
+  }
+  bool intersects(const Bounds& b) const {
+    const Vec3 c = b.center(), e = b.extents();
+    for (const Vec4& p : planes) {
+      const float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+      const float r = std::abs(p.x) * e.x + std::abs(p.y) * e.y + std::abs(p.z) * e.z;
+      if (d + r < 0) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool RenderSystem::saveScreenshot(const std::string&) { return false; }
+
+void RenderSystem::renderCamera(Engine& engine, Camera& camera) {
+  m_stats.renderers += static_cast<int>(visibleRenderers(engine, camera).size());
+}
+
+void RenderSystem::onRender(Engine& engine) {
+  m_stats = {};
+  beginFrame(engine);
+  std::vector<Ref<Camera>> order;
+  for (Camera* c : camerasInRenderOrder(engine.world())) order.emplace_back(c);
+  for (auto& ref : order) {
+    // An earlier camera's calls may have switched this one off or removed it.
+    Camera* camera = ref.get();
+    if (!camera || !camera->isActiveAndEnabled()) continue;
+    callCameraHooks(*camera, [camera](Component& c) { c.onBeforeRender(*camera); });
+    if (Camera* c = ref.get(); c && c->isActiveAndEnabled()) {
+      ++m_stats.cameras;
+      renderCamera(engine, *c);
+    }
+    if (Camera* c = ref.get()) callCameraHooks(*c, [c](Component& comp) { comp.onAfterRender(*c); });
+  }
+  renderOverlays(engine);
+}
+
+std::vector<Camera*> camerasInRenderOrder(World& world) {
+  std::vector<Camera*> cams;
+  for (Camera* c : world.findObjectsOfType<Camera>())
+    if (c->enabled()) cams.push_back(c);
+  // Stable: equal depths keep creation order.
+  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return cams;
+}
+
+std::vector<MeshRenderer*> visibleRenderers(Engine& engine, const Camera& camera) {
+  std::vector<MeshRenderer*> out;
+  Graphics& g = graphics(engine);
+  const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
+  const Vec3 eye = camera.transform().position();
+  const float detail = g.quality().detailDistanceScale;
+  for (MeshRenderer* r : g.enabledRenderers()) {
+    if (!r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
+    if (!(camera.cullingMask & (1u << r->object().layer()))) continue;
+    Material* m = r->material.get();
+    if (!m || !m->shader() || !m->shader()->activeVariant()) continue;
+    if (m->shader()->activeVariant()->use != ShaderUse::Mesh) continue;
+    const Bounds b = r->worldBounds();
+    if (!frustum.intersects(b)) continue;
+    if (r->drawDistance > 0) {
+      const float limit = r->drawDistance * detail;
+      const Vec3 nearest = glm::clamp(eye, b.min, b.max);
+      if (glm::length(nearest - eye) > limit) continue;
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+bool saveScreenshot(Engine& engine, const std::string& pngPath) {
+  RenderSystem* r = engine.subsystem<RenderSystem>();
+  return r && r->saveScreenshot(pngPath);
+}
+
+}  // namespace engine

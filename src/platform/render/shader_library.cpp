@@ -1,0 +1,166 @@
+#include "platform/render/shader_library.h"
+
+#include "platform/render/graphics.h"
+
+namespace engine {
+
+namespace {
+
+const char* const StandardFragment = R"(
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform float _Smoothness;
+uniform sampler2D _MainTex;
+void main() {
+  vec4 albedo = vColor * _Color * texture(_MainTex, vUv);
+  vec3 n = normalize(vNormal);
+  vec3 c = engineLight(albedo.rgb, n) + engineSpecular(n, _Smoothness) + _EmissionColor.rgb;
+  fragColor = vec4(engineFog(c), albedo.a);
+}
+)";
+
+const char* const UnlitFragment = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() {
+  vec4 c = vColor * _Color * texture(_MainTex, vUv);
+  fragColor = vec4(engineFog(c.rgb), c.a);
+}
+)";
+
+const char* const SkyFragment = R"(
+uniform vec4 _SkyColor;
+uniform vec4 _HorizonColor;
+uniform vec4 _GroundColor;
+uniform vec4 _Tint;
+uniform float _SunSize;
+uniform float _Exposure;
+void main() {
+  vec3 d = normalize(vDirection);
+  vec3 c;
+  if (d.y >= 0.0)
+    c = mix(_HorizonColor.rgb, _SkyColor.rgb, pow(d.y, 0.45));
+  else
+    c = mix(_HorizonColor.rgb, _GroundColor.rgb, clamp(pow(-d.y, 0.35) * 1.2, 0.0, 1.0));
+  float cosAngle = dot(d, -uSunDirection);
+  float size = radians(max(_SunSize, 0.01));
+  float disc = smoothstep(cos(size), cos(size * 0.7), cosAngle);
+  float glow = pow(max(cosAngle, 0.0), 48.0) * 0.35 + pow(max(cosAngle, 0.0), 6.0) * 0.12;
+  c += uSunColor * (disc * 1.6 + glow) * step(-0.02, d.y);
+  c *= _Tint.rgb * 2.0 * _Exposure;
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// Gentle waves bend the normal and wobble the reflection lookup.
+const char* const WaterCommon = R"(
+uniform vec4 _Color;
+uniform float _Alpha;
+uniform float _ReflectionIntensity;
+uniform float _ShoreLineIntensity;
+uniform sampler2D _ReflectionTex;
+uniform mat4 _ProjMatrix;
+vec3 waveNormal() {
+  vec2 p = vWorldPosition.xz;
+  float t = uTime;
+  vec2 g = vec2(cos(p.x * 0.9 + t * 1.3) * 0.06 + cos(p.x * 2.3 - p.y * 1.1 + t * 2.1) * 0.03,
+                cos(p.y * 0.8 + t * 1.1) * 0.06 + cos(p.y * 2.7 + p.x * 0.7 + t * 1.7) * 0.03);
+  return normalize(vec3(-g.x, 1.0, -g.y));
+}
+vec3 waterBase(vec3 n) {
+  vec3 base = engineLight(_Color.rgb, n) + engineSpecular(n, 0.85) * 1.5;
+  float fresnel = pow(1.0 - max(dot(normalize(uCameraPosition - vWorldPosition), n), 0.0), 3.0);
+  return base + vec3(fresnel * 0.25 * (1.0 + _ShoreLineIntensity * 0.05));
+}
+vec3 reflection(vec3 n) {
+  vec4 p = _ProjMatrix * vec4(vWorldPosition, 1.0);
+  vec2 uv = p.xy / max(p.w, 1e-4) + n.xz * 0.03;
+  return texture(_ReflectionTex, uv).rgb;
+}
+)";
+
+const char* const Water100 = R"(
+void main() { vec3 n = waveNormal(); fragColor = vec4(engineFog(waterBase(n)), 1.0); }
+)";
+const char* const Water150 = R"(
+void main() { vec3 n = waveNormal(); fragColor = vec4(engineFog(waterBase(n)), clamp(_Alpha, 0.0, 1.0)); }
+)";
+const char* const Water200 = R"(
+void main() {
+  vec3 n = waveNormal();
+  vec3 c = mix(waterBase(n), reflection(n), clamp(_ReflectionIntensity, 0.0, 1.0));
+  fragColor = vec4(engineFog(c), 1.0);
+}
+)";
+const char* const Water250 = R"(
+void main() {
+  vec3 n = waveNormal();
+  vec3 c = mix(waterBase(n), reflection(n), clamp(_ReflectionIntensity, 0.0, 1.0));
+  fragColor = vec4(engineFog(c), clamp(_Alpha, 0.0, 1.0));
+}
+)";
+
+ShaderVariant meshVariant(int level, std::string fragment, BlendMode blend = BlendMode::Opaque) {
+  ShaderVariant v;
+  v.detailLevel = level;
+  v.fragmentSource = std::move(fragment);
+  v.blend = blend;
+  v.depthWrite = blend == BlendMode::Opaque;
+  v.castsShadows = blend == BlendMode::Opaque;
+  return v;
+}
+
+}  // namespace
+
+void registerBuiltinShaders(Graphics& g) {
+  {
+    auto s = g.createShader("Standard", {meshVariant(100, StandardFragment)});
+    s->setDefaultColor("_Color", {1, 1, 1, 1});
+    s->setDefaultFloat("_Smoothness", 0.2f);
+  }
+  {
+    auto s = g.createShader("Unlit", {meshVariant(100, UnlitFragment)});
+    s->setDefaultColor("_Color", {1, 1, 1, 1});
+  }
+  {
+    auto s = g.createShader("Transparent", {meshVariant(100, StandardFragment, BlendMode::Alpha)});
+    s->setDefaultColor("_Color", {1, 1, 1, 0.5f});
+    s->setDefaultFloat("_Smoothness", 0.4f);
+  }
+  {
+    ShaderVariant v;
+    v.use = ShaderUse::Sky;
+    v.fragmentSource = SkyFragment;
+    v.depthWrite = false;
+    v.cull = CullFace::None;
+    v.castsShadows = false;
+    auto s = g.createShader("Sky", {v});
+    s->setDefaultColor("_SkyColor", {0.24f, 0.47f, 0.80f, 1});
+    s->setDefaultColor("_HorizonColor", {0.76f, 0.83f, 0.90f, 1});
+    s->setDefaultColor("_GroundColor", {0.38f, 0.36f, 0.33f, 1});
+    s->setDefaultColor("_Tint", {0.5f, 0.5f, 0.5f, 0.5f});
+    s->setDefaultFloat("_SunSize", 1.6f);
+    s->setDefaultFloat("_Exposure", 1);
+  }
+  {
+    const std::string common = WaterCommon;
+    auto s = g.createShader("Water", {meshVariant(100, common + Water100),
+                                      meshVariant(150, common + Water150, BlendMode::Alpha),
+                                      meshVariant(200, common + Water200),
+                                      meshVariant(250, common + Water250, BlendMode::Alpha)});
+    s->setDefaultColor("_Color", {0.12f, 0.32f, 0.42f, 1});
+    s->setDefaultFloat("_Alpha", 0.8f);
+    s->setDefaultFloat("_ReflectionIntensity", 0.4f);
+  }
+}
+
+void applyDefaultSky(Material& sky) {
+  sky.setColor("_SkyColor", {0.24f, 0.47f, 0.80f, 1});
+  sky.setColor("_HorizonColor", {0.76f, 0.83f, 0.90f, 1});
+  sky.setColor("_GroundColor", {0.38f, 0.36f, 0.33f, 1});
+  sky.setColor("_Tint", {0.5f, 0.5f, 0.5f, 0.5f});
+  sky.setFloat("_SunSize", 1.6f);
+  sky.setFloat("_Exposure", 1);
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// The built-in shaders and the declarations every shader variant is compiled with.
+//
+// The renderer puts a version line and these declarations before each variant's source:
+//
+//  Vertex stage (mesh variants):
+//    in vec3 aPosition; in vec3 aNormal; in vec4 aColor; in vec2 aUv;
+//    in mat4 aModel;                      // per instance: object to world
+//    out vec3 vWorldPosition; out vec3 vNormal; out vec4 vColor; out vec2 vUv;
+//    out vec4 vShadowCoord;
+//    void engineStandardVertex();         // fills the outputs and gl_Position
+//  Vertex stage (sky variants): out vec3 vDirection; void engineSkyVertex();
+//  Both stages:
+//    uniform mat4 uView, uProjection, uViewProjection, uInverseViewProjection;
+//    uniform vec3 uCameraPosition; uniform float uTime;  // game seconds
+//    uniform vec3 uSunDirection;   // direction the sunlight travels (unit)
+//    uniform vec3 uSunColor;       // colour times intensity, black without a sun
+//  Fragment stage:
+//    out vec4 fragColor;
+//    vec3 engineLight(vec3 albedo, vec3 normal);   // hemisphere ambient + sun with shadow
+//    vec3 engineSpecular(vec3 normal, float smoothness);  // sun highlight, shadowed
+//    vec3 engineFog(vec3 color);                   // fog by distance to the camera
+//    float engineShadow();                         // 1 lit, down to 1 - strength in shadow
+//
+// Material properties reach a variant as uniforms of the same name: colours as vec4,
+// floats as float, matrices as mat4, textures as sampler2D ("_Color", "_MainTex", ...).
+// A texture property that is unset or destroyed samples as opaque white.
+
+#include <string>
+
+namespace engine {
+
+class Graphics;
+
+// Registers "Standard", "Unlit", "Transparent", "Sky" and "Water" (see graphics.h).
+//
+// Sky properties: "_SkyColor" (zenith), "_HorizonColor", "_GroundColor", "_Tint"
+// (multiplies the sky; grey 0.5 is neutral), "_SunSize" (degrees), "_Exposure".
+// Water properties: "_Color", "_Alpha", "_ReflectionTex", "_ProjMatrix" (maps world
+// positions to reflection texture coordinates), "_ReflectionIntensity",
+// "_ShoreLineIntensity". Water levels: 100 opaque, 150 blended by "_Alpha",
+// 200 opaque with the reflection, 250 blended with the reflection.
+void registerBuiltinShaders(Graphics& graphics);
+
+// The default sky material's colours (a clear afternoon).
+void applyDefaultSky(class Material& sky);
+
+}  // namespace engine

@@ -1,0 +1,339 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/scene_object.h"
+#include "platform/scene/world.h"
+
+namespace engine {
+
+namespace {
+
+// Canvas units to screen pixels: screen = offset + scale * local (scale.y is negative,
+// as canvas y grows upwards and screen y downwards).
+struct Affine {
+  Vec2 scale{1, 1};
+  Vec2 offset{0, 0};
+  Vec2 apply(Vec2 p) const { return offset + scale * p; }
+  // This mapping after a scale of the local frame about `pivot`.
+  Affine scaledAbout(Vec2 pivot, Vec2 s) const { return {scale * s, offset + scale * (pivot - pivot * s)}; }
+};
+
+struct LocalRect {
+  Vec2 min{0, 0};
+  Vec2 max{0, 0};
+};
+
+ScreenRect toScreen(const Affine& a, const LocalRect& r) {
+  const Vec2 p0 = a.apply(r.min), p1 = a.apply(r.max);
+  const Vec2 lo = glm::min(p0, p1), hi = glm::max(p0, p1);
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+LocalRect placeIn(const LocalRect& parent, const UiRect& r) {
+  const Vec2 size = parent.max - parent.min;
+  const Vec2 a0 = parent.min + size * r.anchorMin, a1 = parent.min + size * r.anchorMax;
+  const Vec2 own = (a1 - a0) + r.sizeDelta;
+  const Vec2 pivotAt = glm::mix(a0, a1, r.pivot) + r.anchoredPosition + r.animatedOffset;
+  const Vec2 lo = pivotAt - own * r.pivot;
+  return {lo, lo + own};
+}
+
+Canvas* rootCanvasOf(const SceneObject& o) {
+  Canvas* root = nullptr;
+  for (const SceneObject* p = &o; p; p = p->parent())
+    if (auto* c = p->getComponent<Canvas>()) root = c;
+  return root;
+}
+
+Image* graphicOf(Selectable& s) {
+  if (Image* g = s.targetGraphic.get()) return g;
+  return s.object().getComponent<Image>();
+}
+
+}  // namespace
+
+struct UiSystem::Node {
+  SceneObject* object = nullptr;
+  ScreenRect rect;
+  float alpha = 1;
+  float unitScale = 1;
+  Selectable* control = nullptr;  // on this object or the nearest ancestor
+  bool ownControl = false;        // the control sits on this very object
+  bool hittable = false;
+  const Image* hiddenImage = nullptr;  // a checkmark of a toggle that is off
+  int canvasOrder = 0;
+};
+
+namespace {
+
+struct LayoutContext {
+  const Selectable* pressed = nullptr;
+  std::vector<UiSystem::Node>* out = nullptr;
+  int canvasOrder = 0;
+};
+
+void syncSlider(Slider& s) {
+  const float t = s.normalizedValue();
+  if (UiRect* f = s.fillRect.get()) {
+    f->anchorMin = {0, 0};
+    f->anchorMax = {t, 1};
+  }
+  if (UiRect* h = s.handleRect.get()) {
+    h->anchorMin = {t, 0};
+    h->anchorMax = {t, 1};
+  }
+}
+
+void visit(LayoutContext& ctx, SceneObject& o, const LocalRect& parentRect, const Affine& parentMap, float alpha,
+           Selectable* control, const Image* hidden, bool isRoot) {
+  if (!o.activeSelf()) return;
+  UiRect* r = o.getComponent<UiRect>();
+  LocalRect rect = parentRect;
+  Affine map = parentMap;
+  if (r && !isRoot) rect = placeIn(parentRect, *r);
+  Selectable* own = o.getComponent<Selectable>();
+  if (own) control = own;
+  if (r) {
+    Vec2 s = r->scale;
+    if (own && own == ctx.pressed && dynamic_cast<Button*>(own)) s *= 0.95f;  // press feedback
+    if (s != Vec2(1, 1)) map = map.scaledAbout(glm::mix(rect.min, rect.max, r->pivot), s);
+    alpha *= r->alpha;
+  }
+  if (auto* slider = dynamic_cast<Slider*>(own)) syncSlider(*slider);
+  if (auto* toggle = dynamic_cast<Toggle*>(own); toggle && !toggle->isOn() && toggle->checkmark)
+    hidden = toggle->checkmark.get();
+
+  UiSystem::Node n;
+  n.object = &o;
+  n.rect = toScreen(map, rect);
+  n.alpha = alpha;
+  n.unitScale = std::abs(map.scale.x);
+  n.control = control;
+  n.ownControl = own != nullptr;
+  n.hiddenImage = hidden;
+  n.canvasOrder = ctx.canvasOrder;
+  const Image* img = o.getComponent<Image>();
+  const Text* txt = o.getComponent<Text>();
+  const bool visibleRect = n.rect.width > 0 && n.rect.height > 0 && alpha > 0.001f;
+  n.hittable = visibleRect && ((img && img->enabled() && img->raycastTarget) ||
+                               (txt && txt->enabled() && txt->raycastTarget) || own != nullptr);
+  ctx.out->push_back(n);
+  for (size_t i = 0; i < o.childCount(); ++i)
+    if (SceneObject* ch = o.child(i)) visit(ctx, *ch, rect, map, alpha, control, hidden, false);
+}
+
+}  // namespace
+
+std::vector<Canvas*> UiSystem::canvasesInDrawOrder(World& world) {
+  std::vector<Canvas*> out;
+  for (Canvas* c : world.findObjectsOfType<Canvas>()) {
+    if (!c->enabled()) continue;
+    bool nested = false;
+    for (SceneObject* p = c->object().parent(); p && !nested; p = p->parent())
+      if (p->getComponent<Canvas>()) nested = true;
+    if (!nested) out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return out;
+}
+
+namespace {
+
+std::vector<UiSystem::Node> layoutAll(Engine& engine, const Selectable* pressed) {
+  std::vector<UiSystem::Node> nodes;
+  LayoutContext ctx;
+  ctx.pressed = pressed;
+  ctx.out = &nodes;
+  const int w = engine.app().screenWidth(), h = engine.app().screenHeight();
+  for (Canvas* c : UiSystem::canvasesInDrawOrder(engine.world())) {
+    const float k = std::max(c->scaleFactor(w, h), 1e-6f);
+    const LocalRect full{{0, 0}, {w / k, h / k}};
+    const Affine map{{k, -k}, {0, static_cast<float>(h)}};
+    ctx.canvasOrder = c->sortOrder;
+    visit(ctx, c->object(), full, map, 1, nullptr, nullptr, true);
+  }
+  return nodes;
+}
+
+}  // namespace
+
+ScreenRect UiSystem::screenRect(Engine& engine, const UiRect& rect) const {
+  for (const Node& n : layoutAll(engine, m_pressed.get()))
+    if (n.object == &rect.object()) return n.rect;
+  return {};
+}
+
+float UiSystem::unitScale(Engine& engine, const UiRect& rect) const {
+  Canvas* c = rootCanvasOf(rect.object());
+  if (!c) return 1;
+  return c->scaleFactor(engine.app().screenWidth(), engine.app().screenHeight());
+}
+
+UiHit UiSystem::hitTest(Engine& engine, Vec2 p) const {
+  const std::vector<Node> nodes = layoutAll(engine, m_pressed.get());
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    if (it->hittable && it->rect.contains(p)) return {it->object, it->control};
+  return {};
+}
+
+void UiSystem::setSelected(Selectable* control, bool fromKeyboard) {
+  m_selected = control;
+  m_keyboardFocus = control && fromKeyboard;
+}
+
+std::vector<UiDrawItem> UiSystem::drawList(Engine& engine) const {
+  std::vector<UiDrawItem> items;
+  const Selectable* focus = focusFromKeyboard() ? m_selected.get() : nullptr;
+  for (const Node& n : layoutAll(engine, m_pressed.get())) {
+    if (n.alpha <= 0.001f || n.rect.width <= 0 || n.rect.height <= 0) continue;
+    if (const Image* img = n.object->getComponent<Image>(); img && img->enabled() && img != n.hiddenImage) {
+      UiDrawItem item;
+      item.kind = UiDrawItem::Kind::Image;
+      item.rect = n.rect;
+      item.image = img;
+      item.unitScale = n.unitScale;
+      item.canvasOrder = n.canvasOrder;
+      Color c = img->color;
+      if (n.control && graphicOf(*n.control) == img) {
+        if (!n.control->interactable) c *= n.control->disabledTint;
+        item.focused = n.control == focus;
+      }
+      c.a *= n.alpha;
+      item.color = c;
+      items.push_back(item);
+    }
+    if (const Text* txt = n.object->getComponent<Text>(); txt && txt->enabled() && !txt->text.empty()) {
+      UiDrawItem item;
+      item.kind = UiDrawItem::Kind::Text;
+      item.rect = n.rect;
+      item.text = txt;
+      item.unitScale = n.unitScale;
+      item.canvasOrder = n.canvasOrder;
+      Color c = txt->color;
+      if (n.control && !n.control->interactable) c *= n.control->disabledTint;
+      c.a *= n.alpha;
+      item.color = c;
+      items.push_back(item);
+    }
+  }
+  return items;
+}
+
+void UiSystem::onInput(Engine& engine) {
+  handlePointer(engine);
+  handleKeys(engine);
+}
+
+void UiSystem::handlePointer(Engine& engine) {
+  Input& in = engine.input();
+  const Vec2 p = in.pointerPosition();
+  if (in.pointerDown(PointerButton::Primary)) {
+    const UiHit hit = hitTest(engine, p);
+    m_pressed.reset();
+    if (!hit.object) {
+      setSelected(nullptr);
+    } else if (hit.control && hit.control->canInteract()) {
+      setSelected(hit.control, false);
+      m_pressed = hit.control;
+    }
+  }
+  Selectable* pressed = m_pressed.get();
+  if (auto* slider = dynamic_cast<Slider*>(pressed); slider && slider->canInteract() && in.pointer(PointerButton::Primary)) {
+    const ScreenRect r = screenRect(engine, *slider->object().getComponent<UiRect>());
+    if (r.width > 0) slider->setValue(lerp(slider->minValue, slider->maxValue, clamp01((p.x - r.x) / r.width)));
+  }
+  if (in.pointerUp(PointerButton::Primary)) {
+    Selectable* started = m_pressed.get();
+    m_pressed.reset();
+    if (started && started->canInteract() && hitTest(engine, p).control == started) started->press();
+  }
+}
+
+void UiSystem::handleKeys(Engine& engine) {
+  Input& in = engine.input();
+  if (in.keyDown("Tab")) {
+    cycleFocus(engine, in.key("Left Shift") || in.key("Right Shift"));
+    return;
+  }
+  if (!focusFromKeyboard()) return;
+  Selectable* s = m_selected.get();
+  auto* slider = dynamic_cast<Slider*>(s);
+  const bool left = in.keyDown("Left"), right = in.keyDown("Right");
+  if (slider && (left || right)) {
+    if (slider->canInteract()) {
+      const float step = slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) * 0.1f;
+      slider->setValue(slider->value() + (right ? step : -step));
+    }
+    return;
+  }
+  if (in.keyDown("Up")) moveFocus(engine, {0, -1});
+  else if (in.keyDown("Down")) moveFocus(engine, {0, 1});
+  else if (left) moveFocus(engine, {-1, 0});
+  else if (right) moveFocus(engine, {1, 0});
+  else if (in.keyDown("Return") || in.keyDown("Space") || in.keyDown("Keypad Enter")) {
+    if (s && s->canInteract()) s->press();
+  }
+}
+
+namespace {
+std::vector<const UiSystem::Node*> focusable(const std::vector<UiSystem::Node>& nodes) {
+  std::vector<const UiSystem::Node*> out;
+  for (const auto& n : nodes)
+    if (n.ownControl && n.control->canInteract() && n.alpha > 0.001f && n.rect.width > 0 && n.rect.height > 0)
+      out.push_back(&n);
+  return out;
+}
+}  // namespace
+
+void UiSystem::cycleFocus(Engine& engine, bool backwards) {
+  const auto nodes = layoutAll(engine, m_pressed.get());
+  const auto list = focusable(nodes);
+  if (list.empty()) return;
+  auto it = std::find_if(list.begin(), list.end(), [&](const Node* n) { return n->control == m_selected.get(); });
+  size_t i;
+  if (it == list.end())
+    i = backwards ? list.size() - 1 : 0;
+  else {
+    const size_t at = static_cast<size_t>(it - list.begin());
+    i = backwards ? (at + list.size() - 1) % list.size() : (at + 1) % list.size();
+  }
+  setSelected(list[i]->control, true);
+}
+
+void UiSystem::moveFocus(Engine& engine, Vec2 dir) {
+  const auto nodes = layoutAll(engine, m_pressed.get());
+  const auto list = focusable(nodes);
+  const Node* current = nullptr;
+  for (const Node* n : list)
+    if (n->control == m_selected.get()) current = n;
+  if (!current) {
+    if (!list.empty()) setSelected(list.front()->control, true);
+    return;
+  }
+  const Vec2 from = current->rect.center();
+  const Node* best = nullptr;
+  float bestScore = 0;
+  for (const Node* n : list) {
+    if (n == current) continue;
+    const Vec2 d = n->rect.center() - from;
+    const float along = glm::dot(d, dir);
+    if (along <= 1) continue;
+    // Prefer what lies straight ahead over what is nearer but off to the side.
+    const float across = std::abs(d.x * dir.y - d.y * dir.x);
+    const float score = along + 2 * across;
+    if (!best || score < bestScore) {
+      best = n;
+      bestScore = score;
+    }
+  }
+  if (best) setSelected(best->control, true);
+}
+
+Selectable* selectedElement(Engine& engine) {
+  UiSystem* ui = engine.subsystem<UiSystem>();
+  return ui ? ui->selected() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/render/mesh.h"
+
+namespace {
+
+using engine::Mesh;
+using engine::Vec3;
+
+// Every triangle faces the way its vertex normals point, and the normals are unit length.
+void expectConsistent(const Mesh& m) {
+  ASSERT_EQ(m.normals.size(), m.positions.size());
+  ASSERT_EQ(m.indices.size() % 3, 0u);
+  for (const Vec3& n : m.normals) ASSERT_NEAR(glm::length(n), 1, 1e-4);
+  for (size_t i = 0; i < m.indices.size(); i += 3) {
+    const uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+    ASSERT_LT(std::max({a, b, c}), m.positions.size());
+    const Vec3 face = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+    if (glm::length(face) < 1e-9f) continue;
+    const Vec3 avg = m.normals[a] + m.normals[b] + m.normals[c];
+    ASSERT_GT(glm::dot(face, avg), 0) << m.name << " triangle " << i / 3 << " faces inwards";
+  }
+}
+
+TEST(Mesh, PrimitivesFaceOutwardsAndFillTheirBounds) {
+  struct Case {
+    engine::MeshPtr mesh;
+    Vec3 min, max;
+  };
+  const Case cases[] = {
+      {engine::makeBoxMesh({2, 4, 6}), {-1, -2, -3}, {1, 2, 3}},
+      {engine::makePlaneMesh({10, 4}, 3), {-5, 0, -2}, {5, 0, 2}},
+      {engine::makeSphereMesh(2, 16, 8), {-2, -2, -2}, {2, 2, 2}},
+      {engine::makeCylinderMesh(1, 3, 12), {-1, -1.5f, -1}, {1, 1.5f, 1}},
+      {engine::makeConeMesh(1, 2, 12), {-1, 0, -1}, {1, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mesh->name);
+    expectConsistent(*c.mesh);
+    EXPECT_GT(c.mesh->triangleCount(), 0u);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(c.mesh->bounds.min[k], c.min[k], 1e-4);
+      EXPECT_NEAR(c.mesh->bounds.max[k], c.max[k], 1e-4);
+    }
+  }
+}
+
+engine::HeightField slopeField() {
+  // Flat low ground for x < 4, then a steep wall rising 3 m per metre.
+  engine::HeightField f;
+  f.columns = 9;
+  f.rows = 5;
+  f.cellSize = 1;
+  for (int z = 0; z < f.rows; ++z)
+    for (int x = 0; x < f.columns; ++x) f.heights.push_back(x < 4 ? 0.0f : (x - 4) * 3.0f);
+  return f;
+}
+
+TEST(Terrain, GridMeshFollowsTheHeightsAndColoursBySlopeAndHeight) {
+  const engine::HeightField f = slopeField();
+  engine::TerrainPalette p;
+  p.variation = 0;
+  p.peakHeight = 10;
+  const auto m = engine::makeTerrainMesh(f, p);
+  expectConsistent(*m);
+  EXPECT_EQ(m->positions.size(), 45u);
+  EXPECT_EQ(m->triangleCount(), 8u * 4u * 2u);
+  ASSERT_EQ(m->colors.size(), m->positions.size());
+  auto colorAt = [&](int x, int z) { return m->colors[static_cast<size_t>(z) * 9 + x]; };
+  EXPECT_EQ(m->positions[2 * 9 + 6], Vec3(6, 6, 2));
+  EXPECT_NEAR(glm::distance(colorAt(1, 2), p.low), 0, 1e-4) << "flat valley";
+  EXPECT_NEAR(glm::distance(colorAt(6, 2), p.steep), 0, 1e-4) << "steep wall";
+  EXPECT_NEAR(f.normalAt(1, 2).y, 1, 1e-5);
+}
+
+TEST(Terrain, ChunksLineUpWithTheWholeField) {
+  const engine::HeightField f = slopeField();
+  const engine::TerrainPalette p;
+  const auto whole = engine::makeTerrainMesh(f, p);
+  const auto right = engine::makeTerrainMesh(f, p, 4, 0, 4, 4);
+  EXPECT_EQ(right->triangleCount(), 4u * 4u * 2u);
+  EXPECT_EQ(right->positions.front(), whole->positions[4]);
+  EXPECT_EQ(right->normals.front(), whole->normals[4]);
+  // Asking past the edge gives what exists.
+  EXPECT_EQ(engine::makeTerrainMesh(f, p, 6, 2, 50, 50)->triangleCount(), 2u * 2u * 2u);
+}
+
+TEST(HeightField, SamplesBilinearlyAndClampsAtTheEdges) {
+  const engine::HeightField f = slopeField();
+  EXPECT_FLOAT_EQ(f.sample(4.5f, 1), 1.5f);
+  EXPECT_FLOAT_EQ(f.sample(5, 3.25f), 3);
+  EXPECT_FLOAT_EQ(f.sample(100, 1), 12) << "beyond the last column";
+  EXPECT_FLOAT_EQ(f.sample(-5, -5), 0);
+}
+
+}  // namespace
