@@ -53,33 +53,35 @@ void Engine::deliverPause() {
   m_world->runPauseCalls(paused);
 }
 
+// Subsystems are walked by index: a hook may add a subsystem (a service added on first
+// use), which joins the walk of the phase in progress.
 bool Engine::runFrame() {
   if (m_quitDone) return false;
   m_time->beginFrame();
-  for (auto& s : m_subsystems) s->onFrameStart(*this);
+  for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onFrameStart(*this);
   runMainThreadQueue();
   deliverPause();
   m_world->runFirstFrameCalls();
-  for (auto& s : m_subsystems) s->onPollInput(*this);
+  for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onPollInput(*this);
   m_input.beginFrame();
-  for (auto& s : m_subsystems) s->onInput(*this);
+  for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onInput(*this);
   for (int i = 0; i < m_time->fixedStepsDue(); ++i)
-    for (auto& s : m_subsystems) s->onFixedStep(*this, Time::FixedStepSec);
+    for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onFixedStep(*this, Time::FixedStepSec);
   m_scheduler->runDue();
   m_world->runUpdateCalls();
   m_sequences->resumeDue();
   m_world->runLateUpdateCalls();
-  for (auto& s : m_subsystems) s->onRender(*this);
-  for (auto& s : m_subsystems) s->onGuiBegin(*this);
+  for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onRender(*this);
+  for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onGuiBegin(*this);
   m_world->runGuiCalls();
-  for (auto it = m_subsystems.rbegin(); it != m_subsystems.rend(); ++it) (*it)->onGuiEnd(*this);
+  for (size_t k = m_subsystems.size(); k-- > 0;) m_subsystems[k]->onGuiEnd(*this);
   m_world->processRemovals();
   const uint64_t loadsBefore = m_scenes->loadCount();
   m_scenes->endFrame();
   if (m_scenes->loadCount() != loadsBefore)
-    for (auto& s : m_subsystems) s->onSceneLoaded(*this);
+    for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onSceneLoaded(*this);
   m_world->collectGarbage();
-  for (auto& s : m_subsystems) s->onFrameEnd(*this);
+  for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onFrameEnd(*this);
   if (m_app.quitRequested()) {
     finishQuit();
     return false;
