@@ -1,12 +1,27 @@
 #include "content/game.h"
 
+#include "content/scene_builders.h"
+#include "flow/scene_names.h"
 #include "platform/scene/engine.h"
+#include "platform/tween/tweens.h"
+#include "state/game_context.h"
 
 namespace offroad {
 
 void registerGame(engine::Engine& engine) {
-  // Placeholder first scene until the real scene table lands.
-  engine.scenes().registerScene("Splash", [](engine::Engine& e) { e.world().createObject("SplashTitle"); });
+  bindGameEngine(engine);
+  // Added up front so the first tween does not add a subsystem mid-frame.
+  engine::Tweens::of(engine);
+
+  auto& table = engine.scenes();
+  // Build order: the splash first; the main menu at 1 (the ad countdown's own rule).
+  table.registerScene(std::string(scenes::Splash), buildSplashScene);
+  table.registerScene(std::string(scenes::MainMenu), buildMainMenuPlaceholder);
+  table.registerScene(std::string(scenes::Loading), buildLoadingScene);
+  table.registerScene(std::string(scenes::VehicleSelection), buildGaragePlaceholder);
+  table.registerScene(std::string(scenes::LevelSelection), buildLevelSelectionPlaceholder);
+  table.registerScene(std::string(scenes::Gameplay), buildGameplayPlaceholder,
+                       {std::string(scenes::GameplayAlias)});
 }
 
 }  // namespace offroad

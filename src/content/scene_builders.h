@@ -1,0 +1,27 @@
+#pragma once
+// One builder per scene of the game, plus the persistent services the first scene holds.
+// The menu, garage, level selection and gameplay builders are placeholder screens: a
+// title and the buttons that move the flow on, until the real screens replace them.
+
+namespace engine {
+class Engine;
+}
+
+namespace offroad {
+
+class loadingmanager;
+
+// The splash: title over a sunset backdrop, the hand-over, and the persistent services.
+void buildSplashScene(engine::Engine& engine);
+// The services kept for the whole run: the loading overlay, the ad policy, the click
+// sound object and the settings holder. Returns the loading screen.
+loadingmanager& buildPersistentServices(engine::Engine& engine);
+// The loading scene with its own bar.
+void buildLoadingScene(engine::Engine& engine);
+
+void buildMainMenuPlaceholder(engine::Engine& engine);
+void buildGaragePlaceholder(engine::Engine& engine);
+void buildLevelSelectionPlaceholder(engine::Engine& engine);
+void buildGameplayPlaceholder(engine::Engine& engine);
+
+}  // namespace offroad

@@ -1,0 +1,84 @@
+#include "flow/loadingmanager.h"
+
+#include "ads/ads_handler.h"
+#include "flow/scene_names.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/widgets.h"
+
+namespace offroad {
+
+void loadingmanager::onCreated() noexcept {
+  if (Instance && Instance.get() != this) {
+    // Removed at once, so the copy never shows or runs in the scene that brought it.
+    world().destroyImmediate(object());
+    return;
+  }
+  Instance = this;
+  world().keepAcrossScenes(object());
+}
+
+void loadingmanager::onEnabled() noexcept {
+  if (engine::Image* bar = barImage()) bar->setFillAmount(0);
+}
+
+engine::Image* loadingmanager::barImage() const {
+  if (!progressBar) return nullptr;
+  return progressBar->object().getComponent<engine::Image>();
+}
+
+void loadingmanager::LoadScene(const std::string& SceneName) {
+  auto& tweens = engine::Tweens::of(engine());
+  // A request still filling its bar is dropped: its load stays held and never shows,
+  // so two quick presses cannot make two scene changes.
+  if (m_barTween) tweens.kill(m_barTween);
+  m_barTween = 0;
+  cancelInvoke("releaseLoad");
+
+  engine::Image* bar = barImage();
+  if (bar) {
+    bar->setFillAmount(0);
+  } else {
+    engine().log().error("loadingmanager: progressBar image missing");
+  }
+  if (loadingScreen) {
+    loadingScreen->setActive(true);
+  } else {
+    engine().log().error("loadingmanager: loadingScreen missing");
+  }
+  SceneToLoad = SceneName;
+
+  m_load = engine().scenes().loadSceneAsync(SceneName);
+  m_load->setAllowSceneActivation(false);
+
+  const double barSec = scenes::loadingBarTimeSec(SceneName);
+  if (bar) {
+    engine::Ref<loadingmanager> self(this);
+    m_barTween = tweens.fillAmount(*bar, 1.0f, barSec, [self] {
+      if (self) self->releaseLoad();
+    });
+  } else {
+    // Without a bar the load still waits the bar time before it shows.
+    invoke(&loadingmanager::releaseLoad, "releaseLoad", barSec);
+  }
+
+  if (AdsHandler* ads = AdsHandler::Instance.get()) ads->ShowLargeBanner();
+}
+
+void loadingmanager::releaseLoad() {
+  m_barTween = 0;
+  if (m_load) m_load->setAllowSceneActivation(true);
+  m_load.reset();
+  invoke(&loadingmanager::HideLoading, "HideLoading", 0.2);
+}
+
+void loadingmanager::HideLoading() {
+  if (AdsHandler* ads = AdsHandler::Instance.get()) {
+    ads->ShowBannerOnTop();
+    ads->HideLargeBanner();
+  }
+  if (loadingScreen) loadingScreen->setActive(false);
+  stopAllSequences();
+}
+
+}  // namespace offroad

@@ -1,0 +1,17 @@
+#include "flow/sound_manager.h"
+
+#include "flow/scene_names.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/world.h"
+
+namespace offroad {
+
+void SoundManager::onCreated() noexcept { world().keepAcrossScenes(object()); }
+
+void SoundManager::onFirstFrame() noexcept { invoke(&SoundManager::LoadMainmenu, "LoadMainmenu", 2.0); }
+
+void SoundManager::LoadMainmenu() { engine().scenes().loadScene(scenes::MainMenu); }
+
+void SoundManager::PlayButtonClickedSound() { ++m_clickRequests; }
+
+}  // namespace offroad
