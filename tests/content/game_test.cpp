@@ -1,0 +1,122 @@
+// The scene table and every scene's content: build order, the gameplay alias, the
+// persistent services of the splash, and the widgets the scripts click.
+#include "content/game.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ads/ads_handler.h"
+#include "content/ui_builder.h"
+#include "flow/loadingmanager.h"
+#include "flow/sound_manager.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/widgets.h"
+#include "state/game_settings.h"
+#include "support/game_test.h"
+
+namespace offroad {
+namespace {
+
+class GameContentTest : public testing::GameTest {
+ protected:
+  GameContentTest() { registerGame(engine()); }
+};
+
+TEST_F(GameContentTest, ScenesAreRegisteredInBuildOrderWithTheGameplayAlias) {
+  const std::vector<std::string> order = {"Splash", "MainMenu", "Loading", "VehicleSelection", "LevelSelection",
+                                          "Gameplay"};
+  auto& scenes = engine().scenes();
+  ASSERT_EQ(scenes.sceneCount(), order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(scenes.sceneName(static_cast<int>(i)), order[i]);
+    EXPECT_EQ(scenes.buildIndex(order[i]), static_cast<int>(i));
+  }
+  EXPECT_EQ(scenes.buildIndex("GamePlay"), 5);
+  EXPECT_EQ(scenes.buildIndex("gameplay"), -1) << "only the two spellings reach it";
+}
+
+TEST_F(GameContentTest, SplashHoldsTheWiredPersistentServices) {
+  ASSERT_TRUE(engine().scenes().startWith(0));
+  runFrames(1);
+  loadingmanager* loader = loadingmanager::Instance.get();
+  ASSERT_NE(loader, nullptr);
+  ASSERT_TRUE(loader->loadingScreen);
+  EXPECT_FALSE(loader->loadingScreen->activeSelf()) << "hidden until a load asks for it";
+  ASSERT_TRUE(loader->progressBar);
+  auto* bar = loader->progressBar->object().getComponent<engine::Image>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->filled);
+  EXPECT_TRUE(AdsHandler::Instance);
+  EXPECT_TRUE(GameSettings::Instance);
+  auto sounds = world().findObjectsOfType<SoundManager>();
+  ASSERT_EQ(sounds.size(), 1u) << "found by type from gameplay";
+  for (auto* root : {&loader->object(), &AdsHandler::Instance->object(), &sounds[0]->object()})
+    EXPECT_TRUE(root->isPersistent()) << root->name();
+  // The click-sound object does not hand over to the menu on its own.
+  runFrames(200);
+  EXPECT_TRUE(engine().scenes().isActive("Splash"));
+}
+
+TEST_F(GameContentTest, EveryScreenHasItsTitleAndFlowButtons) {
+  struct Case {
+    const char* scene;
+    std::vector<std::string> buttons;
+  };
+  const Case cases[] = {
+      {"Splash", {}},
+      {"MainMenu", {"PlayButton", "FreeDriveButton"}},
+      {"Loading", {}},
+      {"VehicleSelection", {"PlayButton", "BackButton"}},
+      {"LevelSelection", {"PlayButton", "BackButton"}},
+      {"Gameplay", {"HomeButton", "RestartButton"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    engine().scenes().loadScene(c.scene);
+    runFrames(1);
+    ASSERT_TRUE(engine().scenes().isActive(c.scene));
+    EXPECT_NE(world().find("Title"), nullptr);
+
+    std::set<std::string> names;
+    for (auto* button : world().findObjectsOfType<engine::Button>()) {
+      const auto& o = button->object();
+      SCOPED_TRACE(o.name());
+      EXPECT_TRUE(names.insert(o.name()).second) << "button names are unique on a screen";
+      auto* r = o.getComponent<engine::UiRect>();
+      ASSERT_NE(r, nullptr);
+      EXPECT_GE(r->sizeDelta.x, ui::MinTouchSize);
+      EXPECT_GE(r->sizeDelta.y, ui::MinTouchSize);
+      EXPECT_GT(button->clickHandlerCount(), 0u);
+      EXPECT_NE(o.findChild("Label"), nullptr);
+    }
+    EXPECT_EQ(names, std::set<std::string>(c.buttons.begin(), c.buttons.end()));
+  }
+}
+
+TEST_F(GameContentTest, GarageGoesOnByMode) {
+  ASSERT_TRUE(engine().scenes().startWith(0));
+  runFrames(1);
+  struct Case {
+    int freeMode;
+    const char* stored;
+    const char* next;
+  };
+  const Case cases[] = {{0, "LevelSelection", "LevelSelection"}, {1, "GamePlay", "Gameplay"}, {2, "GamePlay", "Gameplay"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.freeMode);
+    engine().scenes().loadScene("VehicleSelection");
+    runFrames(2);
+    prefs().setInt("FreeMode", c.freeMode);
+    world().find("PlayButton")->getComponent<engine::Button>()->press();
+    EXPECT_EQ(prefs().getString("SceneToLoad"), c.stored);
+    EXPECT_EQ(loadingmanager::Instance->SceneToLoad, c.next);
+    runFrames(800);
+    EXPECT_TRUE(engine().scenes().isActive(c.next));
+  }
+}
+
+}  // namespace
+}  // namespace offroad
