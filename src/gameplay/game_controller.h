@@ -24,6 +24,7 @@ class Sequence;
 namespace offroad {
 
 struct EnvironmentKeys;
+class AudioSourceSeam;
 
 class GameController : public engine::Component {
   ENGINE_COMPONENT(GameController)
@@ -84,6 +85,7 @@ class GameController : public engine::Component {
   int32_t WheeltypetoggleVal = 2;
   bool isFreeMode = false;
   bool isSirenLight = false;
+  engine::Ref<AudioSourceSeam> sirenAudio;  // the siren sound
   AdvirtismentTimer advirtismentTimer;
   bool rearcameratoggle = false;
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "flow/audio_source_seam.h"
 #include "gameplay/cross_promotion.h"
 #include "gameplay/police_siren.h"
 #include "gameplay/wheel_drive.h"
@@ -28,10 +29,14 @@ void GameController::sirenLightbuttonPressed() {
   } else if (!lamps) {
     engine().log().info("GameController: this vehicle has no siren lamps");
   }
+  AudioSourceSeam* sound = sirenAudio.get();
+  if (!sound) engine().log().error("GameController: sirenAudio is missing");
   if (!isSirenLight) {
     isSirenLight = true;
+    if (sound) sound->play();
     if (lamps) lamps->PlaySiren();
   } else {
+    if (sound) sound->stop();
     if (lamps) lamps->StopSiren();
     isSirenLight = false;
   }

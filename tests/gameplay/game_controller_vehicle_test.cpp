@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/audio_source_seam.h"
 #include "gameplay/police_siren.h"
 #include "support/level_scene.h"
 
@@ -46,6 +47,8 @@ class GameControllerVehicleTest : public testing::LevelSceneTest {
           o.addComponent<PoliceSiren>().siren = {lamps[0], lamps[1]};
           return o;
         }};
+    siren = &makeObject("SirenSound").addComponent<AudioSourceSeam>();
+    controller->sirenAudio = siren;
   }
   // Which indicators are shown, as "FRA" letters ("-" for hidden).
   std::string indicatorsShown() const {
@@ -69,6 +72,7 @@ class GameControllerVehicleTest : public testing::LevelSceneTest {
 
   std::vector<engine::SceneObject*> indicators, rearCameras, rearSurfaces;
   std::unique_ptr<LampMaterial> red, blue;
+  AudioSourceSeam* siren = nullptr;
 };
 
 TEST_F(GameControllerVehicleTest, DriveTypePressesCycleTheIndicatorsRearAllFrontRear) {
@@ -101,29 +105,38 @@ TEST_F(GameControllerVehicleTest, DirectDriveStatesSwitchOnlyTheirOwnPairOfIndic
   EXPECT_TRUE(logs().contains("GameController: WheelTypeToggles entry 1 is missing"));
 }
 
-TEST_F(GameControllerVehicleTest, SirenTwiceLeavesTheLampsDark) {
+TEST_F(GameControllerVehicleTest, SirenTwiceLeavesTheLampsDarkAndTheSoundStopped) {
   buildWithVehicleExtras();
   prefs().setInt("SelectedVehicle", 1);
   setUp();
   controller->sirenLightbuttonPressed();
   EXPECT_TRUE(controller->isSirenLight);
+  EXPECT_TRUE(siren->isPlaying());
   runFrames(framesFor(0.3));
   EXPECT_TRUE(lampsLit());
   controller->sirenLightbuttonPressed();
   EXPECT_FALSE(controller->isSirenLight);
+  EXPECT_FALSE(siren->isPlaying());
   EXPECT_TRUE(lampsDark());
   runFrames(framesFor(1.0));
   EXPECT_TRUE(lampsDark()) << "the blinking ended";
 }
 
-TEST_F(GameControllerVehicleTest, SirenOnAVehicleWithoutLampsOnlyFlipsTheFlag) {
+TEST_F(GameControllerVehicleTest, SirenOnAVehicleWithoutLampsIsSoundOnly) {
   buildWithVehicleExtras();
   setUp();  // vehicle 0 has no lamps
   controller->sirenLightbuttonPressed();
   EXPECT_TRUE(controller->isSirenLight);
+  EXPECT_TRUE(siren->isPlaying());
   EXPECT_TRUE(logs().contains("GameController: this vehicle has no siren lamps"));
   controller->sirenLightbuttonPressed();
   EXPECT_FALSE(controller->isSirenLight);
+  EXPECT_FALSE(siren->isPlaying());
+
+  controller->sirenAudio.reset();
+  controller->sirenLightbuttonPressed();
+  EXPECT_TRUE(logs().contains("GameController: sirenAudio is missing"));
+  EXPECT_TRUE(controller->isSirenLight) << "a missing sound skips only the sound";
 }
 
 TEST_F(GameControllerVehicleTest, RearViewShowsTheDrivenVehiclesCameraAndSurface) {
@@ -170,6 +183,8 @@ TEST_F(GameControllerVehicleTest, AfterTheLevelEndedTheButtonsSkipTheRemovedVehi
   EXPECT_FALSE(rearCameras[1]->activeSelf());
   controller->sirenLightbuttonPressed();
   EXPECT_FALSE(controller->isSirenLight) << "the flag still follows the button";
+  EXPECT_FALSE(siren->isPlaying());
+  EXPECT_TRUE(lampsDark()) << "the lamps went with the vehicle, dark";
   controller->WheelDriveWrapper();
   EXPECT_EQ(indicatorsShown(), "-R-") << "the indicators still follow the button";
 }
