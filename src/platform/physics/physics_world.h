@@ -1,0 +1,92 @@
+#pragma once
+// The physics world: the scene's rigid bodies and colliders in Bullet, stepped at the
+// engine's fixed step (0.02 s of game time), with trigger and impact calls delivered
+// after each step and line casts against a layer mask.
+//
+// Add it to the engine once at start-up:
+//   engine.addSubsystem(std::make_unique<engine::PhysicsWorld>(engine));
+// Colliders and rigid bodies find it when they are enabled.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/math/math.h"
+#include "platform/scene/engine.h"
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+class SceneObject;
+
+// Every layer bit set.
+inline constexpr uint32_t AllLayers = 0xFFFFFFFFu;
+inline constexpr uint32_t layerBit(int layer) { return 1u << (layer & 31); }
+
+struct LineHit {
+  Collider* collider = nullptr;   // the collider hit
+  SceneObject* object = nullptr;  // the collider's own object
+  RigidBody* body = nullptr;      // the collider's rigid body, or null for a static collider
+  Vec3 point{0, 0, 0};            // world hit point
+  Vec3 normal{0, 1, 0};           // unit surface normal facing the start of the line
+  float distance = 0;             // from the start of the line to the hit
+};
+
+// Engine-layer code that runs around each physics step (vehicles, characters).
+class StepListener {
+ public:
+  virtual ~StepListener() = default;
+  // After poses set by code were pushed, before Bullet steps.
+  virtual void beforePhysicsStep(double /*stepSec*/) noexcept {}
+  // After Bullet stepped and bodies wrote their poses back, before contact calls.
+  virtual void afterPhysicsStep(double /*stepSec*/) noexcept {}
+};
+
+class PhysicsWorld : public Subsystem {
+ public:
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The engine's physics world, or null when none was added.
+  static PhysicsWorld* find(Engine& engine) { return engine.subsystem<PhysicsWorld>(); }
+
+  Engine& engine() const noexcept;
+  Vec3 gravity() const;
+  void setGravity(const Vec3& metresPerSecSquared);
+
+  // First solid collider on the segment from `from` to `to` whose object's layer is in
+  // `layerMask`. Trigger volumes, colliders that contain `from`, colliders of objects
+  // marked for removal and colliders of `ignore` (when given) are passed through.
+  std::optional<LineHit> lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask = AllLayers,
+                                  const RigidBody* ignore = nullptr) const;
+
+  // Listeners are called in the order they were added; removing one is safe at any time.
+  void addStepListener(StepListener& listener);
+  void removeStepListener(StepListener& listener);
+
+  // Runs one fixed step now: push code-set poses, step, write poses back, contact calls.
+  void step(double stepSec);
+  uint64_t stepCount() const noexcept;
+  void onFixedStep(Engine&, double stepSec) override { step(stepSec); }
+
+  // Registration, called by colliders and rigid bodies as they are enabled, disabled,
+  // removed or changed.
+  void attach(Collider& collider);
+  void detach(Collider& collider);
+  void attach(RigidBody& body);
+  void detach(RigidBody& body);
+  void colliderChanged(Collider& collider);
+  void bodyChanged(RigidBody& body);
+
+  struct Impl;
+  Impl& impl() noexcept { return *m_impl; }
+  const Impl& impl() const noexcept { return *m_impl; }
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+// Shapes of the collider types as bodies and line casts meet them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/height_field_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
+#include "support/physics_scene.h"
+
+using engine::Vec3;
+using testsupport::PhysicsScene;
+
+namespace {
+
+// A 9 x 9 field, 2 m cells, a ridge along x and a slope along z.
+engine::HeightFieldCollider& bumpyField(PhysicsScene& s, const Vec3& origin) {
+  auto& o = s.world().createObject("Terrain");
+  o.transform().setPosition(origin);
+  std::vector<float> h(81);
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 9; ++c)
+      h[static_cast<size_t>(r * 9 + c)] = 0.25f * static_cast<float>(r) + (c == 4 ? 1.0f : 0.0f);
+  auto& field = o.addComponent<engine::HeightFieldCollider>();
+  field.setHeights(9, 9, 2.0f, std::move(h));
+  return field;
+}
+
+}  // namespace
+
+TEST(HeightFieldCollider, LineCastsMeetTheSurfaceWhereHeightAtLocalSaysItIs) {
+  PhysicsScene s;
+  auto& field = bumpyField(s, {-8, 1, -8});
+  s.steps(1);
+  const struct {
+    float x, z;  // local
+  } spots[] = {{1.0f, 1.0f}, {3.3f, 7.9f}, {8.0f, 5.0f}, {8.7f, 12.2f}, {15.9f, 15.9f}, {0.5f, 15.0f}};
+  for (const auto& p : spots) {
+    SCOPED_TRACE(::testing::Message() << p.x << "," << p.z);
+    const float expected = 1.0f + field.heightAtLocal(p.x, p.z);
+    auto hit = s.physics.lineCast({p.x - 8, 20, p.z - 8}, {p.x - 8, -20, p.z - 8});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, expected, 1e-3f);
+    EXPECT_GT(hit->normal.y, 0.5f);
+  }
+  // Outside the grid there is no ground.
+  EXPECT_FALSE(s.physics.lineCast({-9, 20, 0}, {-9, -20, 0}));
+}
+
+TEST(HeightFieldCollider, HeightAtLocalFollowsTheCellTriangles) {
+  PhysicsScene s;
+  auto& o = s.world().createObject("Terrain");
+  auto& field = o.addComponent<engine::HeightFieldCollider>();
+  // One cell, corners 0 (0,0), 1 (1,0), 2 (0,1), 5 (1,1).
+  field.setHeights(2, 2, 1.0f, {0, 1, 2, 5});
+  const struct {
+    float x, z, h;
+  } cases[] = {{0, 0, 0}, {1, 0, 1}, {0, 1, 2}, {1, 1, 5}, {0.25f, 0.25f, 0.75f}, {0.75f, 0.75f, 3.25f},
+               {-3, -3, 0}, {9, 9, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.z);
+    EXPECT_NEAR(field.heightAtLocal(c.x, c.z), c.h, 1e-5f);
+  }
+}
+
+TEST(HeightFieldCollider, BadSampleCountsGiveAnEmptyShape) {
+  PhysicsScene s;
+  auto& o = s.world().createObject("Terrain");
+  auto& field = o.addComponent<engine::HeightFieldCollider>();
+  field.setHeights(3, 3, 1.0f, {1, 2, 3});
+  s.steps(1);
+  EXPECT_FALSE(s.physics.lineCast({1, 10, 1}, {1, -10, 1}));
+  EXPECT_EQ(field.heightAtLocal(1, 1), 0.0f);
+}
+
+TEST(MeshCollider, BallRestsOnAStaticMeshAndAConvexMeshBodyRestsOnTheGround) {
+  PhysicsScene s;
+  auto& floor = s.world().createObject("Floor");
+  floor.transform().setPosition({0, 2, 0});
+  floor.addComponent<engine::MeshCollider>().setMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}},
+                                                     {0, 1, 2, 0, 2, 3});
+  auto& ball = s.ball("Ball", {0, 4, 0}, 0.5f);
+  s.ground();
+  auto& rock = s.world().createObject("Rock");
+  rock.transform().setPosition({20, 3, 0});
+  rock.addComponent<engine::RigidBody>();
+  auto& hull = rock.addComponent<engine::MeshCollider>();
+  hull.setConvex(true);
+  hull.setMesh({{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}, {-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}},
+               {});
+  s.steps(150);
+  EXPECT_NEAR(ball.transform().position().y, 2.5f, 0.05f);
+  EXPECT_NEAR(rock.transform().position().y, 1.0f, 0.08f);
+}
+
+TEST(Collider, LineCastsPassThroughColliderThatContainsTheStart) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::SceneObject&)> add;
+    Vec3 start;
+    bool contains;
+  };
+  const Case cases[] = {
+      {"box, inside", [](auto& o) { o.template addComponent<engine::BoxCollider>(Vec3(2, 1, 1)); }, {0.9f, 0, 0}, true},
+      {"box, outside", [](auto& o) { o.template addComponent<engine::BoxCollider>(Vec3(2, 1, 1)); }, {0, 0.4f, -2}, false},
+      {"sphere, inside", [](auto& o) { o.template addComponent<engine::SphereCollider>(1.0f); }, {0.5f, 0.5f, 0}, true},
+      {"capsule along x, in a cap", [](auto& o) {
+         auto& c = o.template addComponent<engine::CapsuleCollider>(0.5f, 3.0f);
+         c.setAxis(engine::CapsuleAxis::X);
+       }, {1.3f, 0.1f, 0}, true},
+      {"capsule along y, beside", [](auto& o) { o.template addComponent<engine::CapsuleCollider>(0.5f, 3.0f); },
+       {0.4f, 0, -0.8f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsScene s;
+    auto& o = s.world().createObject("Shape");
+    o.transform().setPosition({0, 0, 0});
+    c.add(o);
+    s.staticBox("Backstop", {0, 0, 10}, {50, 50, 1});
+    s.steps(1);
+    EXPECT_EQ(o.getComponent<engine::Collider>()->containsPoint(c.start), c.contains);
+    auto hit = s.physics.lineCast(c.start, c.start + Vec3(0, 0, 20));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), c.contains ? "Backstop" : "Shape");
+  }
+}
+
+TEST(Collider, ScaleAndCentreShapeTheCollider) {
+  PhysicsScene s;
+  auto& o = s.world().createObject("Scaled");
+  o.transform().setPosition({0, 0, 10});
+  o.transform().setLocalScale({2, 2, 2});
+  auto& box = o.addComponent<engine::BoxCollider>(Vec3(1));
+  box.setCenter({0, 0, -1});  // two metres towards the caster once scaled
+  s.steps(1);
+  auto hit = s.physics.lineCast({0, 0, 0}, {0, 0, 20});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 7.0f, 1e-3f);
+  // A scale set by code later takes effect at the next step.
+  o.transform().setLocalScale({4, 4, 4});
+  s.steps(1);
+  hit = s.physics.lineCast({0, 0, 0}, {0, 0, 20});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 4.0f, 1e-3f);
+}
