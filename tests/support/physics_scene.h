@@ -74,16 +74,23 @@ class ContactLog : public engine::Component {
   std::function<void(ContactLog&, engine::Collider&)> onEntered;
   std::function<void(ContactLog&, const engine::Impact&)> onHit;
   std::vector<engine::Impact> impacts;
+  std::vector<std::string>* journal = nullptr;  // also gets every line; may outlive this component
 
   void onTriggerEntered(engine::Collider& other) noexcept override {
-    lines.push_back("entered " + other.object().name());
+    add("entered " + other.object().name());
     if (onEntered) onEntered(*this, other);
   }
-  void onTriggerLeft(engine::Collider& other) noexcept override { lines.push_back("left " + other.object().name()); }
+  void onTriggerLeft(engine::Collider& other) noexcept override { add("left " + other.object().name()); }
   void onImpact(const engine::Impact& impact) noexcept override {
-    lines.push_back("impact " + impact.otherObject->name() + " " + impact.otherColliderObject->name());
+    add("impact " + impact.otherObject->name() + " " + impact.otherColliderObject->name());
     impacts.push_back(impact);
     if (onHit) onHit(*this, impact);
+  }
+
+ private:
+  void add(std::string line) {
+    if (journal) journal->push_back(line);
+    lines.push_back(std::move(line));
   }
 };
 

@@ -210,15 +210,16 @@ TEST(PhysicsWorld, RemovingObjectsInsideContactCallsIsSafe) {
     PhysicsScene s;
     // Three volumes the ball overlaps at once; the first one called acts, and no
     // later call may involve what it removed.
-    std::vector<ContactLog*> logs;
+    std::vector<std::string> volumeJournal;
     for (int i = 0; i < 3; ++i) {
       auto& v = s.staticBox("Volume" + std::to_string(i), {0, 0, 0}, {2, 2, 2}, true);
-      logs.push_back(&v.addComponent<ContactLog>());
+      v.addComponent<ContactLog>().journal = &volumeJournal;
     }
     auto& ball = s.ball("Ball", {0, 0, 0});
     ball.getComponent<RigidBody>()->setUseGravity(false);
     auto& ballLog = ball.addComponent<ContactLog>();
-    auto& second = ball.addComponent<ContactLog>();
+    std::vector<std::string> secondJournal;
+    ball.addComponent<ContactLog>().journal = &secondJournal;
     int acted = 0;
     ballLog.onEntered = [&](ContactLog& self, Collider& other) {
       if (acted++) return;
@@ -232,21 +233,17 @@ TEST(PhysicsWorld, RemovingObjectsInsideContactCallsIsSafe) {
     };
     s.steps(3);
     const bool selfGone = c.removal != Removal::DeferOther && c.removal != Removal::ImmediateOther;
-    int volumeCalls = 0;
-    for (ContactLog* l : logs)
-      if (c.removal != Removal::ImmediateOther || l != logs[0]) volumeCalls += static_cast<int>(l->lines.size());
     if (selfGone) {
       // The ball left the world in its first call: its second component and the
       // other volumes hear nothing more.
       EXPECT_EQ(acted, 1);
-      EXPECT_EQ(volumeCalls, 1);
-      if (c.removal != Removal::ImmediateSelf) {
-        EXPECT_TRUE(second.lines.empty());
-      }
+      EXPECT_EQ(volumeJournal.size(), 1u);
+      EXPECT_TRUE(secondJournal.empty());
     } else {
       // Only the removed volume's pair stops; the other two still report.
       EXPECT_EQ(acted, 3);
       EXPECT_EQ(ballLog.lines.size(), 3u);
+      EXPECT_EQ(volumeJournal.size(), 3u);
     }
     EXPECT_TRUE(s.physics.lineCast({0, 5, 0}, {0, -5, 0}).has_value() == !selfGone);
   }
