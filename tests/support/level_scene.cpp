@@ -1,6 +1,7 @@
 #include "support/level_scene.h"
 
 #include "platform/scene/world.h"
+#include "state/game_context.h"
 
 namespace offroad::testing {
 
@@ -8,6 +9,15 @@ engine::SceneObject& LevelSceneTest::makeObject(const std::string& name, bool ac
   engine::SceneObject& o = world().createObject(name);
   o.setActive(active);
   return o;
+}
+
+void LevelSceneTest::rebuild(std::vector<float> levelTimes) {
+  resetGameStatics();
+  world().removeSceneObjects();
+  levelRoots.clear();
+  terrainRoots.clear();
+  logs().clear();
+  build(std::move(levelTimes));
 }
 
 void LevelSceneTest::build(std::vector<float> levelTimes) {

@@ -23,6 +23,8 @@ class LevelSceneTest : public GameTest {
 
   // Builds the scene; `levelTimes` are the levels' countdown lengths.
   void build(std::vector<float> levelTimes = {90, 120, 150});
+  // Starts again with a fresh scene (same store), for loops over cases.
+  void rebuild(std::vector<float> levelTimes = {90, 120, 150});
   // Runs the controller's set-up (its first frame).
   void setUp() { runFrames(1); }
 

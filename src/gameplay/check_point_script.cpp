@@ -1,0 +1,19 @@
+#include "gameplay/check_point_script.h"
+
+#include "gameplay/tags.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+
+namespace offroad {
+
+void CheckPointScript::handleEntered(engine::SceneObject& other) {
+  if (other.tag() != tags::Player) return;
+  if (auto* next = nextChk.get()) {
+    next->setActive(true);
+  } else {
+    engine().log().info("This is your last checkpoint!");
+  }
+  object().setActive(false);
+}
+
+}  // namespace offroad

@@ -1,0 +1,21 @@
+#include "gameplay/ground_collider.h"
+
+#include "gameplay/controller_access.h"
+#include "gameplay/game_controller.h"
+#include "gameplay/tags.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+
+namespace offroad {
+
+void GroundCollider::handleImpact(engine::SceneObject& otherColliderObject) {
+  if (otherColliderObject.tag() != tags::GroundCollider) return;
+  engine().log().error("Ground Collided");
+  invoke(&GroundCollider::GameOver, "GameOver", FailDelaySec);
+}
+
+void GroundCollider::GameOver() {
+  if (auto* c = controllerFor(*this, GameController::Instance)) c->levelFailed();
+}
+
+}  // namespace offroad

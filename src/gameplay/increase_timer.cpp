@@ -1,0 +1,18 @@
+#include "gameplay/increase_timer.h"
+
+#include "gameplay/controller_access.h"
+#include "gameplay/game_controller.h"
+#include "gameplay/tags.h"
+#include "platform/scene/scene_object.h"
+
+namespace offroad {
+
+void IncreaseTimer::onFirstFrame() noexcept { GPcontroller = findController(*this); }
+
+void IncreaseTimer::handleEntered(engine::SceneObject& other) {
+  if (other.tag() == tags::PlayerCar)
+    if (auto* c = controllerFor(*this, GPcontroller)) c->increasetimeoncheck(TimetoIncrease);
+  object().setActive(false);
+}
+
+}  // namespace offroad

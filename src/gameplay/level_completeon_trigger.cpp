@@ -1,0 +1,17 @@
+#include "gameplay/level_completeon_trigger.h"
+
+#include "gameplay/controller_access.h"
+#include "gameplay/game_controller.h"
+#include "gameplay/tags.h"
+#include "platform/scene/scene_object.h"
+
+namespace offroad {
+
+void LevelCompleteonTrigger::onFirstFrame() noexcept { GPController = findController(*this); }
+
+void LevelCompleteonTrigger::handleEntered(engine::SceneObject& other) {
+  if (other.tag() != tags::PlayerCollider) return;
+  if (auto* c = controllerFor(*this, GPController)) c->LevelCompleted();
+}
+
+}  // namespace offroad

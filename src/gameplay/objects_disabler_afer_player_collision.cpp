@@ -1,0 +1,17 @@
+#include "gameplay/objects_disabler_afer_player_collision.h"
+
+#include "gameplay/controller_access.h"
+#include "gameplay/game_controller.h"
+#include "gameplay/tags.h"
+#include "platform/scene/scene_object.h"
+
+namespace offroad {
+
+void ObjectsDisablerAferPlayerCollision::onFirstFrame() noexcept { GPController = findController(*this); }
+
+void ObjectsDisablerAferPlayerCollision::handleEntered(engine::SceneObject& other) {
+  if (other.tag() != tags::PlayerCar) return;
+  object().setActive(false);
+}
+
+}  // namespace offroad
