@@ -44,6 +44,7 @@ void GameController::setUp() {
   auto& log = engine().log();
 
   engine().time().setTimeScale(1);
+  if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->SetGameplayMusic();
   setShown(LevelEndScene, false, "LevelEndScene");
   const int32_t vehicle = selectedVehicleIndex();
 
@@ -227,7 +228,12 @@ engine::Sequence GameController::cycleCamera() {
 }
 
 void GameController::CheckpointSound() {
-  if (!CheckpointSoud) engine().log().error("GameController: CheckpointSoud is missing");
+  auto* source = CheckpointSoud ? CheckpointSoud->getComponent<SoundAndMusicController::Source>() : nullptr;
+  if (source) {
+    source->play();
+  } else {
+    engine().log().error("GameController: CheckpointSoud has no sound");
+  }
 }
 
 // [Section] Outcome
@@ -240,6 +246,7 @@ void GameController::LevelCompleted() {
   m_outcome = Outcome::Completed;
   payLevelCompleted(engine().prefs());
   invoke(&GameController::LevelCompletedScreen, "LevelCompletedScreen", CompletedScreenDelaySec);
+  if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->PlayMissionCompleteSound();
   unlockAfterCompletion(engine().prefs(), currentLevelNo);
 }
 
@@ -265,6 +272,7 @@ void GameController::levelFailed() {
   engine().time().setTimeScale(EndedTimeScale);
   setShown(gameFailedScreen, true, "gameFailedScreen");
   if (auto* vehicle = currentVehicle.get()) world().destroy(*vehicle);
+  if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->PlayMissionFailSound();
 }
 
 void GameController::increasetimeoncheck(float increasetime) {
@@ -275,6 +283,12 @@ void GameController::increasetimeoncheck(float increasetime) {
     timer->StartTimer(level->levelTime);
   } else {
     engine().log().error("GameController: no Timer to restart");
+  }
+  Audiotoplay = TimeAudiosound ? TimeAudiosound->getComponent<SoundAndMusicController::Source>() : nullptr;
+  if (auto* source = Audiotoplay.get()) {
+    source->play();
+  } else {
+    engine().log().error("GameController: TimeAudiosound has no sound");
   }
 }
 

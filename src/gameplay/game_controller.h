@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flow/sound_and_music_controller.h"
 #include "gameplay/advirtisment_timer.h"
 #include "gameplay/level_info.h"
 #include "platform/core/handle.h"
@@ -81,6 +82,7 @@ class GameController : public engine::Component {
 
   // [Section] Run state
   int32_t currentLevelNo = 0;
+  engine::Ref<SoundAndMusicController::Source> Audiotoplay;  // last time-bonus sound played
   ObjectRef currentVehicle;
   int32_t WheeltypetoggleVal = 2;
   bool isFreeMode = false;

@@ -1,5 +1,6 @@
 #include "gameplay/objects_disabler_afer_player_collision.h"
 
+#include "flow/sound_and_music_controller.h"
 #include "gameplay/controller_access.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/tags.h"
@@ -11,6 +12,7 @@ void ObjectsDisablerAferPlayerCollision::onFirstFrame() noexcept { GPController 
 
 void ObjectsDisablerAferPlayerCollision::handleEntered(engine::SceneObject& other) {
   if (other.tag() != tags::PlayerCar) return;
+  if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->PlayKeyHitSound();
   object().setActive(false);
 }
 

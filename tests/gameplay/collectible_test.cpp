@@ -42,6 +42,7 @@ TEST_F(CollectibleTest, SharedCountCompletesHalfASecondAfterTheLastItem) {
   EXPECT_EQ(counter(), "2 / 3");
   c.handleEntered(*car);
   EXPECT_EQ(counter(), "3 / 3");
+  EXPECT_TRUE(checkpointSound->isPlaying());
   runSeconds(0.45);
   EXPECT_EQ(controller->outcome(), Outcome::None);
   runSeconds(0.1);
@@ -67,6 +68,7 @@ TEST_F(CollectibleTest, EveryEntryCountsUnlessAnotherComponentHidesTheItem) {
   hidden.handleEntered(*car);
   hidden.object().getComponent<ObjectsDisablerAferPlayerCollision>()->handleEntered(*car);
   EXPECT_FALSE(hidden.object().activeSelf());
+  EXPECT_EQ(sounds->KeyHit->oneShots(), std::vector<std::string>{"key"});
   EXPECT_EQ(counter(), "3 / 5");
 }
 

@@ -430,5 +430,33 @@ TEST_F(GameControllerTest, LevelModeHasNoAdSpacing) {
   EXPECT_EQ(logs().count("Timer finished"), 0u);
 }
 
+TEST_F(GameControllerTest, OutcomesPlayTheirSoundsAndSetUpPicksGameplayMusic) {
+  build();
+  setUp();
+  EXPECT_EQ(sounds->Music->clip, "drive");
+  controller->LevelCompleted();
+  EXPECT_EQ(sounds->missionCompleted->oneShots(), std::vector<std::string>{"complete"});
+  controller->levelFailed();  // ignored: the level is already completed
+  EXPECT_TRUE(sounds->missionFailed->oneShots().empty());
+
+  rebuild();
+  setUp();
+  controller->levelFailed();
+  EXPECT_EQ(sounds->missionFailed->oneShots(), std::vector<std::string>{"fail"});
+}
+
+TEST_F(GameControllerTest, TimeBonusAndCheckpointPlayTheirSounds) {
+  build();
+  setUp();
+  controller->increasetimeoncheck(5);
+  EXPECT_TRUE(timeSound->isPlaying());
+  EXPECT_EQ(controller->Audiotoplay.get(), timeSound);
+  controller->CheckpointSound();
+  EXPECT_TRUE(checkpointSound->isPlaying());
+  world().destroyImmediate(*checkpointSound);
+  controller->CheckpointSound();
+  EXPECT_TRUE(logs().contains("GameController: CheckpointSoud has no sound"));
+}
+
 }  // namespace
 }  // namespace offroad

@@ -13,6 +13,8 @@ engine::SceneObject& LevelSceneTest::makeObject(const std::string& name, bool ac
 
 void LevelSceneTest::rebuild(std::vector<float> levelTimes) {
   resetGameStatics();
+  // The music player keeps itself across scenes; a fresh scene brings its own.
+  if (auto* player = SoundAndMusicController::Instance.get()) world().destroyImmediate(player->object());
   world().removeSceneObjects();
   levelRoots.clear();
   terrainRoots.clear();
@@ -27,6 +29,20 @@ void LevelSceneTest::build(std::vector<float> levelTimes) {
     o.transform().setEulerAngles({0, yaw, 0});
     return o;
   };
+
+  // The music player lives across scenes in the game; here it is simply created first.
+  engine::SceneObject& player = makeObject("SoundAndMusic");
+  sounds = &player.addComponent<SoundAndMusicController>();
+  sounds->gameplayMusic = {"drive"};
+  auto source = [&](const char* clip) {
+    auto& s = makeObject(std::string("Source ") + clip).addComponent<SoundAndMusicController::Source>();
+    s.clip = clip;
+    return &s;
+  };
+  sounds->Music = source("music");
+  sounds->missionCompleted = source("complete");
+  sounds->missionFailed = source("fail");
+  sounds->KeyHit = source("key");
 
   engine::SceneObject& timerObject = makeObject("Countdown");
   timerText = &timerObject.addComponent<engine::Text>();
@@ -89,7 +105,10 @@ void LevelSceneTest::build(std::vector<float> levelTimes) {
   c.PlayerCamera = &makeObject("PlayerCamera", false);
   c.LevelEndScene = &makeObject("LevelEndScene");
   c.CheckpointSoud = &makeObject("CheckpointSound");
+  checkpointSound = &c.CheckpointSoud->addComponent<SoundAndMusicController::Source>();
   c.TimeAudiosound = &makeObject("TimeSound");
+  timeSound = &c.TimeAudiosound->addComponent<SoundAndMusicController::Source>();
+
 }
 
 }  // namespace offroad::testing

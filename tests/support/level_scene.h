@@ -45,6 +45,9 @@ class LevelSceneTest : public GameTest {
   engine::SceneObject* vehicleCanvas = nullptr;
   engine::SceneObject* character = nullptr;
   engine::SceneObject* characterCanvas = nullptr;
+  SoundAndMusicController* sounds = nullptr;  // registers at its first frame, before the controller's
+  SoundAndMusicController::Source* checkpointSound = nullptr;
+  SoundAndMusicController::Source* timeSound = nullptr;
   std::vector<engine::SceneObject*> levelRoots;    // environment types 0 and 1
   std::vector<engine::SceneObject*> terrainRoots;  // environment type 2
 
