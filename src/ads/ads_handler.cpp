@@ -17,6 +17,10 @@ void AdsHandler::onCreated() noexcept {
 
 void AdsHandler::primaryonly() { engine().log().info("ads placeholder: primaryonly"); }
 
+void AdsHandler::PrimaryThenSecondary() { engine().log().info("ads placeholder: PrimaryThenSecondary"); }
+
+void AdsHandler::SecondaryInterstitial() { engine().log().info("ads placeholder: SecondaryInterstitial"); }
+
 void AdsHandler::ShowBannerOnTop() {
   if (PrimaryAds* p = PrimaryAds::Instance()) p->RequestBannerAd();
 }

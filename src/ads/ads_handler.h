@@ -26,6 +26,8 @@ class AdsHandler : public engine::Component {
   inline static engine::Ref<AdsHandler> Instance;
 
   void primaryonly();
+  void PrimaryThenSecondary();
+  void SecondaryInterstitial();
   void ShowBannerOnTop();
   void ShowLargeBanner();
   void HideLargeBanner();

@@ -5,9 +5,9 @@
 
 #include <array>
 
-#include "gameplay/lamp_material.h"
 #include "platform/core/handle.h"
 #include "platform/math/math.h"
+#include "platform/render/material.h"
 #include "platform/scene/component.h"
 #include "platform/scene/sequence.h"
 
@@ -21,7 +21,7 @@ class PoliceSiren : public engine::Component {
   static constexpr std::string_view EmissionColor = "_EmissionColor";
   inline static const engine::Vec4 Dark{0, 0, 0, 1};
 
-  std::array<engine::Ref<LampMaterial>, 2> siren;  // the two lamps' materials
+  std::array<engine::Ref<engine::Material>, 2> siren;  // the two lamps' materials
 
   void PlaySiren();
   void StopSiren();

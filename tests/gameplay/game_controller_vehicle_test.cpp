@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "flow/audio_source_seam.h"
 #include "gameplay/police_siren.h"
+#include "platform/render/graphics.h"
 #include "support/level_scene.h"
 
 namespace offroad {
@@ -34,11 +34,11 @@ class GameControllerVehicleTest : public testing::LevelSceneTest {
       controller->RearCameras.push_back(rearCameras.back());
       controller->RearCameraPlanners.push_back(rearSurfaces.back());
     }
-    red = std::make_unique<LampMaterial>("SirenRed");
-    blue = std::make_unique<LampMaterial>("SirenBlue");
+    red = engine::graphics(engine()).createMaterial("SirenRed", engine::Ref<engine::Shader>()).get();
+    blue = engine::graphics(engine()).createMaterial("SirenBlue", engine::Ref<engine::Shader>()).get();
     red->setColor(PoliceSiren::BaseColor, Red);
     blue->setColor(PoliceSiren::BaseColor, Blue);
-    LampMaterial* lamps[] = {red.get(), blue.get()};
+    engine::Material* lamps[] = {red, blue};
     controller->vehicleArray[1] = engine::Template{
         "PoliceVehicle", [lamps](engine::Engine& e, engine::SceneObject* parent) -> engine::SceneObject& {
           engine::SceneObject& o = e.world().createObject("PoliceVehicle", parent);
@@ -71,7 +71,8 @@ class GameControllerVehicleTest : public testing::LevelSceneTest {
   }
 
   std::vector<engine::SceneObject*> indicators, rearCameras, rearSurfaces;
-  std::unique_ptr<LampMaterial> red, blue;
+  engine::Material* red = nullptr;
+  engine::Material* blue = nullptr;
   AudioSourceSeam* siren = nullptr;
 };
 

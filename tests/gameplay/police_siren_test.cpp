@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/render/graphics.h"
 #include "support/game_test.h"
 
 namespace offroad {
@@ -18,15 +18,15 @@ const engine::Vec4 Blue{0, 0.3f, 1, 1};
 class PoliceSirenTest : public testing::GameTest {
  protected:
   PoliceSirenTest() {
-    m_red = std::make_unique<LampMaterial>("SirenRed");
-    m_blue = std::make_unique<LampMaterial>("SirenBlue");
+    m_red = engine::graphics(engine()).createMaterial("SirenRed", engine::Ref<engine::Shader>()).get();
+    m_blue = engine::graphics(engine()).createMaterial("SirenBlue", engine::Ref<engine::Shader>()).get();
     m_red->setColor(PoliceSiren::BaseColor, Red);
     m_blue->setColor(PoliceSiren::BaseColor, Blue);
     // Whatever the lamps showed before, the siren starts dark.
     m_red->setColor(PoliceSiren::EmissionColor, Red);
     m_blue->setColor(PoliceSiren::EmissionColor, Blue);
     m_siren = &world().createObject("PoliceCar").addComponent<PoliceSiren>();
-    m_siren->siren = {m_red.get(), m_blue.get()};
+    m_siren->siren = {m_red, m_blue};
   }
   PoliceSiren& siren() { return *m_siren; }
   // "lit", "dark" or "mixed".
@@ -39,10 +39,11 @@ class PoliceSirenTest : public testing::GameTest {
     if (redDark && blueDark) return "dark";
     return "mixed";
   }
-  LampMaterial& red() { return *m_red; }
+  engine::Material& red() { return *m_red; }
 
  private:
-  std::unique_ptr<LampMaterial> m_red, m_blue;
+  engine::Material* m_red = nullptr;
+  engine::Material* m_blue = nullptr;
   PoliceSiren* m_siren = nullptr;
 };
 
