@@ -1,4 +1,5 @@
 // Entry point of the offroad executable: the engine's runner with the game's scenes.
+#include "content/demo_script.h"
 #include "content/game.h"
 #include "content/level_loader.h"
 #include "platform/app/cli.h"
@@ -7,5 +8,6 @@ int main(int argc, char** argv) {
   engine::GameHooks hooks;
   hooks.registerScenes = offroad::registerGame;
   hooks.checkData = offroad::checkLevels;
+  hooks.demoScript = offroad::demoScript();
   return engine::runMain(argc, argv, hooks);
 }

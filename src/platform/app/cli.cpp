@@ -11,6 +11,8 @@
 
 #include "platform/app/script.h"
 #include "platform/prefs/prefs_file.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/ui_system.h"
 #include "platform/scene/engine.h"
 
 #ifndef OFFROAD_VERSION
@@ -215,6 +217,13 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
 
   ScriptRunner* runner = nullptr;
   if (useScript) runner = &engine.addSubsystem(std::make_unique<ScriptRunner>(std::move(commands), logLines));
+
+  // [Section] Backends, in the order their phases must run.
+  engine.addSubsystem(std::make_unique<UiSystem>());
+  RenderBackend renderKind = RenderBackend::Window;
+  if (opt.headless) renderKind = opt.renderer == RendererChoice::Null ? RenderBackend::Null : RenderBackend::Headless;
+  engine.addSubsystem(createRenderSystem(engine, renderKind));
+  if (runner) runner->setScreenshotHandler([&engine](const std::string& png) { return saveScreenshot(engine, png); });
 
   if (hooks.registerScenes) hooks.registerScenes(engine);
   if (engine.scenes().sceneCount() == 0) {
