@@ -13,6 +13,7 @@
 #include "flow/loadingmanager.h"
 #include "flow/sound_manager.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
 #include "state/game_settings.h"
 #include "support/game_test.h"
@@ -116,6 +117,30 @@ TEST_F(GameContentTest, GarageGoesOnByMode) {
     runFrames(800);
     EXPECT_TRUE(engine().scenes().isActive(c.next));
   }
+}
+
+TEST_F(GameContentTest, ButtonsAreHitWhereTheyAreAndTheOverlayCoversThem) {
+  auto& ui = engine().addSubsystem(std::make_unique<engine::UiSystem>());
+  ASSERT_TRUE(engine().scenes().startWith(0));
+  runFrames(1);
+  engine().scenes().loadScene("MainMenu");
+  runFrames(2);
+  for (const char* name : {"PlayButton", "FreeDriveButton"}) {
+    SCOPED_TRACE(name);
+    auto* button = world().find(name);
+    ASSERT_NE(button, nullptr);
+    const auto rect = ui.screenRect(engine(), *button->getComponent<engine::UiRect>());
+    EXPECT_GE(rect.x, 40);
+    EXPECT_GE(rect.y, 40);
+    EXPECT_LE(rect.x + rect.width, 1280 - 40);
+    EXPECT_LE(rect.y + rect.height, 720 - 40);
+    EXPECT_EQ(ui.hitTest(engine(), rect.center()).control, button->getComponent<engine::Button>());
+  }
+  auto* play = world().find("PlayButton");
+  const auto centre = ui.screenRect(engine(), *play->getComponent<engine::UiRect>()).center();
+  loadingmanager::Instance->LoadScene("VehicleSelection");
+  EXPECT_NE(ui.hitTest(engine(), centre).control, play->getComponent<engine::Button>())
+      << "nothing under the loading overlay can be pressed";
 }
 
 }  // namespace
