@@ -3,6 +3,7 @@
 #include "gameplay/controller_access.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/tags.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 
@@ -24,5 +25,7 @@ void checkPoint::handleEntered(engine::SceneObject& other) {
 void checkPoint::GameComplete() {
   if (auto* c = controllerFor(*this, GameController::Instance)) c->LevelCompleted();
 }
+
+void checkPoint::onTriggerEntered(engine::Collider& other) noexcept { handleEntered(other.object()); }
 
 }  // namespace offroad

@@ -22,6 +22,9 @@ class checkPoint : public engine::Component {
   // For the scene's events: completes the level.
   void GameComplete();
 
+  // Contacts from the physics world, passed to the handlers above.
+  void onTriggerEntered(engine::Collider& other) noexcept override;
+
  protected:
   void onFirstFrame() noexcept override;
 };

@@ -2,6 +2,7 @@
 
 #include "gameplay/tags.h"
 #include "platform/scene/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
 
 namespace offroad {
@@ -15,5 +16,7 @@ void CheckPointScript::handleEntered(engine::SceneObject& other) {
   }
   object().setActive(false);
 }
+
+void CheckPointScript::onTriggerEntered(engine::Collider& other) noexcept { handleEntered(other.object()); }
 
 }  // namespace offroad

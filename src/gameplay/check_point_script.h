@@ -18,6 +18,8 @@ class CheckPointScript : public engine::Component {
 
   // Another collider's object entered the volume.
   void handleEntered(engine::SceneObject& other);
+  // Contacts from the physics world, passed to the handlers above.
+  void onTriggerEntered(engine::Collider& other) noexcept override;
 };
 
 }  // namespace offroad

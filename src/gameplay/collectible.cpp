@@ -4,6 +4,7 @@
 #include "gameplay/game_controller.h"
 #include "gameplay/tags.h"
 #include "platform/core/value_text.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/widgets.h"
 #include "state/game_context.h"
@@ -65,5 +66,7 @@ void Collectible::handleEntered(engine::SceneObject& other) {
 void Collectible::LevelComplete() {
   if (auto* c = controllerFor(*this, gController)) c->LevelCompleted();
 }
+
+void Collectible::onTriggerEntered(engine::Collider& other) noexcept { handleEntered(other.object()); }
 
 }  // namespace offroad

@@ -32,6 +32,9 @@ class Collectible : public engine::Component {
   void handleEntered(engine::SceneObject& other);
   void LevelComplete();
 
+  // Contacts from the physics world, passed to the handlers above.
+  void onTriggerEntered(engine::Collider& other) noexcept override;
+
  protected:
   void onCreated() noexcept override;
   void onFirstFrame() noexcept override;

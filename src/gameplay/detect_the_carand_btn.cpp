@@ -2,6 +2,7 @@
 
 #include "gameplay/controller_access.h"
 #include "gameplay/tags.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
 
 namespace offroad {
@@ -17,5 +18,8 @@ void DetectTheCarandBtn::handleEntered(engine::SceneObject& other) {
 void DetectTheCarandBtn::handleLeft(engine::SceneObject& other) {
   if (other.tag() == tags::PlayerCollider) setShownChecked(*this, GoInsidertheCarBtn, false, "GoInsidertheCarBtn");
 }
+
+void DetectTheCarandBtn::onTriggerEntered(engine::Collider& other) noexcept { handleEntered(other.object()); }
+void DetectTheCarandBtn::onTriggerLeft(engine::Collider& other) noexcept { handleLeft(other.object()); }
 
 }  // namespace offroad

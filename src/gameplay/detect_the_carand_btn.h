@@ -19,6 +19,10 @@ class DetectTheCarandBtn : public engine::Component {
   void handleEntered(engine::SceneObject& other);
   void handleLeft(engine::SceneObject& other);
 
+  // Contacts from the physics world, passed to the handlers above.
+  void onTriggerEntered(engine::Collider& other) noexcept override;
+  void onTriggerLeft(engine::Collider& other) noexcept override;
+
  protected:
   void onFirstFrame() noexcept override;
 };

@@ -4,6 +4,7 @@
 #include "gameplay/game_controller.h"
 #include "gameplay/tags.h"
 #include "platform/scene/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
 
 namespace offroad {
@@ -16,6 +17,10 @@ void GroundCollider::handleImpact(engine::SceneObject& otherColliderObject) {
 
 void GroundCollider::GameOver() {
   if (auto* c = controllerFor(*this, GameController::Instance)) c->levelFailed();
+}
+
+void GroundCollider::onImpact(const engine::Impact& impact) noexcept {
+  if (impact.otherColliderObject) handleImpact(*impact.otherColliderObject);
 }
 
 }  // namespace offroad

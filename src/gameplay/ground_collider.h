@@ -17,6 +17,9 @@ class GroundCollider : public engine::Component {
   // `otherColliderObject`: the other collider's own object.
   void handleImpact(engine::SceneObject& otherColliderObject);
   void GameOver();
+
+  // Contacts from the physics world, passed to the handlers above.
+  void onImpact(const engine::Impact& impact) noexcept override;
 };
 
 }  // namespace offroad

@@ -3,6 +3,7 @@
 #include "gameplay/controller_access.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/tags.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
 
 namespace offroad {
@@ -14,5 +15,7 @@ void IncreaseTimer::handleEntered(engine::SceneObject& other) {
     if (auto* c = controllerFor(*this, GPcontroller)) c->increasetimeoncheck(TimetoIncrease);
   object().setActive(false);
 }
+
+void IncreaseTimer::onTriggerEntered(engine::Collider& other) noexcept { handleEntered(other.object()); }
 
 }  // namespace offroad

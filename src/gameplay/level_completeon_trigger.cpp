@@ -3,6 +3,7 @@
 #include "gameplay/controller_access.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/tags.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
 
 namespace offroad {
@@ -13,5 +14,7 @@ void LevelCompleteonTrigger::handleEntered(engine::SceneObject& other) {
   if (other.tag() != tags::PlayerCollider) return;
   if (auto* c = controllerFor(*this, GPController)) c->LevelCompleted();
 }
+
+void LevelCompleteonTrigger::onTriggerEntered(engine::Collider& other) noexcept { handleEntered(other.object()); }
 
 }  // namespace offroad

@@ -20,6 +20,9 @@ class LevelCompleteonTrigger : public engine::Component {
 
   void handleEntered(engine::SceneObject& other);
 
+  // Contacts from the physics world, passed to the handlers above.
+  void onTriggerEntered(engine::Collider& other) noexcept override;
+
  protected:
   void onFirstFrame() noexcept override;
 };

@@ -4,6 +4,7 @@
 #include "gameplay/game_controller.h"
 #include "gameplay/tags.h"
 #include "platform/scene/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
 
 namespace offroad {
@@ -28,6 +29,11 @@ void LevelFailonGround::handleEntered(engine::SceneObject& other) {
 
 void LevelFailonGround::LevelFail() {
   if (auto* c = controllerFor(*this, GPController)) c->levelFailed();
+}
+
+void LevelFailonGround::onTriggerEntered(engine::Collider& other) noexcept { handleEntered(other.object()); }
+void LevelFailonGround::onImpact(const engine::Impact& impact) noexcept {
+  if (impact.otherObject) handleImpact(*impact.otherObject);
 }
 
 }  // namespace offroad

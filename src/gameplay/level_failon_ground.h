@@ -27,6 +27,10 @@ class LevelFailonGround : public engine::Component {
   void handleImpact(engine::SceneObject& otherBodyObject);
   void LevelFail();
 
+  // Contacts from the physics world, passed to the handlers above.
+  void onTriggerEntered(engine::Collider& other) noexcept override;
+  void onImpact(const engine::Impact& impact) noexcept override;
+
  protected:
   void onFirstFrame() noexcept override;
 };

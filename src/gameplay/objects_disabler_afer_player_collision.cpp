@@ -4,6 +4,7 @@
 #include "gameplay/controller_access.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/tags.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
 
 namespace offroad {
@@ -15,5 +16,7 @@ void ObjectsDisablerAferPlayerCollision::handleEntered(engine::SceneObject& othe
   if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->PlayKeyHitSound();
   object().setActive(false);
 }
+
+void ObjectsDisablerAferPlayerCollision::onTriggerEntered(engine::Collider& other) noexcept { handleEntered(other.object()); }
 
 }  // namespace offroad

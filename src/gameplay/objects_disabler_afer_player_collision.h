@@ -19,6 +19,9 @@ class ObjectsDisablerAferPlayerCollision : public engine::Component {
 
   void handleEntered(engine::SceneObject& other);
 
+  // Contacts from the physics world, passed to the handlers above.
+  void onTriggerEntered(engine::Collider& other) noexcept override;
+
  protected:
   void onFirstFrame() noexcept override;
 };

@@ -3,6 +3,7 @@
 #include "gameplay/controller_access.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/tags.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 
@@ -27,5 +28,7 @@ void StonesScript::handleEntered(engine::SceneObject& other) {
 void StonesScript::gameComplete() {
   if (auto* c = controllerFor(*this, GameController::Instance)) c->LevelCompleted();
 }
+
+void StonesScript::onTriggerEntered(engine::Collider& other) noexcept { handleEntered(other.object()); }
 
 }  // namespace offroad

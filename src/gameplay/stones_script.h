@@ -25,6 +25,9 @@ class StonesScript : public engine::Component {
   void handleEntered(engine::SceneObject& other);
   void gameComplete();
 
+  // Contacts from the physics world, passed to the handlers above.
+  void onTriggerEntered(engine::Collider& other) noexcept override;
+
  protected:
   void onFirstFrame() noexcept override;
 };

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/check_point_script.h"
+#include "gameplay/level_failon_ground.h"
 #include "gameplay/stones_script.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "support/level_scene.h"
 
 namespace offroad {
@@ -123,6 +127,37 @@ TEST_F(CheckpointChains, StoneReferencesThatAreGoneAreSkipped) {
   c.handleEntered(*car);
   runSeconds(1.1);
   EXPECT_EQ(controller->outcome(), Outcome::Completed);
+}
+
+// The physics world's contacts reach the handlers: a vehicle body falls through a
+// checkpoint volume onto ground that fails the level on impact.
+TEST(MissionContacts, TriggerAndImpactCallsReachTheHandlers) {
+  struct Scene : testing::LevelSceneTest {
+    void TestBody() override {}
+    void run() {
+      engine().addSubsystem(std::make_unique<engine::PhysicsWorld>(engine()));
+      build();
+      setUp();
+      engine::SceneObject& gate = makeObject("Gate");
+      gate.transform().setPosition({0, 5, 0});
+      gate.addComponent<engine::BoxCollider>(engine::Vec3{6, 1, 6}).setTrigger(true);
+      gate.addComponent<checkPoint>();
+      engine::SceneObject& ground = makeObject("Floor");
+      ground.setTag("Ground");
+      ground.addComponent<engine::BoxCollider>(engine::Vec3{20, 1, 20});
+      engine::SceneObject& car = makeObject("Car");
+      car.setTag("PlayerCar");
+      car.transform().setPosition({0, 8, 0});
+      car.addComponent<engine::RigidBody>();
+      car.addComponent<engine::BoxCollider>(engine::Vec3{1, 1, 1});
+      car.addComponent<LevelFailonGround>();
+      ASSERT_TRUE(runUntil([&] { return controller->outcome() != GameController::Outcome::None; }, 600));
+      EXPECT_FALSE(gate.activeSelf());
+      EXPECT_EQ(controller->outcome(), GameController::Outcome::Failed);
+      EXPECT_TRUE(logs().contains("Level Is failed after collision"));
+    }
+  } scene;
+  scene.run();
 }
 
 }  // namespace
