@@ -1,0 +1,34 @@
+#pragma once
+// Where the GL renderer draws: an OpenGL 3.3 core context without any display (EGL
+// surfaceless, for headless runs and screenshots) or one in an SDL window. The renderer
+// always draws into its own framebuffers; a window context also shows the result.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+class GlContext {
+ public:
+  virtual ~GlContext() = default;
+
+  virtual bool isWindow() const noexcept = 0;
+  // Drawable size in pixels (a window's can change; headless keeps the one it was given).
+  virtual void drawableSize(int& width, int& height) const = 0;
+  // Shows the default framebuffer (window) or does nothing (headless).
+  virtual void present() {}
+  // Window: hands every pending window-system event to `handler`.
+  virtual void pollEvents(const std::function<void(const SDL_Event&)>&) {}
+  virtual void toggleFullscreen() {}
+  virtual SDL_Window* window() const noexcept { return nullptr; }
+
+  // Null (with the reason in `error`) when no context can be made.
+  static std::unique_ptr<GlContext> createHeadless(int width, int height, std::string& error);
+  static std::unique_ptr<GlContext> createWindow(const std::string& title, int width, int height, std::string& error);
+};
+
+}  // namespace engine

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stb_image.h>
+
+#include "platform/render/camera.h"
+#include "platform/render/graphics.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/gui.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widgets.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+// A decoded screenshot, top row first.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  Color at(int x, int y) const {
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+  }
+};
+
+bool isRed(Color c) { return c.r > 0.5f && c.g < 0.2f && c.b < 0.2f; }
+bool isGreen(Color c) { return c.g > 0.5f && c.r < 0.2f && c.b < 0.2f; }
+
+struct HeadlessFixture : ::testing::Test {
+  engine::Engine e;
+  engine::RenderSystem* renderer = nullptr;
+  int m_shots = 0;
+
+  void SetUp() override {
+    renderer = &e.addSubsystem(engine::createRenderSystem(e, engine::RenderBackend::Headless));
+    if (renderer->backend() != engine::RenderBackend::Headless) GTEST_SKIP() << "no EGL context here";
+  }
+  engine::Camera& camera(Vec3 at, Vec3 lookAt) {
+    auto& o = e.world().createObject("Camera");
+    o.transform().setPosition(at);
+    o.transform().lookAt(lookAt);
+    auto& cam = o.addComponent<engine::Camera>();
+    cam.clearMode = engine::ClearMode::SolidColor;
+    cam.backgroundColor = {0, 0, 0, 1};
+    return cam;
+  }
+  engine::MeshRenderer& box(Vec3 at, Color color, const std::string& shader = "Unlit") {
+    auto& o = e.world().createObject("Box");
+    o.transform().setPosition(at);
+    auto& r = o.addComponent<engine::MeshRenderer>();
+    r.mesh = engine::makeBoxMesh();
+    r.material = engine::graphics(e).createMaterial("Paint", shader);
+    r.material->setMainColor(color);
+    return r;
+  }
+  Picture shoot() {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("offroad_shot_" + std::to_string(::getpid()) + ".png")).string();
+    Picture p;
+    if (!engine::saveScreenshot(e, path)) return p;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 4);
+    if (data) {
+      p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
+      stbi_image_free(data);
+    }
+    // Set OFFROAD_SHOTS_DIR to keep every picture a test takes, for looking at by eye.
+    if (const char* dir = std::getenv("OFFROAD_SHOTS_DIR")) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      const std::string keep = std::string(dir) + "/" + info->name() + "_" + std::to_string(++m_shots) + ".png";
+      std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    }
+    std::remove(path.c_str());
+    return p;
+  }
+};
+
+TEST(RenderSystem, NullBackendDrawsNothingAndTakesNoScreenshot) {
+  engine::Engine e;
+  e.addSubsystem(engine::createRenderSystem(e, engine::RenderBackend::Null));
+  e.world().createObject("Camera").addComponent<engine::Camera>();
+  e.runFrame();
+  EXPECT_FALSE(engine::saveScreenshot(e, "/tmp/never.png"));
+  engine::Engine bare;
+  EXPECT_FALSE(engine::saveScreenshot(bare, "/tmp/never.png")) << "no renderer at all";
+}
+
+TEST_F(HeadlessFixture, ARedBoxInFrontOfTheCameraFillsTheCentre) {
+  camera({0, 0, -5}, {0, 0, 0});
+  box({0, 0, 0}, {1, 0, 0, 1});
+  e.runFrame();
+  const Picture p = shoot();
+  ASSERT_EQ(p.width, 1280);
+  ASSERT_EQ(p.height, 720);
+  EXPECT_TRUE(isRed(p.at(640, 360)));
+  EXPECT_FALSE(isRed(p.at(20, 20))) << "background at the corner";
+  EXPECT_GT(renderer->lastFrameStats().drawCalls, 0);
+}
+
+TEST_F(HeadlessFixture, BackFacesAreCulledAndAMirrorRenderSwapsThem) {
+  // Inside a box every face turns its back on the camera.
+  camera({0, 0, 0}, {0, 0, 1});
+  box({0, 0, 0}, {1, 0, 0, 1}).transform().setLocalScale({10, 10, 10});
+  e.runFrame();
+  EXPECT_FALSE(isRed(shoot().at(640, 360)));
+  engine::graphics(e).setInvertCulling(true);
+  e.runFrame();
+  EXPECT_TRUE(isRed(shoot().at(640, 360)));
+}
+
+TEST_F(HeadlessFixture, ACameraWithATargetTextureDrawsIntoItNotOnTheScreen) {
+  auto rt = engine::graphics(e).createRenderTexture("Mirror", 256, 256);
+  engine::Camera& offscreen = camera({0, 0, -5}, {0, 0, 0});
+  offscreen.targetTexture = rt;
+  offscreen.depth = -1;
+  box({0, 0, 0}, {0, 1, 0, 1});
+  // The screen camera looks at a quad showing the render texture, from far enough that
+  // the green box itself is out of its view.
+  engine::Camera& screen = camera({100, 0, -5}, {100, 0, 0});
+  screen.cullingMask = 1u << 3;
+  auto& quad = e.world().createObject("Screen");
+  quad.setLayer(3);
+  quad.transform().setPosition({100, 0, 0});
+  quad.transform().setEulerAngles({-90, 0, 0});
+  auto& r = quad.addComponent<engine::MeshRenderer>();
+  r.mesh = engine::makePlaneMesh({4, 4});
+  r.material = engine::graphics(e).createMaterial("Monitor", "Unlit");
+  r.material->setMainColor({1, 1, 1, 1});
+  r.material->setTexture("_MainTex", rt);
+  e.runFrame();
+  Picture p = shoot();
+  EXPECT_TRUE(isGreen(p.at(640, 360))) << "the box, seen through the texture";
+
+  engine::graphics(e).destroy(rt);
+  screen.setEnabled(false);
+  e.runFrame();
+  p = shoot();
+  EXPECT_TRUE(isGreen(p.at(640, 360))) << "without its texture the camera draws to the screen";
+}
+
+TEST_F(HeadlessFixture, SkyAndFogFollowTheSkyMaterial) {
+  engine::Camera& cam = camera({0, 1, 0}, {0, 1, 10});
+  cam.clearMode = engine::ClearMode::Sky;
+  auto sky = engine::graphics(e).createMaterial("Flat", "Sky");
+  for (const char* name : {"_SkyColor", "_HorizonColor", "_GroundColor"}) sky->setColor(name, {0, 0, 1, 1});
+  sky->setColor("_Tint", {0.5f, 0.5f, 0.5f, 0.5f});
+  engine::graphics(e).setSkyMaterial(sky);
+  box({0, 1, 30}, {1, 0, 0, 1});
+  e.runFrame();
+  Picture p = shoot();
+  EXPECT_GT(p.at(40, 40).b, 0.9f);
+  EXPECT_TRUE(isRed(p.at(640, 360)));
+  // Thick fog turns the far box into the horizon colour.
+  engine::graphics(e).environment().fog.enabled = true;
+  engine::graphics(e).environment().fog.density = 0.5f;
+  e.runFrame();
+  p = shoot();
+  EXPECT_GT(p.at(640, 360).b, 0.9f);
+  EXPECT_LT(p.at(640, 360).r, 0.1f);
+}
+
+TEST_F(HeadlessFixture, TheSunCastsShadowsOnlyAtQualityLevelsWithShadows) {
+  engine::Camera& cam = camera({0, 8, -8}, {0, 0, 0});
+  auto& sunObject = e.world().createObject("Sun");
+  sunObject.transform().setEulerAngles({90, 0, 0});  // straight down
+  auto& sun = sunObject.addComponent<engine::Light>();
+  sun.color = {1, 1, 1, 1};
+  sun.intensity = 0.8f;
+  sun.shadowStrength = 1;
+  engine::graphics(e).environment().ambient.intensity = 0.3f;
+  auto& ground = e.world().createObject("Ground").addComponent<engine::MeshRenderer>();
+  ground.mesh = engine::makePlaneMesh({40, 40});
+  ground.material = engine::graphics(e).createMaterial("Ground", "Standard");
+  ground.material->setMainColor({0.8f, 0.8f, 0.8f, 1});
+  ground.material->setFloat("_Smoothness", 0);
+  box({0, 3, 0}, {1, 1, 1, 1}, "Standard").transform().setLocalScale({4, 0.2f, 4});
+  // Ground points the camera sees past the roof's edge: one under it, one beside it.
+  const Vec3 under = cam.worldToScreenPoint({0, 0, -1.5f}), beside = cam.worldToScreenPoint({5, 0, -1.5f});
+  auto red = [&](const Picture& p, Vec3 at) { return p.at(static_cast<int>(at.x), static_cast<int>(at.y)).r; };
+  e.runFrame();
+  Picture p = shoot();
+  EXPECT_LT(red(p, under), red(p, beside) * 0.6f);
+  e.app().setQualityLevel(0);
+  e.runFrame();
+  p = shoot();
+  EXPECT_NEAR(red(p, under), red(p, beside), 0.05f) << "no shadows at the lowest level";
+}
+
+// The interface over the 3D picture: a button where its rectangle says, clicked there.
+TEST_F(HeadlessFixture, AButtonDrawsWhereItsRectangleSaysAndAClickThereRunsIt) {
+  auto* ui = &e.addSubsystem(std::make_unique<engine::UiSystem>());
+  camera({0, 0, -5}, {0, 0, 0});
+  auto& canvas = e.world().createObject("Canvas");
+  canvas.addComponent<engine::UiRect>();
+  canvas.addComponent<engine::Canvas>();
+  auto& b = e.world().createObject("PlayButton", &canvas);
+  auto& rect = b.addComponent<engine::UiRect>();
+  rect.anchorMin = rect.anchorMax = {1, 0};
+  rect.pivot = {1, 0};
+  rect.anchoredPosition = {-40, 40};
+  rect.sizeDelta = {300, 120};
+  auto& img = b.addComponent<engine::Image>();
+  img.color = {1, 0, 0, 1};
+  img.cornerRadius = 16;
+  int clicks = 0;
+  b.addComponent<engine::Button>().addOnClick([&] { ++clicks; });
+  e.runFrame();
+  const engine::ScreenRect r = ui->screenRect(e, rect);
+  EXPECT_FLOAT_EQ(r.x, 1280 - 40 - 300);
+  EXPECT_FLOAT_EQ(r.y, 720 - 40 - 120);
+  const Picture p = shoot();
+  const int cx = static_cast<int>(r.x + r.width / 2), cy = static_cast<int>(r.y + r.height / 2);
+  EXPECT_TRUE(isRed(p.at(cx, cy)));
+  EXPECT_FALSE(isRed(p.at(static_cast<int>(r.x) - 5, cy))) << "nothing left of the button";
+  EXPECT_FALSE(isRed(p.at(static_cast<int>(r.x) + 1, static_cast<int>(r.y) + 1))) << "rounded corner";
+  e.input().movePointer({static_cast<float>(cx), static_cast<float>(cy)});
+  e.input().setPointerButton(engine::PointerButton::Primary, true);
+  e.runFrame();
+  e.input().setPointerButton(engine::PointerButton::Primary, false);
+  e.runFrame();
+  EXPECT_EQ(clicks, 1);
+}
+
+// A panel that draws a label and a toggle through the immediate-mode GUI.
+class Panel : public engine::Component {
+  ENGINE_COMPONENT(Panel)
+ public:
+  bool on = false;
+  float value = 0.5f;
+  void onGui() noexcept override {
+    engine::GuiStyle style;
+    style.fontSize = 40;
+    style.textColor = {0, 1, 0, 1};
+    engine::gui(engine()).label({0, 600, 1280, 120}, "FPS:58", style);
+    on = engine::gui(engine()).toggle({100, 100, 200, 30}, on, "Mirror reflection");
+    value = engine::gui(engine()).horizontalScrollbar({100, 200, 200, 16}, value, 0.1f, 0, 1);
+  }
+};
+
+TEST_F(HeadlessFixture, GuiLabelsDrawAndTogglesAnswerThePointer) {
+  auto& panel = e.world().createObject("Panel").addComponent<Panel>();
+  e.runFrame();
+  Picture p = shoot();
+  int green = 0;
+  for (int y = 600; y < 660; ++y)
+    for (int x = 0; x < 200; ++x) green += isGreen(p.at(x, y)) ? 1 : 0;
+  EXPECT_GT(green, 100) << "the label's text";
+  e.input().movePointer({110, 115});
+  e.input().setPointerButton(engine::PointerButton::Primary, true);
+  e.runFrame();
+  e.input().setPointerButton(engine::PointerButton::Primary, false);
+  e.runFrame();
+  EXPECT_TRUE(panel.on);
+  EXPECT_FLOAT_EQ(panel.value, 0.5f) << "untouched scroll bars keep their value";
+  e.input().movePointer({290, 208});
+  e.input().setPointerButton(engine::PointerButton::Primary, true);
+  e.runFrame();
+  e.runFrame();
+  EXPECT_NEAR(panel.value, 0.9f, 0.05f) << "dragged to the right end (value + thumb = 1)";
+}
+
+}  // namespace
