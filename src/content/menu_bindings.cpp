@@ -2,6 +2,7 @@
 
 #include "platform/core/value_text.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
 #include "platform/ui/widgets.h"
 #include "state/pref_keys.h"
 
@@ -33,6 +34,12 @@ void ToggleRow::changed(engine::Toggle& toggle, bool on) {
     toggle.setIsOnWithoutNotify(true);
   }
   m_updating = false;
+}
+
+void ToggleMarker::refresh() noexcept {
+  engine::Toggle* t = toggle.get();
+  engine::SceneObject* m = marker.get();
+  if (t && m) m->setActive(t->isOn() == showWhenOn);
 }
 
 void VolumeDisplay::refresh() noexcept {

@@ -42,6 +42,23 @@ class ToggleRow : public engine::Component {
   bool m_updating = false;
 };
 
+// Shows `marker` while `toggle` is on (or while it is off, with showWhenOn false):
+// the border and tick of a chosen option, the knob of a switch.
+class ToggleMarker : public engine::Component {
+  ENGINE_COMPONENT(ToggleMarker)
+ public:
+  engine::Ref<engine::Toggle> toggle;
+  engine::Ref<engine::SceneObject> marker;
+  bool showWhenOn = true;
+
+ protected:
+  void onFirstFrame() noexcept override { refresh(); }
+  void onLateUpdate() noexcept override { refresh(); }
+
+ private:
+  void refresh() noexcept;
+};
+
 // Shows the master volume on the volume slider, its gauge and the on/off toggle,
 // whichever control changed it.
 class VolumeDisplay : public engine::Component {

@@ -10,8 +10,8 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 
-engine::SceneObject& canvas(engine::Engine& e, std::string name, int sortOrder) {
-  SceneObject& root = e.world().createObject(std::move(name));
+engine::SceneObject& canvas(engine::Engine& e, std::string name, int sortOrder, SceneObject* parent) {
+  SceneObject& root = e.world().createObject(std::move(name), parent);
   root.addComponent<engine::Canvas>().sortOrder = sortOrder;
   auto& rect = root.addComponent<engine::UiRect>();
   rect.anchorMin = {0, 0};
@@ -56,6 +56,15 @@ engine::Image& shape(SceneObject& parent, std::string name, Vec2 at, Vec2 positi
 
 engine::Image& circle(SceneObject& parent, std::string name, Vec2 center, float diameter, Color color) {
   return shape(parent, std::move(name), anchor::Center, center, {diameter, diameter}, color, diameter * 0.5f);
+}
+
+engine::SceneObject& frame(SceneObject& parent, std::string name, Vec2 size, float t, Color color) {
+  SceneObject& o = box(parent, std::move(name), anchor::Center, {0, 0}, size);
+  shape(o, "Top", anchor::Top, {0, 0}, {size.x, t}, color, t * 0.5f);
+  shape(o, "Bottom", anchor::Bottom, {0, 0}, {size.x, t}, color, t * 0.5f);
+  shape(o, "Left", anchor::Left, {0, 0}, {t, size.y}, color, t * 0.5f);
+  shape(o, "Right", anchor::Right, {0, 0}, {t, size.y}, color, t * 0.5f);
+  return o;
 }
 
 engine::Text& label(SceneObject& parent, std::string name, std::string_view text, float fontSize, bool bold, Vec2 at,

@@ -61,8 +61,9 @@ inline const engine::Vec2 Bottom{0.5f, 0};
 inline const engine::Vec2 BottomRight{1, 0};
 }  // namespace anchor
 
-// A root object with a canvas drawn in `sortOrder`, covering the screen.
-engine::SceneObject& canvas(engine::Engine& e, std::string name, int sortOrder);
+// An object with a canvas drawn in `sortOrder`, covering the screen (a root unless
+// a parent is given).
+engine::SceneObject& canvas(engine::Engine& e, std::string name, int sortOrder, engine::SceneObject* parent = nullptr);
 // An object with a rectangle of `size` placed at `at` of the parent (see above).
 engine::SceneObject& box(engine::SceneObject& parent, std::string name, engine::Vec2 at, engine::Vec2 position,
                          engine::Vec2 size);
@@ -77,6 +78,11 @@ engine::Image& shape(engine::SceneObject& parent, std::string name, engine::Vec2
 // A circle of `diameter` centred at `center` of the parent's centre.
 engine::Image& circle(engine::SceneObject& parent, std::string name, engine::Vec2 center, float diameter,
                       engine::Color color);
+
+// A border of `thickness` just inside a box of `size` centred on the parent, drawn as
+// four bars (the selected look of tiles and options).
+engine::SceneObject& frame(engine::SceneObject& parent, std::string name, engine::Vec2 size, float thickness,
+                           engine::Color color);
 
 // A text label filling a box.
 engine::Text& label(engine::SceneObject& parent, std::string name, std::string_view text, float fontSize,
