@@ -6,6 +6,7 @@
 #include "platform/core/value_text.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
 #include "state/pref_keys.h"
 
@@ -31,16 +32,23 @@ void GPSoundSettings::SetSound(bool on) noexcept {
   if (on) {
     e.log().info("Is On");
     e.prefs().setInt(keys::AudioState.name, 1);
-    // TODO(animator): fire "SoundOff" on soundtoggle_parent
+    fireToggleTrigger("SoundOff");
     has_sound = true;
     e.app().setMasterVolume(1);
   } else {
     e.log().info("Is Off");
     e.prefs().setInt(keys::AudioState.name, 2);
-    // TODO(animator): fire "SoundOn" on soundtoggle_parent
+    fireToggleTrigger("SoundOn");
     has_sound = false;
     e.app().setMasterVolume(0);
   }
+}
+
+void GPSoundSettings::fireToggleTrigger(const char* trigger) noexcept {
+  if (engine::Animator* animator = soundtoggle_parent.get())
+    animator->setTrigger(trigger);
+  else
+    logMissing(*this, "soundtoggle_parent");
 }
 
 void GPSoundSettings::ChangeSoundSettings() noexcept {

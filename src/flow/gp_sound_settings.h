@@ -10,6 +10,7 @@
 #include "platform/scene/component.h"
 
 namespace engine {
+class Animator;
 class Slider;
 class Image;
 class Toggle;
@@ -31,7 +32,7 @@ class GPSoundSettings : public engine::Component {
   engine::Ref<engine::SceneObject> LoudBtnSprite;
   engine::Ref<engine::Slider> slider;
   engine::Ref<engine::Image> audiofill;  // fill amount 0..1 is the volume gauge
-  engine::Ref<engine::SceneObject> soundtoggle_parent;  // carries the toggle's animator
+  engine::Ref<engine::Animator> soundtoggle_parent;  // animator of the on/off toggle
   engine::Ref<engine::Toggle> soundtoggle;
   bool has_sound = false;    // set once the toggle switched sound on
   // Faces of the two-button selector: entry 0 sound on, entry 1 sound off.
@@ -49,6 +50,7 @@ class GPSoundSettings : public engine::Component {
 
  private:
   void stepVolume(float delta) noexcept;
+  void fireToggleTrigger(const char* trigger) noexcept;
 };
 
 }  // namespace offroad

@@ -3,6 +3,7 @@
 #include "flow/menu_test_support.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
 
 namespace offroad {
@@ -19,7 +20,11 @@ class SoundPanelTest : public testing::MenuTest {
     loud = &w.createObject("Loud", &panel);
     on = &w.createObject("SoundOnFace", &panel);
     off = &w.createObject("SoundOffFace", &panel);
+    animator = &w.createObject("Switch", &panel).addComponent<engine::Animator>();
+    animator->addTrigger("SoundOn");
+    animator->addTrigger("SoundOff");
     auto& s = panel.addComponent<GPSoundSettings>();
+    s.soundtoggle_parent = animator;
     s.slider = slider;
     s.audiofill = gauge;
     s.MuteBtnSprite = mute;
@@ -32,6 +37,7 @@ class SoundPanelTest : public testing::MenuTest {
 
   engine::Slider* slider = nullptr;
   engine::Image* gauge = nullptr;
+  engine::Animator* animator = nullptr;
   engine::SceneObject *mute = nullptr, *loud = nullptr, *on = nullptr, *off = nullptr;
 };
 
@@ -108,14 +114,17 @@ TEST_F(SoundPanelTest, VolumeStepsMoveTheGaugeWithinRange) {
   }
 }
 
-TEST_F(SoundPanelTest, ToggleStoresOneOrTwo) {
+TEST_F(SoundPanelTest, ToggleStoresOneOrTwoAndFiresTheOppositeTrigger) {
   auto& s = start();
   s.SetSound(false);
+  EXPECT_TRUE(animator->isTriggerSet("SoundOn"));
+  EXPECT_FALSE(animator->isTriggerSet("SoundOff"));
   EXPECT_EQ(state(), engine::PrefValue(int32_t{2}));
   EXPECT_FLOAT_EQ(e.app().masterVolume(), 0.0f);
   EXPECT_FALSE(s.has_sound);
   EXPECT_TRUE(logged(engine::LogLevel::Info, "Is Off"));
   s.SetSound(true);
+  EXPECT_TRUE(animator->isTriggerSet("SoundOff"));
   EXPECT_EQ(state(), engine::PrefValue(int32_t{1}));
   EXPECT_FLOAT_EQ(e.app().masterVolume(), 1.0f);
   EXPECT_TRUE(s.has_sound);
