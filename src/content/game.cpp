@@ -1,5 +1,6 @@
 #include "content/game.h"
 
+#include "content/menu_scenes.h"
 #include "content/scene_builders.h"
 #include "flow/scene_names.h"
 #include "platform/scene/engine.h"
@@ -16,10 +17,10 @@ void registerGame(engine::Engine& engine) {
   auto& table = engine.scenes();
   // Build order: the splash first; the main menu at 1 (the ad countdown's own rule).
   table.registerScene(std::string(scenes::Splash), buildSplashScene);
-  table.registerScene(std::string(scenes::MainMenu), buildMainMenuPlaceholder);
+  table.registerScene(std::string(scenes::MainMenu), buildMainMenuScene);
   table.registerScene(std::string(scenes::Loading), buildLoadingScene);
   table.registerScene(std::string(scenes::VehicleSelection), buildGaragePlaceholder);
-  table.registerScene(std::string(scenes::LevelSelection), buildLevelSelectionPlaceholder);
+  table.registerScene(std::string(scenes::LevelSelection), buildLevelSelectionScene);
   table.registerScene(std::string(scenes::Gameplay), buildGameplayPlaceholder,
                        {std::string(scenes::GameplayAlias)});
 }

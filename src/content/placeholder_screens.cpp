@@ -42,24 +42,6 @@ engine::SceneObject& screen(engine::Engine& e, const std::string& canvasName, co
 
 }  // namespace
 
-void buildMainMenuPlaceholder(engine::Engine& e) {
-  auto& canvas = screen(e, "MainMenuCanvas", "Main menu");
-  engine::Engine* engine = &e;
-  // Level based: the garage through the persistent loading screen.
-  ui::button(e.world(), canvas, "PlayButton", "Play", ui::centred({0, 40}, BigButton), true, [engine] {
-    keys::FreeMode.write(engine->prefs(), 0);
-    keys::EnvironmentType.write(engine->prefs(), 0);
-    loadThroughOverlay(*engine, scenes::VehicleSelection);
-  });
-  // Free driving: the garage through the loading scene.
-  ui::button(e.world(), canvas, "FreeDriveButton", "Free drive", ui::centred({0, -120}, BigButton), false,
-             [engine] {
-               keys::FreeMode.write(engine->prefs(), 1);
-               keys::SceneToLoad.write(engine->prefs(), scenes::VehicleSelection);
-               engine->scenes().loadScene(scenes::Loading);
-             });
-}
-
 void buildGaragePlaceholder(engine::Engine& e) {
   auto& canvas = screen(e, "GarageCanvas", "Garage");
   engine::Engine* engine = &e;
@@ -73,19 +55,6 @@ void buildGaragePlaceholder(engine::Engine& e) {
       keys::SceneToLoad.write(engine->prefs(), scenes::LevelSelection);
       loadThroughOverlay(*engine, scenes::LevelSelection);
     }
-  });
-}
-
-void buildLevelSelectionPlaceholder(engine::Engine& e) {
-  auto& canvas = screen(e, "LevelSelectionCanvas", "Level selection");
-  engine::Engine* engine = &e;
-  ui::button(e.world(), canvas, "BackButton", "Back", ui::topLeft(SmallButton), false, [engine] {
-    keys::SceneToLoad.write(engine->prefs(), scenes::MainMenu);
-    loadThroughOverlay(*engine, scenes::MainMenu);
-  });
-  ui::button(e.world(), canvas, "PlayButton", "Play", ui::bottomRight(BigButton), true, [engine] {
-    keys::SceneToLoad.write(engine->prefs(), scenes::GameplayAlias);
-    loadThroughOverlay(*engine, scenes::Gameplay);
   });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One builder per scene of the game, plus the persistent services the first scene holds.
-// The menu, garage, level selection and gameplay builders are placeholder screens: a
-// title and the buttons that move the flow on, until the real screens replace them.
+// The garage and gameplay builders are placeholder screens: a title and the buttons
+// that move the flow on, until the real screens replace them. The menus are in
+// menu_scenes.h.
 
 namespace engine {
 class Engine;
@@ -19,9 +20,7 @@ loadingmanager& buildPersistentServices(engine::Engine& engine);
 // The loading scene with its own bar.
 void buildLoadingScene(engine::Engine& engine);
 
-void buildMainMenuPlaceholder(engine::Engine& engine);
 void buildGaragePlaceholder(engine::Engine& engine);
-void buildLevelSelectionPlaceholder(engine::Engine& engine);
 void buildGameplayPlaceholder(engine::Engine& engine);
 
 }  // namespace offroad

@@ -61,6 +61,7 @@ TEST_F(GameContentTest, SplashHoldsTheWiredPersistentServices) {
   EXPECT_TRUE(engine().scenes().isActive("Splash"));
 }
 
+// The menus have their own test (menu_scenes_test.cpp).
 TEST_F(GameContentTest, EveryScreenHasItsTitleAndFlowButtons) {
   struct Case {
     const char* scene;
@@ -68,10 +69,8 @@ TEST_F(GameContentTest, EveryScreenHasItsTitleAndFlowButtons) {
   };
   const Case cases[] = {
       {"Splash", {}},
-      {"MainMenu", {"PlayButton", "FreeDriveButton"}},
       {"Loading", {}},
       {"VehicleSelection", {"PlayButton", "BackButton"}},
-      {"LevelSelection", {"PlayButton", "BackButton"}},
       {"Gameplay", {"HomeButton", "RestartButton"}},
   };
   for (const auto& c : cases) {
