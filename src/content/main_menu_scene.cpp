@@ -118,11 +118,11 @@ void buildModeSelection(SceneObject& canvas, MainMenuButtonHandler& menu) {
   for (int env = 0; env < 3; ++env) {
     const float x = (static_cast<float>(env) - 1.0f) * 160.0f;
     auto& chip = ui::button(levels, "LevelBasedEnv" + std::to_string(env), "", ButtonStyle::Secondary,
-                            anchor::Bottom, {x, 28}, {144, 116},
+                            anchor::Bottom, {x, 28}, {136, 116},
                             bind(menu, [env](MainMenuButtonHandler& m) { m.LevelBasedBtnPressed(env); }));
-    environmentPreview(chip.object(), env, {120, 56}, {0, 18});
+    environmentPreview(chip.object(), env, {112, 56}, {0, 18});
     ui::label(chip.object(), "Name", environmentShortName(env), type::Small, true, anchor::Bottom, {0, 8},
-              {136, 28});
+              {128, 28});
   }
 
   SceneObject& free = modeCard(screen, "FreeDriveCard", {290, -50}, cardSize, Icon::Wheel, "Free drive",
@@ -203,7 +203,7 @@ engine::Animator& switchAnimator(SceneObject& toggleObject) {
 void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSoundSettings& sound) {
   SceneObject& dialog = ui::stretch(canvas, "SettingsDialog");
   menu.SettingDialogueBox = &dialog;
-  SceneObject& card = ui::dialogCard(dialog, {920, 620}, "Settings");
+  SceneObject& card = ui::dialogCard(dialog, {920, 660}, "Settings");
   auto& settings = dialog.addComponent<MainmenuSettingsHandler>();
   settings.settingsparent = &dialog;
 
@@ -214,14 +214,16 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
 
   const float labelX = 40;
   const float controlX = 250;
-  auto rowLabel = [&](const char* name, const char* text, float y) {
-    ui::label(card, name, text, type::Body, true, anchor::TopLeft, {labelX, y + 20}, {200, 40},
-              engine::TextAlign::Left);
+  // Rows of 96-unit controls, 24 units apart; `top` is the row's top edge in the card.
+  constexpr float RowHeight = 96;
+  auto rowLabel = [&](const char* name, const char* text, float top) {
+    ui::label(card, name, text, type::Body, true, anchor::TopLeft, {labelX, top - (RowHeight - 40) * 0.5f},
+              {200, 40}, engine::TextAlign::Left);
   };
 
   // Graphics quality: option 1 is the best look (engine level 2).
-  const float qualityY = -120;
-  rowLabel("GraphicsLabel", "Graphics", qualityY - 28);
+  const float qualityY = -140;
+  rowLabel("GraphicsLabel", "Graphics", qualityY);
   const char* qualityNames[] = {"High", "Medium", "Low"};
   for (int option = 1; option <= 3; ++option) {
     auto& b = ui::button(card, "Quality" + std::to_string(option), "", ButtonStyle::Secondary, anchor::TopLeft,
@@ -233,8 +235,8 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
   }
 
   // Controls: the marked option and the vehicle's controls are chosen together.
-  const float controlsY = -250;
-  rowLabel("ControlsLabel", "Controls", controlsY - 34);
+  const float controlsY = qualityY - RowHeight - ui::Gap;
+  rowLabel("ControlsLabel", "Controls", controlsY);
   struct Control {
     const char* name;
     const char* caption;
@@ -247,12 +249,12 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
   for (size_t i = 0; i < 2; ++i) {
     const Control c = controls[i];
     auto& b = ui::button(card, c.name, "", ButtonStyle::Secondary, anchor::TopLeft,
-                         {controlX + 312.0f * static_cast<float>(i), controlsY}, {288, 110},
+                         {controlX + 312.0f * static_cast<float>(i), controlsY}, {288, RowHeight},
                          bind(settings, [c](MainmenuSettingsHandler& s) {
                            s.ControlsSettingsFunctions(c.option);
                            s.SelectCarControls(c.carControls);
                          }));
-    SceneObject& marker = selectedMarker(b.object(), {288, 110});
+    SceneObject& marker = selectedMarker(b.object(), {288, RowHeight});
     ui::icon(b.object(), "Icon", c.icon, 60, colors::White, {-92, 0});
     ui::label(b.object(), "Caption", c.caption, type::Body, true, anchor::Right, {-16, 0}, {190, 40},
               engine::TextAlign::Center);
@@ -260,8 +262,8 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
   }
 
   // Sound: on/off switch, volume steps around the volume slider.
-  const float soundY = -380;
-  rowLabel("SoundLabel", "Sound", soundY - 28);
+  const float soundY = controlsY - RowHeight - ui::Gap;
+  rowLabel("SoundLabel", "Sound", soundY);
   SceneObject& toggleObject = ui::box(card, "SoundToggle", anchor::TopLeft, {controlX, soundY}, {136, 96});
   auto& toggle = switchToggle(toggleObject);
   toggle.setIsOnWithoutNotify(true);
