@@ -124,8 +124,15 @@ TEST_F(GameContentTest, ButtonsAreHitWhereTheyAreAndTheOverlayCoversThem) {
   runFrames(1);
   engine().scenes().loadScene("MainMenu");
   runFrames(2);
-  for (const char* name : {"PlayButton", "FreeDriveButton"}) {
+  // The main screen's buttons, then those of the mode selection screen.
+  auto* mainScreen = world().find("MainMenuCanvas/MainScreen");
+  ASSERT_NE(mainScreen, nullptr);
+  for (const char* name : {"PlayButton", "SettingsButton", "FreeDriveButton", "LevelBasedEnv0"}) {
     SCOPED_TRACE(name);
+    if (std::string_view(name) == "FreeDriveButton") {
+      mainScreen->setActive(false);
+      world().findAll("MainMenuCanvas/ModeSelectionScreen").front()->setActive(true);
+    }
     auto* button = world().find(name);
     ASSERT_NE(button, nullptr);
     const auto rect = ui.screenRect(engine(), *button->getComponent<engine::UiRect>());
@@ -135,6 +142,8 @@ TEST_F(GameContentTest, ButtonsAreHitWhereTheyAreAndTheOverlayCoversThem) {
     EXPECT_LE(rect.y + rect.height, 720 - 40);
     EXPECT_EQ(ui.hitTest(engine(), rect.center()).control, button->getComponent<engine::Button>());
   }
+  world().findAll("MainMenuCanvas/ModeSelectionScreen").front()->setActive(false);
+  mainScreen->setActive(true);
   auto* play = world().find("PlayButton");
   const auto centre = ui.screenRect(engine(), *play->getComponent<engine::UiRect>()).center();
   loadingmanager::Instance->LoadScene("VehicleSelection");
