@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "ads/ads_handler.h"
+#include "ads/primary_ads.h"
 #include "gameplay/timer.h"
 #include "platform/core/value_text.h"
 #include "platform/scene/engine.h"
@@ -47,6 +49,7 @@ void GameController::setUp() {
   if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->SetGameplayMusic();
   setShown(LevelEndScene, false, "LevelEndScene");
   const int32_t vehicle = selectedVehicleIndex();
+  if (auto* ads = PrimaryAds::Instance()) ads->RequestBannerAd();
 
   m_environment = keys::EnvironmentType.read(prefs);
   if (auto set = environmentKeys(m_environment)) currentLevelNo = storedLevelNumber(*set, m_environment);
@@ -97,6 +100,18 @@ void GameController::setUp() {
 
   advirtismentTimer = AdvirtismentTimer(FreeModeAdSpacingSec, engine().time());
   advirtismentTimer.Start();
+
+  hideLargeBanner();
+}
+
+void GameController::hideLargeBanner() {
+  auto* ads = PrimaryAds::Instance();
+  if (ads && ads->LargebannerView) ads->LargebannerView->Hide();
+}
+
+void GameController::endOfLevelAds() {
+  if (auto* ads = PrimaryAds::Instance()) ads->RequestLargeBannerAd();
+  if (auto* policy = AdsHandler::Instance.get()) policy->primaryonly();
 }
 
 // [Section] Checked choices from the store
@@ -261,6 +276,7 @@ void GameController::LevelCompletedScreen() {
   engine().time().setTimeScale(EndedTimeScale);
   setShown(gameCompleteScreen, true, "gameCompleteScreen");
   setShown(VehicleCameraObject, false, "VehicleCameraObject");
+  endOfLevelAds();
 }
 
 void GameController::levelFailed() {
@@ -273,6 +289,7 @@ void GameController::levelFailed() {
   setShown(gameFailedScreen, true, "gameFailedScreen");
   if (auto* vehicle = currentVehicle.get()) world().destroy(*vehicle);
   if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->PlayMissionFailSound();
+  endOfLevelAds();
 }
 
 void GameController::increasetimeoncheck(float increasetime) {
@@ -296,6 +313,9 @@ void GameController::increasetimeoncheck(float increasetime) {
 
 void GameController::freeModeAdSpacing() {
   if (!isFreeMode || !advirtismentTimer.IsRunning() || !advirtismentTimer.IsFinished()) return;
+  if (auto* policy = AdsHandler::Instance.get()) {
+    if (auto* dialog = policy->AdCountdownDialog.get()) dialog->setActive(true);
+  }
   engine().log().info("Timer finished");
   advirtismentTimer.Reset();
 }

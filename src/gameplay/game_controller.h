@@ -141,6 +141,9 @@ class GameController : public engine::Component {
   void createVehicle(int32_t index);
   void setShown(const ObjectRef& object, bool shown, std::string_view field);
   void freeModeAdSpacing();
+  void hideLargeBanner();
+  // The large banner and the primary network's interstitial, when one is ready.
+  void endOfLevelAds();
   // The level number the store names for environment `keys`, checked against the
   // level arrays in use; 0 when it names no level (logged, store untouched).
   int32_t storedLevelNumber(const EnvironmentKeys& keys, int32_t environment);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/ads_handler.h"
 #include "platform/core/value_text.h"
 #include "state/pref_keys.h"
 #include "support/level_scene.h"
@@ -403,13 +404,19 @@ TEST_F(GameControllerTest, CountdownRunningOutAfterTheFinishDoesNotFail) {
 
 TEST_F(GameControllerTest, FreeModeSpacesTheAdCountdownOnRealTime) {
   build();
+  engine::SceneObject& policy = makeObject("Ads");
+  auto& ads = policy.addComponent<AdsHandler>();
+  engine::SceneObject& countdown = makeObject("AdCountdown", false);
+  ads.AdCountdownDialog = &countdown;
   prefs().setInt("FreeMode", 1);
   setUp();
   engine().time().setTimeScale(0.01f);  // a slowed game does not hold the stopwatch back
   runSeconds(59.5);
   EXPECT_EQ(logs().count("Timer finished"), 0u);
+  EXPECT_FALSE(countdown.activeSelf());
   runSeconds(1);
   EXPECT_EQ(logs().count("Timer finished"), 1u);
+  EXPECT_TRUE(countdown.activeSelf());
   // A pause resets the start: the next one comes 60 s after it.
   runSeconds(30);
   controller->advirtismentTimer.Reset();
