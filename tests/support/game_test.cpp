@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/audio/audio_system.h"
 #include "state/game_context.h"
 
 namespace offroad::testing {
@@ -9,6 +10,7 @@ namespace offroad::testing {
 GameTest::GameTest() : m_engine(std::make_unique<engine::Engine>()), m_logs(std::make_shared<engine::MemorySink>()) {
   resetGameStatics();
   m_engine->log().addSink(m_logs);
+  m_sounds = m_engine->addSubsystem(engine::createAudioSystem(*m_engine, false)).nullBackend();
   bindGameEngine(*m_engine);
 }
 

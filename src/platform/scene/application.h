@@ -49,9 +49,10 @@ class Application {
   void setQualityLevel(int level, bool applyExpensiveChanges = true);
   void addQualityListener(std::function<void(int)> listener) { m_qualityListeners.push_back(std::move(listener)); }
 
-  // Master volume 0..1, read back exactly as stored; 1 in every run.
+  // Master volume 0..1, read back exactly as stored; 1 in every run. NaN counts as 0:
+  // a broken value should silence the game, not blast it.
   float masterVolume() const noexcept { return m_volume; }
-  void setMasterVolume(float v) noexcept { m_volume = v < 0 ? 0 : (v > 1 ? 1 : v); }
+  void setMasterVolume(float v) noexcept { m_volume = v != v ? 0 : (v < 0 ? 0 : (v > 1 ? 1 : v)); }
 
   // The paused flag (window minimised, phone in the background, script pause).
   bool paused() const noexcept { return m_paused; }
