@@ -93,7 +93,7 @@ void engineSkyVertex() {
   vec4 a = uInverseViewProjection * vec4(p, -1.0, 1.0);
   vec4 b = uInverseViewProjection * vec4(p, 1.0, 1.0);
   vDirection = b.xyz / b.w - a.xyz / a.w;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 const char* const SkyVertexMain = "void main() { engineSkyVertex(); }\n";
@@ -120,11 +120,11 @@ float engineShadow() {
   if (uReceiveShadows < 0.5 || uShadowStrength <= 0.0) return engineShadowValue;
   vec3 p = vShadowCoord.xyz / vShadowCoord.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return engineShadowValue;
-  float lit = 0.0;
-  for (int i = -1; i <= 1; ++i)
-    for (int j = -1; j <= 1; ++j)
-      lit += texture(uShadowMap, vec3(p.xy + vec2(float(i), float(j)) * uShadowTexel * 1.2, p.z));
-  lit /= 9.0;
+  // Four filtered comparisons cover a 4x4 texel area: soft edges at a fraction of the cost.
+  vec2 o = uShadowTexel * 0.75;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
+  lit *= 0.25;
   // Fade out towards the edge of the shadowed area instead of ending in a line.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
@@ -277,6 +277,8 @@ struct GpuShader {
 
 struct GpuMesh {
   std::weak_ptr<const Mesh> source;
+  float sortDistance = 0;    // nearest use in the current camera pass
+  uint64_t sortStamp = 0;    // camera pass sortDistance belongs to
   GLuint vao = 0, ibo = 0;
   GLuint vbo[4] = {0, 0, 0, 0};
   GLsizei indexCount = 0;
@@ -315,6 +317,7 @@ class GlRenderer final : public RenderSystem, public GuiBackend {
   ~GlRenderer() override;
 
   bool saveScreenshot(const std::string& pngPath) override;
+  void waitForGpu() override { glFinish(); }
   void onPollInput(Engine& engine) override;
   void onGuiBegin(Engine& engine) override;
   void onGuiEnd(Engine& engine) override;
@@ -342,7 +345,8 @@ class GlRenderer final : public RenderSystem, public GuiBackend {
   void bindInstances(GpuMesh& mesh, size_t first);
   void drawMesh(GpuMesh& mesh, size_t first, size_t count);
   void renderShadows(Engine& engine);
-  void drawSky(Engine& engine, Camera& camera, Material& sky);
+  // Depth-tested: only where the depth buffer is still at the far plane.
+  void drawSky(Engine& engine, Camera& camera, Material& sky, bool depthTested);
   Material* skyFor(Engine& engine, Camera& camera);
   Vec3 horizonColor(Material& sky) const;
   void applyCull(CullFace cull);
@@ -913,8 +917,10 @@ void GlRenderer::renderShadows(Engine& engine) {
     const Shader* sh = mat ? mat->shader() : nullptr;
     const ShaderVariant* v = sh ? sh->activeVariant() : nullptr;
     if (!v || v->use != ShaderUse::Mesh || !v->castsShadows || v->blend != BlendMode::Opaque) continue;
-    if (!visible(r->worldBounds())) continue;
-    casters.push_back({gpuMesh(r->mesh), r->transform().localToWorld()});
+    const Bounds b = r->worldBounds();
+    if (!visible(b)) continue;
+    const float nearest = glm::length(glm::clamp(eye, b.min, b.max) - eye);
+    casters.push_back({gpuMesh(r->meshAt(nearest, q.detailDistanceScale)), r->transform().localToWorld()});
   }
   std::sort(casters.begin(), casters.end(), [](const Caster& a, const Caster& b) { return a.mesh < b.mesh; });
   m_matrices.clear();
@@ -960,7 +966,7 @@ Vec3 GlRenderer::horizonColor(Material& sky) const {
   return Vec3(colorOf("_HorizonColor")) * Vec3(colorOf("_Tint")) * 2.0f * exposure;
 }
 
-void GlRenderer::drawSky(Engine&, Camera&, Material& sky) {
+void GlRenderer::drawSky(Engine&, Camera&, Material& sky, bool depthTested) {
   const Shader* s = sky.shader();
   const int vi = s ? s->activeVariantIndex() : -1;
   if (vi < 0) return;
@@ -969,7 +975,12 @@ void GlRenderer::drawSky(Engine&, Camera&, Material& sky) {
   glUseProgram(p->id);
   setCameraUniforms(*p);
   setMaterialUniforms(*p, sky, *s);
-  glDisable(GL_DEPTH_TEST);
+  if (depthTested) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -1013,13 +1024,17 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera) {
   }
 
   glDepthMask(GL_TRUE);
+  const bool hasDepth = !camera.targetTexture || target->depth != 0;
+  bool skyAfterOpaque = false;
   switch (camera.clearMode) {
     case ClearMode::Sky:
       glClear(GL_DEPTH_BUFFER_BIT);
       if (sky) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        drawSky(engine, camera, *sky);
+        // With a depth buffer the sky fills only what the opaque surfaces left uncovered.
+        if (hasDepth) skyAfterOpaque = true;
+        else drawSky(engine, camera, *sky, false);
       } else {
         glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -1040,36 +1055,50 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera) {
   const std::vector<MeshRenderer*> visible = visibleRenderers(engine, camera);
   m_stats.renderers += static_cast<int>(visible.size());
   const Vec3 eye = m_camera.position;
+  const float detail = g.quality().detailDistanceScale;
   for (MeshRenderer* r : visible) {
     Material* mat = r->material.get();
     const Shader* sh = mat->shader();
     const int vi = sh->activeVariantIndex();
     Program* p = program(*sh, vi);
     if (!p) continue;
-    DrawItem d{r, gpuMesh(r->mesh), r->mesh->triangleCount(), mat, sh, &sh->variants()[static_cast<size_t>(vi)], p,
-               glm::length(r->worldBounds().center() - eye)};
+    const Bounds b = r->worldBounds();
+    const float nearest = glm::length(glm::clamp(eye, b.min, b.max) - eye);
+    const MeshPtr& mesh = r->meshAt(nearest, detail);
+    GpuMesh* gm = gpuMesh(mesh);
+    if (gm->sortStamp != m_cameraStamp || nearest < gm->sortDistance) {
+      gm->sortStamp = m_cameraStamp;
+      gm->sortDistance = nearest;
+    }
+    DrawItem d{r, gm, mesh->triangleCount(), mat, sh, &sh->variants()[static_cast<size_t>(vi)], p,
+               glm::length(b.center() - eye)};
     (d.variant->blend == BlendMode::Opaque ? m_opaque : m_blended).push_back(d);
   }
+  // Opaque: by program and material (fewest state changes), then nearest mesh first so
+  // the depth test rejects hidden pixels early, keeping each mesh's instances together.
   std::sort(m_opaque.begin(), m_opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.program != b.program) return a.program < b.program;
     if (a.material != b.material) return a.material < b.material;
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.mesh != b.mesh) {
+      if (a.mesh->sortDistance != b.mesh->sortDistance) return a.mesh->sortDistance < b.mesh->sortDistance;
+      return a.mesh < b.mesh;
+    }
     return a.renderer->receiveShadows < b.renderer->receiveShadows;
   });
   std::sort(m_blended.begin(), m_blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
   m_matrices.clear();
   for (const DrawItem& d : m_opaque) m_matrices.push_back(d.renderer->transform().localToWorld());
   for (const DrawItem& d : m_blended) m_matrices.push_back(d.renderer->transform().localToWorld());
-  if (m_matrices.empty()) return;
+  if (m_matrices.empty()) {
+    if (skyAfterOpaque) drawSky(engine, camera, *sky, true);
+    return;
+  }
   uploadInstances(m_matrices);
 
   // Front faces wind clockwise on screen; a mirror's render swaps that.
   glFrontFace(g.invertCulling() ? GL_CCW : GL_CW);
-  if (camera.targetTexture ? target->depth != 0 : true) {
-    glEnable(GL_DEPTH_TEST);
-  } else {
-    glDisable(GL_DEPTH_TEST);
-  }
+  if (hasDepth) glEnable(GL_DEPTH_TEST);
+  else glDisable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m_shadowsOn ? m_shadowMap : m_dummyShadow);
@@ -1103,6 +1132,10 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera) {
     }
   };
   drawRuns(m_opaque, 0);
+  if (skyAfterOpaque) {
+    drawSky(engine, camera, *sky, true);
+    glEnable(GL_DEPTH_TEST);
+  }
   drawRuns(m_blended, m_opaque.size());
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -220,43 +220,96 @@ Vec3 HeightField::normalAt(int x, int z) const {
 }
 
 MeshPtr makeTerrainMesh(const HeightField& field, const TerrainPalette& palette, float uvTile) {
-  return makeTerrainMesh(field, palette, 0, 0, field.columns - 1, field.rows - 1, uvTile);
+  TerrainMeshOptions o;
+  o.uvTile = uvTile;
+  return makeTerrainMesh(field, palette, o);
 }
 
 MeshPtr makeTerrainMesh(const HeightField& field, const TerrainPalette& palette, int x0, int z0, int cellsX,
                         int cellsZ, float uvTile) {
-  auto m = std::make_shared<Mesh>();
-  m->name = "Terrain";
-  x0 = std::clamp(x0, 0, std::max(field.columns - 1, 0));
-  z0 = std::clamp(z0, 0, std::max(field.rows - 1, 0));
-  cellsX = std::clamp(cellsX, 0, field.columns - 1 - x0);
-  cellsZ = std::clamp(cellsZ, 0, field.rows - 1 - z0);
-  if (cellsX <= 0 || cellsZ <= 0) return finish(m);
+  TerrainMeshOptions o;
+  o.x0 = x0;
+  o.z0 = z0;
+  o.cellsX = cellsX;
+  o.cellsZ = cellsZ;
+  o.uvTile = uvTile;
+  return makeTerrainMesh(field, palette, o);
+}
+
+namespace {
+
+Color terrainColor(const TerrainPalette& palette, float h, const Vec3& n, int x, int z) {
   const float cosSteep = std::cos(palette.steepSlopeDeg * Deg2Rad);
   const float span = std::max(palette.highHeight - palette.lowHeight, 1e-3f);
-  const int n = cellsX + 1;
-  for (int z = z0; z <= z0 + cellsZ; ++z)
-    for (int x = x0; x <= x0 + cellsX; ++x) {
-      const float h = field.at(x, z);
-      const Vec3 p{x * field.cellSize, h, z * field.cellSize};
-      const Vec3 nrm = field.normalAt(x, z);
-      Color c = glm::mix(palette.low, palette.high, clamp01((h - palette.lowHeight) / span));
-      if (h > palette.peakHeight) c = glm::mix(c, palette.peak, clamp01((h - palette.peakHeight) / (0.1f * span)));
-      // Blend into rock over a few degrees around the threshold so slopes do not band.
-      const float steep = clamp01((cosSteep - nrm.y) / 0.08f + 0.5f);
-      c = glm::mix(c, palette.steep, steep);
-      const float shade = 1 + palette.variation * (hash01(x, z) * 2 - 1);
-      c = Color(Vec3(c) * shade, 1);
-      m->positions.push_back(p);
-      m->normals.push_back(nrm);
-      m->colors.push_back(c);
-      m->uvs.push_back({p.x / uvTile, p.z / uvTile});
-    }
-  for (int z = 0; z < cellsZ; ++z)
-    for (int x = 0; x < cellsX; ++x) {
+  Color c = glm::mix(palette.low, palette.high, clamp01((h - palette.lowHeight) / span));
+  if (h > palette.peakHeight) c = glm::mix(c, palette.peak, clamp01((h - palette.peakHeight) / (0.1f * span)));
+  // Blend into rock over a few degrees around the threshold so slopes do not band.
+  const float steep = clamp01((cosSteep - n.y) / 0.08f + 0.5f);
+  c = glm::mix(c, palette.steep, steep);
+  const float shade = 1 + palette.variation * (hash01(x, z) * 2 - 1);
+  return Color(Vec3(c) * shade, 1);
+}
+
+// Grid coordinates 0, step, 2 step, ..., always ending exactly on `cells`.
+std::vector<int> gridStops(int cells, int step) {
+  std::vector<int> stops;
+  for (int i = 0; i < cells; i += step) stops.push_back(i);
+  stops.push_back(cells);
+  return stops;
+}
+
+}  // namespace
+
+MeshPtr makeTerrainMesh(const HeightField& field, const TerrainPalette& palette, const TerrainMeshOptions& o) {
+  auto m = std::make_shared<Mesh>();
+  m->name = "Terrain";
+  const int x0 = std::clamp(o.x0, 0, std::max(field.columns - 1, 0));
+  const int z0 = std::clamp(o.z0, 0, std::max(field.rows - 1, 0));
+  const int cellsX = std::clamp(o.cellsX < 0 ? field.columns : o.cellsX, 0, field.columns - 1 - x0);
+  const int cellsZ = std::clamp(o.cellsZ < 0 ? field.rows : o.cellsZ, 0, field.rows - 1 - z0);
+  if (cellsX <= 0 || cellsZ <= 0) return finish(m);
+  const int step = std::max(o.step, 1);
+  const std::vector<int> xs = gridStops(cellsX, step), zs = gridStops(cellsZ, step);
+  const int n = static_cast<int>(xs.size());
+  auto addVertex = [&](int x, int z, float drop) {
+    const float h = field.at(x, z);
+    const Vec3 p{x * field.cellSize, h - drop, z * field.cellSize};
+    const Vec3 nrm = field.normalAt(x, z);
+    m->positions.push_back(p);
+    m->normals.push_back(nrm);
+    m->colors.push_back(terrainColor(palette, h, nrm, x, z));
+    m->uvs.push_back({p.x / o.uvTile, p.z / o.uvTile});
+  };
+  for (int gz : zs)
+    for (int gx : xs) addVertex(x0 + gx, z0 + gz, 0);
+  for (size_t z = 0; z + 1 < zs.size(); ++z)
+    for (size_t x = 0; x + 1 < xs.size(); ++x) {
       const auto a = static_cast<uint32_t>(z * n + x);
       addUpQuad(m->indices, a, a + 1, a + 1 + n, a + n);
     }
+  if (o.skirtDepth > 0) {
+    // The boundary, walked once around; each edge gets a strip hanging below it, drawn
+    // from both sides so its winding does not matter.
+    std::vector<uint32_t> ring;
+    const int nz = static_cast<int>(zs.size());
+    for (int x = 0; x < n; ++x) ring.push_back(static_cast<uint32_t>(x));
+    for (int z = 1; z < nz; ++z) ring.push_back(static_cast<uint32_t>(z * n + n - 1));
+    for (int x = n - 2; x >= 0; --x) ring.push_back(static_cast<uint32_t>((nz - 1) * n + x));
+    for (int z = nz - 2; z >= 0; --z) ring.push_back(static_cast<uint32_t>(z * n));
+    std::vector<uint32_t> below;
+    for (uint32_t top : ring) {
+      const Vec3 p = m->positions[top];
+      below.push_back(static_cast<uint32_t>(m->positions.size()));
+      m->positions.push_back(p - Vec3(0, o.skirtDepth, 0));
+      m->normals.push_back(m->normals[top]);
+      m->colors.push_back(m->colors[top]);
+      m->uvs.push_back(m->uvs[top]);
+    }
+    for (size_t i = 0; i + 1 < ring.size(); ++i) {
+      const uint32_t a = ring[i], b = ring[i + 1], c = below[i + 1], d = below[i];
+      m->indices.insert(m->indices.end(), {a, b, c, a, c, d, a, c, b, a, d, c});
+    }
+  }
   return finish(m);
 }
 

@@ -79,9 +79,18 @@ struct TerrainPalette {
   float variation = 0.06f;  // per-vertex brightness noise, 0 for none
 };
 
-// The whole field as one mesh, or the cells [x0, x0 + cellsX) x [z0, z0 + cellsZ) of it
-// (vertex positions are in field space either way, so chunks line up). UVs are in world
-// units divided by uvTile.
+struct TerrainMeshOptions {
+  int x0 = 0, z0 = 0;            // first cell
+  int cellsX = -1, cellsZ = -1;  // cells along each axis; -1 runs to the field's edge
+  int step = 1;                  // vertex spacing in cells: 2 or 4 make coarser copies for far away
+  float skirtDepth = 0;          // metres; > 0 hangs a strip below the edges that hides the
+                                 // cracks between chunks of different steps
+  float uvTile = 8;              // UVs are world units divided by this
+};
+
+// The field, or a rectangle of its cells, as one mesh. Vertex positions are in field
+// space, so chunks line up with each other and with the whole.
+MeshPtr makeTerrainMesh(const HeightField& field, const TerrainPalette& palette, const TerrainMeshOptions& options);
 MeshPtr makeTerrainMesh(const HeightField& field, const TerrainPalette& palette, float uvTile = 8);
 MeshPtr makeTerrainMesh(const HeightField& field, const TerrainPalette& palette, int x0, int z0, int cellsX,
                         int cellsZ, float uvTile = 8);

@@ -20,6 +20,13 @@ Bounds MeshRenderer::worldBounds() const {
   return {c - r, c + r};
 }
 
+const MeshPtr& MeshRenderer::meshAt(float distance, float detailScale) const {
+  const MeshPtr* chosen = &mesh;
+  for (const Lod& l : lods)
+    if (l.mesh && distance >= l.distance * detailScale) chosen = &l.mesh;
+  return *chosen;
+}
+
 void MeshRenderer::onEnabled() noexcept { graphics(engine()).addEnabledRenderer(*this); }
 void MeshRenderer::onDisabled() noexcept { graphics(engine()).removeEnabledRenderer(*this); }
 void MeshRenderer::onRemoved() noexcept { graphics(engine()).removeEnabledRenderer(*this); }

@@ -3,6 +3,8 @@
 // material are drawn together in one instanced call, so hundreds of identical props
 // cost about as much as one.
 
+#include <vector>
+
 #include "platform/core/handle.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -21,6 +23,16 @@ class MeshRenderer : public Component {
   // Metres from the camera beyond which the renderer is skipped, scaled by the quality
   // level's detail distance; 0 means always drawn. Small props set it.
   float drawDistance = 0;
+
+  // Coarser meshes for far away: each is drawn from its distance on (metres from the
+  // camera to the bounds, scaled like drawDistance), in increasing distance.
+  struct Lod {
+    MeshPtr mesh;
+    float distance = 0;
+  };
+  std::vector<Lod> lods;
+  // The mesh to draw at `distance` metres with the quality's detail scale.
+  const MeshPtr& meshAt(float distance, float detailScale = 1) const;
 
   // World-space box around the mesh at the object's current pose.
   Bounds worldBounds() const;

@@ -44,6 +44,8 @@ class RenderSystem : public Subsystem {
 
   // Writes the last finished frame as a PNG; false when nothing can be read back.
   virtual bool saveScreenshot(const std::string& pngPath);
+  // Blocks until the GPU has finished every frame handed to it (benchmarks).
+  virtual void waitForGpu() {}
 
   void onRender(Engine& engine) override;
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace {
 
@@ -85,6 +87,43 @@ TEST(Terrain, ChunksLineUpWithTheWholeField) {
   EXPECT_EQ(right->normals.front(), whole->normals[4]);
   // Asking past the edge gives what exists.
   EXPECT_EQ(engine::makeTerrainMesh(f, p, 6, 2, 50, 50)->triangleCount(), 2u * 2u * 2u);
+}
+
+TEST(Terrain, CoarserStepsShareTheEdgesAndSkirtsHangBelowThem) {
+  engine::HeightField f = slopeField();
+  const engine::TerrainPalette p;
+  engine::TerrainMeshOptions fine;
+  fine.cellsX = 8;
+  fine.cellsZ = 4;
+  engine::TerrainMeshOptions coarse = fine;
+  coarse.step = 2;
+  coarse.skirtDepth = 2;
+  const auto a = engine::makeTerrainMesh(f, p, fine);
+  const auto b = engine::makeTerrainMesh(f, p, coarse);
+  EXPECT_EQ(b->triangleCount(), 4u * 2u * 2u + 2u * 2u * (4u + 2u) * 2u) << "grid plus two-sided skirt";
+  // Every coarse edge vertex is also a vertex of the fine mesh, so only the skirt has to
+  // cover what the fine neighbour adds between them.
+  const int coarseGrid = 5 * 3;
+  for (int i = 0; i < coarseGrid; ++i) {
+    const Vec3 v = b->positions[static_cast<size_t>(i)];
+    EXPECT_NE(std::find(a->positions.begin(), a->positions.end(), v), a->positions.end()) << i;
+  }
+  for (size_t i = coarseGrid; i < b->positions.size(); ++i) {
+    const Vec3 v = b->positions[i];
+    EXPECT_FLOAT_EQ(v.y, f.sample(v.x, v.z) - 2) << "skirt vertex " << i;
+  }
+  EXPECT_LT(b->bounds.min.y, a->bounds.min.y);
+}
+
+TEST(MeshRenderer, PicksTheCoarsestLodItsDistanceReaches) {
+  engine::MeshRenderer r;
+  r.mesh = engine::makeBoxMesh();
+  const auto mid = engine::makeSphereMesh(), far = engine::makeConeMesh();
+  r.lods = {{mid, 50}, {far, 100}};
+  EXPECT_EQ(r.meshAt(10), r.mesh);
+  EXPECT_EQ(r.meshAt(50), mid);
+  EXPECT_EQ(r.meshAt(150), far);
+  EXPECT_EQ(r.meshAt(40, 0.6f), mid) << "a lower detail scale switches sooner";
 }
 
 TEST(HeightField, SamplesBilinearlyAndClampsAtTheEdges) {
