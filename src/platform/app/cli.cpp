@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "platform/app/script.h"
+#include "platform/audio/audio_system.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs_file.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
@@ -220,9 +222,12 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
 
   // [Section] Backends, in the order their phases must run.
   engine.addSubsystem(std::make_unique<UiSystem>());
+  engine.addSubsystem(std::make_unique<PhysicsWorld>(engine));
   RenderBackend renderKind = RenderBackend::Window;
   if (opt.headless) renderKind = opt.renderer == RendererChoice::Null ? RenderBackend::Null : RenderBackend::Headless;
   engine.addSubsystem(createRenderSystem(engine, renderKind));
+  // Headless runs stay silent and reproducible: the null audio backend keeps time.
+  engine.addSubsystem(createAudioSystem(engine, !opt.headless));
   if (runner) runner->setScreenshotHandler([&engine](const std::string& png) { return saveScreenshot(engine, png); });
 
   if (hooks.registerScenes) hooks.registerScenes(engine);
