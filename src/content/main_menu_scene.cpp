@@ -18,6 +18,8 @@
 #include "flow/rate_us_buttons_handler.h"
 #include "flow/scene_names.h"
 #include "flow/sound_and_music_controller.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
@@ -42,17 +44,18 @@ void buildMusicPlayer(engine::Engine& e) {
   SceneObject& root = e.world().createObject("MusicPlayer");
   auto& player = root.addComponent<SoundAndMusicController>();
   auto source = [&](const char* name, const char* clip) {
-    auto& s = e.world().createObject(name, &root).addComponent<SoundAndMusicController::Source>();
-    s.clip = clip;
-    return engine::Ref<SoundAndMusicController::Source>(s);
+    auto& s = e.world().createObject(name, &root).addComponent<engine::AudioSource>();
+    if (*clip) s.setClip(engine::loadAudioClip(e, clip));
+    return engine::Ref<engine::AudioSource>(s);
   };
   player.Music = source("Music", "");
+  player.Music->setLoop(true);
   player.KeyHit = source("KeyHit", "key_hit");
   player.buttonClick = source("ButtonClick", "button_click");
-  player.missionFailed = source("MissionFailed", "mission_failed");
-  player.missionCompleted = source("MissionCompleted", "mission_completed");
-  player.mainMenuMusic = {"menu_theme_1", "menu_theme_2"};
-  player.gameplayMusic = {"drive_theme_1", "drive_theme_2", "drive_theme_3"};
+  player.missionFailed = source("MissionFailed", "failure");
+  player.missionCompleted = source("MissionCompleted", "completion");
+  player.mainMenuMusic = {engine::loadAudioClip(e, "menu_music")};
+  player.gameplayMusic = {engine::loadAudioClip(e, "gameplay_music")};
 }
 
 // [Section] Main screen

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in for the engine's audio source, used by the music player until the audio
-// subsystem is in the build: it keeps the clip and records what was played.
+// Stand-in for the engine's audio source, still used by the horn and siren until they
+// move to engine::AudioSource: it keeps the clip and records what was played.
 
 #include <string>
 #include <vector>

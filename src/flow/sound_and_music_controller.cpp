@@ -1,6 +1,7 @@
 #include "flow/sound_and_music_controller.h"
 
 #include "flow/menu_helpers.h"
+#include "platform/audio/audio_source.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "state/game_constants.h"
@@ -28,7 +29,7 @@ void SoundAndMusicController::pickTrack(const std::vector<Clip>& tracks, const c
     return;
   }
   const int32_t index = engine().random().range(0, static_cast<int32_t>(tracks.size()));
-  music->clip = tracks[static_cast<size_t>(index)];
+  music->setClip(tracks[static_cast<size_t>(index)]);
 }
 
 void SoundAndMusicController::SetMainMenuMusic() noexcept { pickTrack(mainMenuMusic, "mainMenuMusic"); }
@@ -51,7 +52,7 @@ void SoundAndMusicController::MuteMusic() noexcept {
 void SoundAndMusicController::playEffect(const engine::Ref<Source>& source, const char* field) noexcept {
   if (engine().prefs().getInt(GameConstants::Sound, keys::Sound.fallback) != 1) return;
   if (Source* s = source.get())
-    s->playOneShot(s->clip);
+    s->playOneShot();
   else
     logMissing(*this, field);
 }

@@ -3,20 +3,24 @@
 // and for gameplay, and the short effects that menus and gameplay ask for. Effects
 // play only while the preference "Sound" holds 1.
 
-#include <string>
+#include <memory>
 #include <vector>
 
-#include "flow/audio_source_seam.h"
 #include "platform/core/handle.h"
 #include "platform/scene/component.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
 
 namespace offroad {
 
 class SoundAndMusicController : public engine::Component {
   ENGINE_COMPONENT(SoundAndMusicController)
  public:
-  using Source = AudioSourceSeam;
-  using Clip = std::string;
+  using Source = engine::AudioSource;
+  using Clip = std::shared_ptr<const engine::AudioClip>;
 
   std::vector<Clip> mainMenuMusic;  // at least one clip
   std::vector<Clip> gameplayMusic;  // at least one clip

@@ -8,6 +8,7 @@
 #include "ads/primary_ads.h"
 #include "gameplay/timer.h"
 #include "platform/core/value_text.h"
+#include "platform/audio/audio_source.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/sequence.h"

@@ -5,6 +5,9 @@
 #include "flow/menu_test_support.h"
 #include "flow/sound_and_music_controller.h"
 #include "flow/store_links.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/null_audio_backend.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 
@@ -22,9 +25,10 @@ class MainMenuTest : public testing::MenuTest {
 
     auto& playerObject = w.createObject("MusicPlayer");
     player = &playerObject.addComponent<SoundAndMusicController>();
-    player->Music = &w.createObject("Music", &playerObject).addComponent<AudioSourceSeam>();
-    player->buttonClick = &w.createObject("Click", &playerObject).addComponent<AudioSourceSeam>();
-    player->mainMenuMusic = {"menu_theme"};
+    player->Music = &w.createObject("Music", &playerObject).addComponent<engine::AudioSource>();
+    player->buttonClick = &w.createObject("Click", &playerObject).addComponent<engine::AudioSource>();
+    player->buttonClick->setClip(engine::AudioClip::silent("click", 0.1));
+    player->mainMenuMusic = {engine::AudioClip::silent("menu_theme", 60)};
 
     auto& loaderObject = w.createObject("LoadingManager");
     loader = &loaderObject.addComponent<loadingmanager>();
@@ -48,7 +52,7 @@ class MainMenuTest : public testing::MenuTest {
     menu->EnvironmentSelectionScreen = environment;
     menu->SettingDialogueBox = settings;
   }
-  size_t clicks() const { return player->buttonClick->oneShots().size(); }
+  size_t clicks() { return sounds().startCount("click"); }
 
   SoundAndMusicController* player = nullptr;
   loadingmanager* loader = nullptr;
@@ -83,7 +87,7 @@ TEST_F(MainMenuTest, EachVisitStartsOnTheMainScreenInLevelBasedModeWithMenuMusic
   EXPECT_TRUE(environment->activeSelf()) << "the environment screen is left as the scene has it";
   EXPECT_EQ(e.prefs().getInt("FreeMode", -1), 0);
   EXPECT_FALSE(overlay->activeSelf()) << "the loading overlay is hidden";
-  EXPECT_EQ(player->Music->clip, "menu_theme");
+  EXPECT_EQ(player->Music->clip()->name(), "menu_theme");
   EXPECT_TRUE(player->Music->isPlaying());
   EXPECT_TRUE(log->contains("RequestBannerAd"));
 }

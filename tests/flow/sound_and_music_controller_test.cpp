@@ -3,6 +3,9 @@
 #include <set>
 
 #include "flow/menu_test_support.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/null_audio_backend.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 
@@ -17,17 +20,17 @@ class MusicPlayerTest : public testing::MenuTest {
     auto& root = w.createObject(name);
     auto& p = root.addComponent<SoundAndMusicController>();
     auto source = [&](const char* n, const char* clip) {
-      auto& s = w.createObject(n, &root).addComponent<AudioSourceSeam>();
-      s.clip = clip;
-      return engine::Ref<AudioSourceSeam>(s);
+      auto& s = w.createObject(n, &root).addComponent<engine::AudioSource>();
+      if (*clip) s.setClip(engine::AudioClip::silent(clip, 0.5));
+      return engine::Ref<engine::AudioSource>(s);
     };
     p.Music = source("Music", "");
     p.KeyHit = source("KeyHit", "key");
     p.buttonClick = source("Click", "click");
     p.missionFailed = source("Failed", "fail");
     p.missionCompleted = source("Completed", "complete");
-    p.mainMenuMusic = {"menu_a", "menu_b", "menu_c"};
-    p.gameplayMusic = {"drive_a", "drive_b"};
+    for (const char* track : {"menu_a", "menu_b", "menu_c"}) p.mainMenuMusic.push_back(engine::AudioClip::silent(track, 60));
+    for (const char* track : {"drive_a", "drive_b"}) p.gameplayMusic.push_back(engine::AudioClip::silent(track, 60));
     return p;
   }
 };
@@ -60,13 +63,15 @@ TEST_F(MusicPlayerTest, TracksAreDrawnFromTheWholeListWithoutStartingPlayback) {
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
       (p.*c.pick)();
-      seen.insert(p.Music->clip);
+      seen.insert(p.Music->clip()->name());
     }
     EXPECT_EQ(seen, c.tracks);
   }
   EXPECT_FALSE(p.Music->isPlaying());
+  EXPECT_EQ(sounds().history().size(), 0u);
   p.PlayMusic();
   EXPECT_TRUE(p.Music->isPlaying());
+  EXPECT_EQ(sounds().startCount(p.Music->clip()->name()), 1u);
   p.MuteMusic();
   EXPECT_FALSE(p.Music->isPlaying());
 }
@@ -74,7 +79,7 @@ TEST_F(MusicPlayerTest, TracksAreDrawnFromTheWholeListWithoutStartingPlayback) {
 TEST_F(MusicPlayerTest, EffectsPlayOverTheirSourceOnlyWhileSoundIsOne) {
   struct Effect {
     void (SoundAndMusicController::*play)() noexcept;
-    engine::Ref<AudioSourceSeam> SoundAndMusicController::*source;
+    engine::Ref<engine::AudioSource> SoundAndMusicController::*source;
     const char* clip;
   } effects[] = {
       {&SoundAndMusicController::PlayButtonPressedSound, &SoundAndMusicController::buttonClick, "click"},
@@ -92,14 +97,14 @@ TEST_F(MusicPlayerTest, EffectsPlayOverTheirSourceOnlyWhileSoundIsOne) {
     if (s.sound) e.prefs().setInt("Sound", *s.sound);
     for (const Effect& fx : effects) {
       SCOPED_TRACE(fx.clip);
-      AudioSourceSeam& source = *(p.*fx.source);
+      engine::AudioSource& source = *(p.*fx.source);
       source.stop();
+      sounds().clearHistory();
       (p.*fx.play)();
       (p.*fx.play)();  // over the first one
-      EXPECT_EQ(source.oneShots().size(), s.plays ? 2u : 0u) << "Sound " << (s.sound ? *s.sound : -1);
-      if (s.plays) {
-        EXPECT_EQ(source.oneShots()[0], fx.clip);
-      }
+      EXPECT_EQ(sounds().startCount(fx.clip), s.plays ? 2u : 0u) << "Sound " << (s.sound ? *s.sound : -1);
+      EXPECT_EQ(source.playbackCount(), s.plays ? 2u : 0u);
+      for (const auto& started : sounds().history()) EXPECT_TRUE(started.oneShot);
     }
   }
 }
@@ -121,7 +126,7 @@ TEST_F(MusicPlayerTest, ButtonClickWithoutAPlayerDoesNothing) {
   auto& p = makePlayer();
   frames();
   playButtonClick();
-  EXPECT_EQ(p.buttonClick->oneShots().size(), 1u);
+  EXPECT_EQ(sounds().startCount("click"), 1u);
 }
 
 }  // namespace

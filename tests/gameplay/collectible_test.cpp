@@ -68,7 +68,7 @@ TEST_F(CollectibleTest, EveryEntryCountsUnlessAnotherComponentHidesTheItem) {
   hidden.handleEntered(*car);
   hidden.object().getComponent<ObjectsDisablerAferPlayerCollision>()->handleEntered(*car);
   EXPECT_FALSE(hidden.object().activeSelf());
-  EXPECT_EQ(sounds->KeyHit->oneShots(), std::vector<std::string>{"key"});
+  EXPECT_EQ(GameTest::sounds().startCount("key"), 1u);
   EXPECT_EQ(counter(), "3 / 5");
 }
 

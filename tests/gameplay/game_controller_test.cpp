@@ -440,16 +440,16 @@ TEST_F(GameControllerTest, LevelModeHasNoAdSpacing) {
 TEST_F(GameControllerTest, OutcomesPlayTheirSoundsAndSetUpPicksGameplayMusic) {
   build();
   setUp();
-  EXPECT_EQ(sounds->Music->clip, "drive");
+  EXPECT_EQ(sounds->Music->clip()->name(), "drive");
   controller->LevelCompleted();
-  EXPECT_EQ(sounds->missionCompleted->oneShots(), std::vector<std::string>{"complete"});
+  EXPECT_EQ(GameTest::sounds().startCount("complete"), 1u);
   controller->levelFailed();  // ignored: the level is already completed
-  EXPECT_TRUE(sounds->missionFailed->oneShots().empty());
+  EXPECT_EQ(GameTest::sounds().startCount("fail"), 0u);
 
   rebuild();
   setUp();
   controller->levelFailed();
-  EXPECT_EQ(sounds->missionFailed->oneShots(), std::vector<std::string>{"fail"});
+  EXPECT_EQ(GameTest::sounds().startCount("fail"), 1u);
 }
 
 TEST_F(GameControllerTest, TimeBonusAndCheckpointPlayTheirSounds) {

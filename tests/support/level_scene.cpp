@@ -33,10 +33,10 @@ void LevelSceneTest::build(std::vector<float> levelTimes) {
   // The music player lives across scenes in the game; here it is simply created first.
   engine::SceneObject& player = makeObject("SoundAndMusic");
   sounds = &player.addComponent<SoundAndMusicController>();
-  sounds->gameplayMusic = {"drive"};
+  sounds->gameplayMusic = {engine::AudioClip::silent("drive", 60)};
   auto source = [&](const char* clip) {
     auto& s = makeObject(std::string("Source ") + clip).addComponent<SoundAndMusicController::Source>();
-    s.clip = clip;
+    s.setClip(engine::AudioClip::silent(clip, 1));
     return &s;
   };
   sounds->Music = source("music");
@@ -106,8 +106,10 @@ void LevelSceneTest::build(std::vector<float> levelTimes) {
   c.LevelEndScene = &makeObject("LevelEndScene");
   c.CheckpointSoud = &makeObject("CheckpointSound");
   checkpointSound = &c.CheckpointSoud->addComponent<SoundAndMusicController::Source>();
+  checkpointSound->setClip(engine::AudioClip::silent("checkpoint", 1));
   c.TimeAudiosound = &makeObject("TimeSound");
   timeSound = &c.TimeAudiosound->addComponent<SoundAndMusicController::Source>();
+  timeSound->setClip(engine::AudioClip::silent("time_bonus", 1));
 
 }
 

@@ -10,6 +10,9 @@
 
 #include "gameplay/game_controller.h"
 #include "gameplay/timer.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/null_audio_backend.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/widgets.h"
 #include "support/game_test.h"
