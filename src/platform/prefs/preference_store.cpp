@@ -1,8 +1,24 @@
 #include "platform/prefs/preference_store.h"
 
+#include <cstring>
+
 #include "platform/log/log.h"
 
 namespace engine {
+
+namespace {
+
+// Same type and same value; floats bit for bit, so -0 replaces 0 and NaN always writes.
+bool sameValue(const PrefValue& a, const PrefValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const auto* fa = std::get_if<float>(&a)) {
+    const float fb = std::get<float>(b);
+    return std::memcmp(fa, &fb, sizeof(float)) == 0 && *fa == fb;
+  }
+  return a == b;
+}
+
+}  // namespace
 
 PreferenceStore::PreferenceStore() = default;
 
@@ -53,6 +69,10 @@ void PreferenceStore::store(std::string_view key, PrefValue value) {
   if (it == m_values.end()) {
     it = m_values.emplace(std::string(key), std::move(value)).first;
   } else {
+    // Rewriting the value already saved costs a synced commit and changes nothing on
+    // disk; game code that writes a setting every frame would pay it each frame.
+    const bool unchanged = sameValue(it->second, value);
+    if (unchanged && (!m_backend || m_failedKeys.find(it->first) == m_failedKeys.end())) return;
     it->second = std::move(value);
   }
   if (!m_backend) return;

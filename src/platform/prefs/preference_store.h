@@ -46,9 +46,10 @@ class PreferenceStore {
   // The stored value whatever its type, for tools and scripts.
   std::optional<PrefValue> value(std::string_view key) const;
 
-  // Writes replace the value and are visible to the next read at once. A failed
+  // Writes replace the value and are visible to the next read at once. Writing the
+  // value a key already holds (same type, same bits) does not touch the disk. A failed
   // durable write is logged (once per key until it saves again) and the value is
-  // kept in memory for this run.
+  // kept in memory for this run; writing it again retries the save.
   void setInt(std::string_view key, int32_t value);
   void setFloat(std::string_view key, float value);
   void setString(std::string_view key, std::string_view value);

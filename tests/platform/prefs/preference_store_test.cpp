@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "platform/log/log.h"
@@ -78,6 +79,36 @@ TEST(PreferenceStore, FailedSavesKeepTheValueAndAreReportedOncePerKey) {
   prefs.setInt("Coins", 11);
   EXPECT_EQ(sink->count("prefs: could not save \"Coins\""), 2u);
   for (const auto& e : sink->entries()) EXPECT_EQ(e.level, engine::LogLevel::Error);
+}
+
+TEST(PreferenceStore, RewritingTheSameValueSkipsTheDisk) {
+  auto backend = std::make_unique<FakeBackend>();
+  FakeBackend& fake = *backend;
+  engine::PreferenceStore prefs(std::move(backend), nullptr);
+
+  prefs.setInt("A", 1);
+  prefs.setInt("A", 1);
+  EXPECT_EQ(fake.writes, 1);
+  prefs.setFloat("A", 1.0f);  // another type is another value
+  EXPECT_EQ(fake.writes, 2);
+  prefs.setFloat("Z", 0.0f);
+  prefs.setFloat("Z", -0.0f);  // same by ==, not by bits
+  EXPECT_EQ(fake.writes, 4);
+  EXPECT_TRUE(std::signbit(prefs.getFloat("Z", 1.0f)));
+  prefs.setString("S", "x");
+  prefs.setString("S", "x");
+  EXPECT_EQ(fake.writes, 5);
+  prefs.setInt("Loaded", 7);  // already stored when the backend opened
+  EXPECT_EQ(fake.writes, 5);
+
+  // A value whose save failed is saved again when written again, even unchanged.
+  fake.failing = true;
+  prefs.setInt("Coins", 3);
+  fake.failing = false;
+  prefs.setInt("Coins", 3);
+  EXPECT_EQ(fake.writes, 7);
+  prefs.setInt("Coins", 3);
+  EXPECT_EQ(fake.writes, 7);
 }
 
 }  // namespace
