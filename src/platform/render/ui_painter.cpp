@@ -421,7 +421,12 @@ void radialFill(ImDrawList& dl, const ScreenRect& r, float fraction, uint32_t co
                              std::abs(dy) > 1e-6f ? r.height * 0.5f / std::abs(dy) : 1e9f);
     return ImVec2{c.x + dx * t, c.y + dy * t};
   };
+  // Without anti-aliasing the fan's triangles share their edges exactly, so no hairline
+  // seams show between them.
+  const ImDrawListFlags flags = dl.Flags;
+  dl.Flags &= ~ImDrawListFlags_AntiAliasedFill;
   for (size_t i = 0; i + 1 < angles.size(); ++i) dl.AddTriangleFilled(c, at(angles[i]), at(angles[i + 1]), col);
+  dl.Flags = flags;
 }
 
 void paintImage(ImDrawList& dl, const UiDrawItem& item, const TextureIdSource& textures) {

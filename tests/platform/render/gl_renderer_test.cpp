@@ -198,39 +198,136 @@ TEST_F(HeadlessFixture, TheSunCastsShadowsOnlyAtQualityLevelsWithShadows) {
   EXPECT_NEAR(red(p, under), red(p, beside), 0.05f) << "no shadows at the lowest level";
 }
 
-// The interface over the 3D picture: a button where its rectangle says, clicked there.
+struct UiShot {
+  engine::SceneObject* canvas = nullptr;
+  engine::UiSystem* ui = nullptr;
+};
+
+// A canvas on a fresh UI system.
+UiShot addCanvas(engine::Engine& e) {
+  UiShot s;
+  s.ui = &e.addSubsystem(std::make_unique<engine::UiSystem>());
+  s.canvas = &e.world().createObject("Canvas");
+  s.canvas->addComponent<engine::UiRect>();
+  s.canvas->addComponent<engine::Canvas>();
+  return s;
+}
+
+engine::SceneObject& uiBox(engine::Engine& e, engine::SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos,
+                           Vec2 size) {
+  auto& o = e.world().createObject(name, &parent);
+  auto& r = o.addComponent<engine::UiRect>();
+  r.anchorMin = r.anchorMax = r.pivot = anchor;
+  r.anchoredPosition = pos;
+  r.sizeDelta = size;
+  return o;
+}
+
+// The interface over the 3D picture: a button where its rectangle says, clicked there,
+// on screens of several shapes.
 TEST_F(HeadlessFixture, AButtonDrawsWhereItsRectangleSaysAndAClickThereRunsIt) {
-  auto* ui = &e.addSubsystem(std::make_unique<engine::UiSystem>());
+  UiShot s = addCanvas(e);
   camera({0, 0, -5}, {0, 0, 0});
-  auto& canvas = e.world().createObject("Canvas");
-  canvas.addComponent<engine::UiRect>();
-  canvas.addComponent<engine::Canvas>();
-  auto& b = e.world().createObject("PlayButton", &canvas);
-  auto& rect = b.addComponent<engine::UiRect>();
-  rect.anchorMin = rect.anchorMax = {1, 0};
-  rect.pivot = {1, 0};
-  rect.anchoredPosition = {-40, 40};
-  rect.sizeDelta = {300, 120};
+  auto& b = uiBox(e, *s.canvas, "PlayButton", {1, 0}, {-40, 40}, {300, 120});
   auto& img = b.addComponent<engine::Image>();
   img.color = {1, 0, 0, 1};
   img.cornerRadius = 16;
   int clicks = 0;
   b.addComponent<engine::Button>().addOnClick([&] { ++clicks; });
+  struct Case {
+    int w, h;
+    float scale;
+  };
+  const Case cases[] = {{1280, 720, 1}, {1920, 1080, 1.5f}, {1280, 1024, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    e.app().setScreenSize(c.w, c.h);
+    e.runFrame();
+    const engine::ScreenRect r = s.ui->screenRect(e, *b.getComponent<engine::UiRect>());
+    EXPECT_FLOAT_EQ(r.x, c.w - (40 + 300) * c.scale);
+    EXPECT_FLOAT_EQ(r.y, c.h - (40 + 120) * c.scale);
+    EXPECT_FLOAT_EQ(r.width, 300 * c.scale);
+    const Picture p = shoot();
+    ASSERT_EQ(p.width, c.w);
+    ASSERT_EQ(p.height, c.h);
+    const int cx = static_cast<int>(r.x + r.width / 2), cy = static_cast<int>(r.y + r.height / 2);
+    EXPECT_TRUE(isRed(p.at(cx, cy)));
+    EXPECT_TRUE(isRed(p.at(static_cast<int>(r.x) + 3, cy))) << "left edge";
+    EXPECT_FALSE(isRed(p.at(static_cast<int>(r.x) - 3, cy))) << "nothing left of the button";
+    EXPECT_FALSE(isRed(p.at(static_cast<int>(r.x) + 1, static_cast<int>(r.y) + 1))) << "rounded corner";
+    const int before = clicks;
+    e.input().movePointer({static_cast<float>(cx), static_cast<float>(cy)});
+    e.input().setPointerButton(engine::PointerButton::Primary, true);
+    e.runFrame();
+    e.input().setPointerButton(engine::PointerButton::Primary, false);
+    e.runFrame();
+    EXPECT_EQ(clicks, before + 1);
+  }
+}
+
+TEST_F(HeadlessFixture, ImagesDrawTheFractionTheirFillAmountSays) {
+  UiShot s = addCanvas(e);
+  struct Case {
+    engine::FillMethod method;
+    float amount;
+    Vec2 inside, outside;  // fractions of the rectangle, y down
+  };
+  const Case cases[] = {
+      {engine::FillMethod::Horizontal, 0.3f, {0.2f, 0.5f}, {0.4f, 0.5f}},
+      {engine::FillMethod::Vertical, 0.3f, {0.5f, 0.8f}, {0.5f, 0.6f}},
+      {engine::FillMethod::Radial360, 0.25f, {0.75f, 0.25f}, {0.25f, 0.25f}},  // clockwise from the top
+      {engine::FillMethod::Radial360, 0.6f, {0.6f, 0.8f}, {0.2f, 0.5f}},
+  };
+  std::vector<engine::SceneObject*> boxes;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto& o = uiBox(e, *s.canvas, "Bar", {0, 1}, {40.0f + 300 * static_cast<float>(i), -100}, {200, 200});
+    auto& img = o.addComponent<engine::Image>();
+    img.color = {1, 0, 0, 1};
+    img.filled = true;
+    img.fillMethod = cases[i].method;
+    img.setFillAmount(cases[i].amount);
+    boxes.push_back(&o);
+  }
   e.runFrame();
-  const engine::ScreenRect r = ui->screenRect(e, rect);
-  EXPECT_FLOAT_EQ(r.x, 1280 - 40 - 300);
-  EXPECT_FLOAT_EQ(r.y, 720 - 40 - 120);
   const Picture p = shoot();
-  const int cx = static_cast<int>(r.x + r.width / 2), cy = static_cast<int>(r.y + r.height / 2);
-  EXPECT_TRUE(isRed(p.at(cx, cy)));
-  EXPECT_FALSE(isRed(p.at(static_cast<int>(r.x) - 5, cy))) << "nothing left of the button";
-  EXPECT_FALSE(isRed(p.at(static_cast<int>(r.x) + 1, static_cast<int>(r.y) + 1))) << "rounded corner";
-  e.input().movePointer({static_cast<float>(cx), static_cast<float>(cy)});
-  e.input().setPointerButton(engine::PointerButton::Primary, true);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const engine::ScreenRect r = s.ui->screenRect(e, *boxes[i]->getComponent<engine::UiRect>());
+    auto at = [&](Vec2 f) { return p.at(static_cast<int>(r.x + f.x * r.width), static_cast<int>(r.y + f.y * r.height)); };
+    EXPECT_TRUE(isRed(at(cases[i].inside)));
+    EXPECT_FALSE(isRed(at(cases[i].outside)));
+  }
+}
+
+TEST_F(HeadlessFixture, TextDrawsInsideItsRectangleAndTexturesKeepTheirUpSide) {
+  UiShot s = addCanvas(e);
+  auto& label = uiBox(e, *s.canvas, "Title", {0.5f, 1}, {0, -40}, {600, 80});
+  auto& t = label.addComponent<engine::Text>();
+  t.text = "OFFROAD";
+  t.fontSize = 56;
+  t.bold = true;
+  t.color = {0, 1, 0, 1};
+  // A texture whose bottom half (row 0 up) is red and top half green.
+  auto tex = engine::graphics(e).createTexture("Split", 4, 4, {0, 1, 0, 1});
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) tex->setPixel(x, y, {1, 0, 0, 1});
+  tex->filter = engine::TextureFilter::Nearest;
+  auto& pic = uiBox(e, *s.canvas, "Preview", {0.5f, 0}, {0, 40}, {200, 200});
+  pic.addComponent<engine::Image>().texture = tex;
   e.runFrame();
-  e.input().setPointerButton(engine::PointerButton::Primary, false);
-  e.runFrame();
-  EXPECT_EQ(clicks, 1);
+  const Picture p = shoot();
+  const engine::ScreenRect r = s.ui->screenRect(e, *label.getComponent<engine::UiRect>());
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 720; y += 2)
+    for (int x = 0; x < 1280; x += 2) {
+      if (!isGreen(p.at(x, y)) || y > 360) continue;
+      (r.contains({static_cast<float>(x), static_cast<float>(y)}) ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 200) << "glyphs";
+  EXPECT_EQ(outside, 0);
+  const engine::ScreenRect q = s.ui->screenRect(e, *pic.getComponent<engine::UiRect>());
+  EXPECT_TRUE(isGreen(p.at(static_cast<int>(q.x + 100), static_cast<int>(q.y + 50))));
+  EXPECT_TRUE(isRed(p.at(static_cast<int>(q.x + 100), static_cast<int>(q.y + 150))));
 }
 
 // A panel that draws a label and a toggle through the immediate-mode GUI.
