@@ -122,7 +122,7 @@ PrefsOpenResult openPreferenceStore(const std::string& dataDir, Log& log) {
   if (attempt.status == InstanceLock::Status::HeldElsewhere) {
     PrefsOpenResult result;
     result.status = PrefsOpenStatus::AlreadyRunning;
-    result.message = fmt::format("offroad is already running with data directory {}{}", dataDir,
+    result.message = fmt::format("already running with data directory {}{}", dataDir,
                                  attempt.detail.empty() ? "" : " (process " + attempt.detail + ")");
     return result;
   }

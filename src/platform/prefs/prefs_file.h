@@ -32,7 +32,7 @@ struct PrefsOpenResult {
   PrefsOpenStatus status = PrefsOpenStatus::InMemory;
   // Null only when AlreadyRunning. The store keeps the directory lock until it is destroyed.
   std::unique_ptr<PreferenceStore> store;
-  // For AlreadyRunning: a line for the user ("offroad is already running ...").
+  // For AlreadyRunning: a line for the user ("already running with data directory ...").
   std::string message;
 };
 
