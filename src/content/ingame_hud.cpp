@@ -1,0 +1,409 @@
+// The in-level interface, laid out for touch on the 1280x720 design: pause top-left,
+// countdown top-centre with the rear-view mirror under it, coins top-right beside the
+// column of vehicle buttons on the right edge (the driving controls keep the bottom of
+// the screen), and the modal screens as centred cards over a dimmed world.
+//
+// Index: [Section] Icons, [Section] HUD, [Section] Modal screens, [Section] Rear views,
+// [Section] Shortcuts, [Section] Entry point.
+#include "content/ingame_hud.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "content/menu_bindings.h"
+#include "content/menu_widgets.h"
+#include "flow/audio_source_seam.h"
+#include "gameplay/failure_reason.h"
+#include "gameplay/game_controller.h"
+#include "gameplay/game_play_button_handler.h"
+#include "gameplay/gameplay_key_disabler.h"
+#include "gameplay/hold_button.h"
+#include "gameplay/horn_handler.h"
+#include "gameplay/hud_shortcuts.h"
+#include "gameplay/objective_screen_disabler.h"
+#include "gameplay/rear_view_mount.h"
+#include "platform/render/camera.h"
+#include "platform/render/graphics.h"
+#include "platform/render/texture.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "state/game_settings.h"
+
+namespace offroad {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+using ui::anchor::Center;
+using ui::anchor::Top;
+using ui::anchor::TopLeft;
+using ui::anchor::TopRight;
+
+constexpr float Touch = ui::MinTouch;
+constexpr float Step = ui::MinTouch + ui::Gap;  // one button and the gap to the next
+constexpr Vec2 WideButton{400, 96};
+constexpr Vec2 HalfButton{188, 96};
+constexpr Vec2 RearViewSize{400, 150};  // the mirror, 8:3
+constexpr int RearViewWidthPx = 512;
+constexpr int RearViewHeightPx = 192;
+
+// Sort orders: the HUD over the world, the driving controls' canvas (sort 0) under
+// it, and the modal screens over both.
+constexpr int HudOrder = 10;
+constexpr int DialogOrder = 30;
+constexpr int MenuOrder = 40;
+
+// A controller operation bound to a button; does nothing once the controller is gone.
+std::function<void()> onController(GameController& controller, void (GameController::*operation)()) {
+  engine::Ref<GameController> target(&controller);
+  return [target, operation] {
+    if (GameController* c = target.get()) (c->*operation)();
+  };
+}
+
+std::function<void()> onButtons(GamePlayButtonHandler& handler, void (GamePlayButtonHandler::*operation)()) {
+  engine::Ref<GamePlayButtonHandler> target(&handler);
+  return [target, operation] {
+    if (GamePlayButtonHandler* h = target.get()) (h->*operation)();
+  };
+}
+
+// [Section] Icons
+// Simple vector shapes drawn inside a square of `s` at the parent's centre.
+
+SceneObject& iconBox(SceneObject& parent, float s, Vec2 offset) {
+  return ui::box(parent, "Icon", Center, offset, {s, s});
+}
+
+void pauseIcon(SceneObject& parent, float s) {
+  SceneObject& o = iconBox(parent, s, {0, 0});
+  ui::shape(o, "BarLeft", Center, {-0.17f * s, 0}, {0.2f * s, 0.7f * s}, ui::colors::White, 0.05f * s);
+  ui::shape(o, "BarRight", Center, {0.17f * s, 0}, {0.2f * s, 0.7f * s}, ui::colors::White, 0.05f * s);
+}
+
+void sirenIcon(SceneObject& parent, float s, Vec2 offset) {
+  SceneObject& o = iconBox(parent, s, offset);
+  ui::shape(o, "Base", Center, {0, -0.3f * s}, {0.9f * s, 0.16f * s}, ui::colors::White, 0.05f * s);
+  ui::shape(o, "LampRed", Center, {-0.2f * s, 0.02f * s}, {0.38f * s, 0.5f * s}, ui::colors::Failure, 0.16f * s);
+  ui::shape(o, "LampBlue", Center, {0.2f * s, 0.02f * s}, {0.38f * s, 0.5f * s}, engine::Color{0.25f, 0.5f, 1, 1},
+            0.16f * s);
+}
+
+void mirrorIcon(SceneObject& parent, float s, Vec2 offset) {
+  SceneObject& o = iconBox(parent, s, offset);
+  ui::shape(o, "Frame", Center, {0, 0.08f * s}, {0.96f * s, 0.5f * s}, ui::colors::White, 0.14f * s);
+  ui::shape(o, "Glass", Center, {0, 0.08f * s}, {0.78f * s, 0.34f * s}, ui::colors::SlateDeep, 0.08f * s);
+  ui::shape(o, "Stem", Center, {0, -0.3f * s}, {0.12f * s, 0.3f * s}, ui::colors::White, 0.04f * s);
+}
+
+void resetIcon(SceneObject& parent, float s, Vec2 offset) {
+  SceneObject& o = iconBox(parent, s, offset);
+  ui::label(o, "Glyph", "\xE2\x86\xBB", s, true, Center, {0, 0}, {s, s});  // U+21BB
+}
+
+// A round vehicle button with its icon over a small caption.
+engine::Button& vehicleButton(SceneObject& column, const std::string& name, int row, const char* caption,
+                              std::function<void()> onClick) {
+  engine::Button& b = ui::button(column, name, "", ui::ButtonStyle::Round, TopRight, {0, -Step * row},
+                                 {Touch, Touch}, std::move(onClick));
+  ui::label(b.object(), "Caption", caption, ui::type::Small * 0.8f, true, Center, {0, -29}, {Touch, 20});
+  return b;
+}
+
+// [Section] HUD
+
+struct HudButtons {
+  engine::Button* pause = nullptr;
+  engine::Button* horn = nullptr;
+  engine::Button* siren = nullptr;
+  engine::Button* driveType = nullptr;
+  engine::Button* rearView = nullptr;
+  engine::Button* reset = nullptr;
+};
+
+HudButtons buildHud(engine::Engine& e, GameController& controller, GamePlayButtonHandler& handler, InLevelHud& out) {
+  SceneObject& hud = ui::canvas(e, "InLevelHud", HudOrder);
+  out.hud = &hud;
+  HudButtons buttons;
+
+  buttons.pause = &ui::button(hud, "PauseButton", "", ui::ButtonStyle::Round, TopLeft,
+                              {ui::SafeMargin, -ui::SafeMargin}, {Touch, Touch},
+                              onButtons(handler, &GamePlayButtonHandler::PauseBtnClicked));
+  pauseIcon(buttons.pause->object(), 44);
+
+  // Countdown: a slate pill with tabular digits; the hurry notice under it.
+  SceneObject& clock = ui::box(hud, "Countdown", Top, {0, -ui::SafeMargin}, {220, 64});
+  ui::paint(clock, ui::colors::Slate, ui::CardRadius);
+  out.countdownText =
+      &ui::label(clock, "CountdownText", "00:00", ui::type::Title * 0.75f, true, Center, {0, 0}, {220, 64});
+  SceneObject& hurry = ui::box(hud, "HurryNotice", Top, {0, -112}, {320, 44});
+  ui::paint(hurry, ui::colors::Failure, ui::CardRadius);
+  ui::label(hurry, "HurryText", "! Hurry up", ui::type::Body, true, Center, {0, 0}, {320, 44});
+  hurry.setActive(false);
+  out.hurryNotice = &hurry;
+
+  // Coins, to the left of the button column.
+  SceneObject& coins = ui::box(hud, "Coins", TopRight, {-(ui::SafeMargin + Step), -ui::SafeMargin}, {200, 64});
+  ui::paint(coins, ui::colors::Slate, 32);
+  ui::icon(coins, "CoinIcon", ui::Icon::Coin, 40, ui::colors::Amber, {-66, 0});
+  engine::Text& amount =
+      ui::label(coins, "CoinAmount", "0", ui::type::Body * 1.2f, true, Center, {22, 0}, {130, 64});
+  coins.addComponent<CoinCounter>().amount = &amount;
+
+  // The vehicle buttons, top to bottom.
+  SceneObject& column = ui::box(hud, "VehicleButtons", TopRight, {-ui::SafeMargin, -ui::SafeMargin},
+                                {Touch, Touch + Step * 4});
+  buttons.horn = &vehicleButton(column, "HornButton", 0, "HORN", nullptr);
+  ui::icon(buttons.horn->object(), "Icon", ui::Icon::Speaker, 46, ui::colors::White, {0, 10});
+  buttons.siren = &vehicleButton(column, "SirenButton", 1, "SIREN",
+                                 onController(controller, &GameController::sirenLightbuttonPressed));
+  sirenIcon(buttons.siren->object(), 46, {0, 10});
+  buttons.driveType = &vehicleButton(column, "DriveTypeButton", 2, "DRIVE",
+                                     onController(controller, &GameController::WheelDriveWrapper));
+  ui::icon(buttons.driveType->object(), "Icon", ui::Icon::Wheel, 40, ui::colors::White, {-12, 12});
+  // One badge per drive type, in the controller's order front, rear, all-wheel; the
+  // vehicle starts in front-wheel drive.
+  const char* letters[] = {"F", "R", "A"};
+  const char* names[] = {"FrontIndicator", "RearIndicator", "AllWheelIndicator"};
+  for (int k = 0; k < 3; ++k) {
+    SceneObject& badge = ui::box(buttons.driveType->object(), names[k], Center, {24, 18}, {36, 36});
+    ui::paint(badge, ui::colors::Amber, 18).raycastTarget = false;
+    ui::label(badge, "Letter", letters[k], ui::type::Body, true, Center, {0, 0}, {36, 36}, engine::TextAlign::Center,
+              ui::colors::SlateDeep);
+    badge.setActive(k == 0);
+    out.driveIndicators.push_back(&badge);
+  }
+  buttons.rearView = &vehicleButton(column, "RearViewButton", 3, "MIRROR",
+                                    onController(controller, &GameController::ToggleRearCamera));
+  mirrorIcon(buttons.rearView->object(), 46, {0, 10});
+  buttons.reset = &vehicleButton(column, "ResetButton", 4, "RESET", onController(controller, &GameController::resetCar));
+  resetIcon(buttons.reset->object(), 46, {0, 10});
+
+  // The horn sounds while its button is held.
+  SceneObject& hornObject = buttons.horn->object();
+  hornObject.addComponent<AudioSourceSeam>().clip = "horn";
+  auto& horn = hornObject.addComponent<HornHandler>();
+  auto& hold = hornObject.addComponent<HoldButton>();
+  engine::Ref<HornHandler> hornRef(&horn);
+  hold.onPress = [hornRef] {
+    if (HornHandler* h = hornRef.get()) h->PlayHornSound();
+  };
+  hold.onRelease = [hornRef] {
+    if (HornHandler* h = hornRef.get()) h->StopHornSound();
+  };
+  return buttons;
+}
+
+// [Section] Modal screens
+
+// A modal screen: its own canvas with a dimmed world and a centred card.
+SceneObject& modal(engine::Engine& e, const std::string& name, int order, Vec2 cardSize, const char* title,
+                   SceneObject*& card) {
+  SceneObject& root = ui::canvas(e, name, order);
+  card = &ui::dialogCard(root, cardSize, title);
+  root.setActive(false);
+  return root;
+}
+
+struct MenuButtons {
+  engine::Button* resume = nullptr;
+  engine::Button* gotIt = nullptr;
+  engine::Button* start = nullptr;
+};
+
+void buildPauseMenu(engine::Engine& e, GameController& controller, GamePlayButtonHandler& handler, InLevelHud& out,
+                    MenuButtons& menu) {
+  SceneObject* card = nullptr;
+  out.pauseMenu = &modal(e, "PauseMenu", MenuOrder, {720, 540}, "Paused", card);
+  menu.resume = &ui::button(*card, "ResumeButton", "Resume", ui::ButtonStyle::Primary, Top, {0, -120}, WideButton,
+                            onButtons(handler, &GamePlayButtonHandler::ResumeBtnClicked));
+  ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Secondary, Top, {-106, -240}, HalfButton,
+             onButtons(handler, &GamePlayButtonHandler::RestartBtnClicked));
+  ui::button(*card, "HomeButton", "Home", ui::ButtonStyle::Secondary, Top, {106, -240}, HalfButton,
+             onButtons(handler, &GamePlayButtonHandler::BackToHomeBtnClicked));
+  ui::label(*card, "MoreGames", "More games", ui::type::Small, true, Top, {0, -360}, {400, 30},
+            engine::TextAlign::Center, ui::colors::Muted);
+  struct Promo {
+    const char* name;
+    const char* caption;
+    void (GameController::*open)();
+    float x;
+  };
+  const Promo promos[] = {{"CrossPromoButton1", "Hill Trucks", &GameController::Crossadpromotionlinkgp, -106},
+                          {"CrossPromoButton2", "Snow Rescue", &GameController::CrosspromotionSecondLink, 106}};
+  for (const Promo& p : promos) {
+    engine::Button& tile = ui::button(*card, p.name, "", ui::ButtonStyle::Secondary, Top, {p.x, -410}, HalfButton,
+                                      onController(controller, p.open));
+    ui::icon(tile.object(), "Icon", ui::Icon::Grid, 40, ui::colors::Amber, {-58, 0});
+    ui::label(tile.object(), "Caption", p.caption, ui::type::Small, true, Center, {22, 0}, {130, 96});
+  }
+}
+
+void buildCompleteScreen(engine::Engine& e, GamePlayButtonHandler& handler, InLevelHud& out) {
+  SceneObject* card = nullptr;
+  out.completeScreen = &modal(e, "LevelCompleteScreen", MenuOrder, {640, 500}, "Level complete", card);
+  ui::icon(*card, "SuccessTick", ui::Icon::Tick, 56, ui::colors::Amber, {-250, 186});
+  SceneObject& reward = ui::box(*card, "Reward", Top, {0, -110}, {300, 84});
+  ui::icon(reward, "CoinIcon", ui::Icon::Coin, 64, ui::colors::Amber, {-80, 0});
+  ui::label(reward, "RewardText", "+250", ui::type::Title, true, Center, {40, 0}, {200, 84}, engine::TextAlign::Center,
+            ui::colors::Success);
+  ui::button(*card, "NextLevelButton", "Next level", ui::ButtonStyle::Primary, Top, {0, -250}, WideButton,
+             onButtons(handler, &GamePlayButtonHandler::NextLevelBtnClicked));
+  ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Secondary, Top, {-106, -370}, HalfButton,
+             onButtons(handler, &GamePlayButtonHandler::RestartBtnClicked));
+  ui::button(*card, "HomeButton", "Home", ui::ButtonStyle::Secondary, Top, {106, -370}, HalfButton,
+             onButtons(handler, &GamePlayButtonHandler::BackToHomeBtnClicked));
+}
+
+void buildFailedScreen(engine::Engine& e, GamePlayButtonHandler& handler, InLevelHud& out) {
+  SceneObject* card = nullptr;
+  out.failedScreen = &modal(e, "LevelFailedScreen", MenuOrder, {640, 480}, "Level failed", card);
+  SceneObject& warning = ui::box(*card, "WarningIcon", Top, {0, -104}, {56, 56});
+  ui::paint(warning, ui::colors::Failure, 28).raycastTarget = false;
+  ui::label(warning, "Mark", "!", ui::type::Title * 0.7f, true, Center, {0, 0}, {56, 56});
+  engine::Text& reason = ui::label(*card, "ReasonText", FailureReason::Wrecked, ui::type::Body, false, Top,
+                                   {0, -176}, {560, 40});
+  out.failedScreen->addComponent<FailureReason>().reason = &reason;
+  ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Primary, Top, {0, -240}, WideButton,
+             onButtons(handler, &GamePlayButtonHandler::RestartBtnClicked));
+  ui::button(*card, "HomeButton", "Home", ui::ButtonStyle::Secondary, Top, {0, -360}, WideButton,
+             onButtons(handler, &GamePlayButtonHandler::BackToHomeBtnClicked));
+}
+
+void buildKeyScreen(engine::Engine& e, InLevelHud& out, MenuButtons& menu) {
+  SceneObject* card = nullptr;
+  out.keyScreen = &modal(e, "KeyScreen", DialogOrder, {820, 470}, "Controls", card);
+  auto& disabler = e.world().createObject("GameplayKeyDisabler").addComponent<GameplayKeyDisabler>();
+  disabler.KeyScreen = out.keyScreen;
+  const char* lines[] = {"Steer with the on-screen wheel or arrows, or A / D",
+                         "Throttle and brake: the pedals, or W / S",
+                         "H horn    L siren    T drive type",
+                         "V rear view    R reset    Esc pause"};
+  for (int k = 0; k < 4; ++k)
+    ui::label(*card, fmt::format("Line{}", k + 1), lines[k], ui::type::Body, false, Top, {0, -110.0f - 46.0f * k},
+              {740, 40});
+  engine::Ref<GameplayKeyDisabler> target(&disabler);
+  menu.gotIt = &ui::button(*card, "GotItButton", "Got it", ui::ButtonStyle::Primary, Top, {0, -334}, WideButton, [target] {
+    if (GameplayKeyDisabler* d = target.get()) d->DisbletheKeyScreen();
+  });
+}
+
+void buildObjectiveDialog(engine::Engine& e, InLevelHud& out, MenuButtons& menu) {
+  SceneObject* card = nullptr;
+  out.objectiveDialog = &modal(e, "ObjectiveDialog", DialogOrder, {720, 380}, "Objective", card);
+  engine::Text& text = ui::label(*card, "ObjectiveText", "", ui::type::Body, false, Top, {0, -120}, {640, 110});
+  out.objectiveText = &text.object();
+  auto& disabler = out.objectiveDialog->addComponent<ObjectiveScreenDisabler>();
+  disabler.ObjectiveScreen = out.objectiveDialog;
+  engine::Ref<ObjectiveScreenDisabler> target(&disabler);
+  menu.start = &ui::button(*card, "StartButton", "Start", ui::ButtonStyle::Primary, Top, {0, -256}, WideButton, [target] {
+    if (ObjectiveScreenDisabler* d = target.get()) d->OnStartButtonClicked();
+  });
+}
+
+// [Section] Rear views
+
+// The render texture of rear view `n`, made once per run: textures are run-wide, so a
+// reloaded scene reuses the one the last load made.
+engine::RenderTexture& rearViewTexture(engine::Engine& e, int n) {
+  engine::Graphics& graphics = engine::graphics(e);
+  const std::string name = fmt::format("RearView{}", n);
+  if (auto* existing = dynamic_cast<engine::RenderTexture*>(graphics.findTexture(name))) return *existing;
+  return *graphics.createRenderTexture(name, RearViewWidthPx, RearViewHeightPx);
+}
+
+void buildRearViews(engine::Engine& e, const std::vector<RearViewPlacement>& placements, InLevelHud& out) {
+  for (size_t n = 0; n < placements.size(); ++n) {
+    engine::RenderTexture& texture = rearViewTexture(e, static_cast<int>(n));
+
+    SceneObject& cameraObject = e.world().createObject(fmt::format("RearCamera{}", n));
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.fieldOfView = 50;
+    camera.nearClip = 0.2f;
+    camera.farClip = 300;
+    camera.depth = -1;  // before the chase camera, so the mirror shows this frame's view
+    camera.targetTexture = &texture;
+    auto& mount = cameraObject.addComponent<RearViewMount>();
+    mount.offset = {0, placements[n].heightUnits, -placements[n].backUnits};
+    cameraObject.setActive(false);
+    out.rearCameras.push_back(&cameraObject);
+
+    SceneObject& surface = ui::box(*out.hud, fmt::format("RearViewSurface{}", n), Top, {0, -176}, RearViewSize);
+    engine::Image& frame = ui::paint(surface, ui::colors::SlateDeep, ui::CardRadius);
+    frame.raycastTarget = false;
+    engine::Image& picture = ui::shape(surface, "Picture", Center, {0, 0}, RearViewSize - Vec2{12, 12},
+                                       ui::colors::White, ui::CardRadius - 6);
+    picture.texture = &texture;
+    surface.setActive(false);
+    out.rearViewSurfaces.push_back(&surface);
+  }
+}
+
+// [Section] Shortcuts
+
+void buildShortcuts(engine::Engine& e, const HudButtons& hud, const MenuButtons& menu, const InLevelHud& out) {
+  auto& shortcuts = e.world().createObject("HudShortcuts").addComponent<HudShortcuts>();
+  using Controls = std::vector<engine::Ref<engine::Selectable>>;
+  // The back key closes whichever card is open, else pauses.
+  shortcuts.presses.push_back({{"Escape", "AC Back", gamepad::Start},
+                               Controls{menu.resume, menu.gotIt, menu.start, hud.pause}});
+  shortcuts.presses.push_back({{"L"}, Controls{hud.siren}});
+  shortcuts.presses.push_back({{"T"}, Controls{hud.driveType}});
+  shortcuts.presses.push_back({{"V"}, Controls{hud.rearView}});
+  shortcuts.presses.push_back({{"R"}, Controls{hud.reset}});
+  engine::Ref<HornHandler> horn(hud.horn->object().getComponent<HornHandler>());
+  shortcuts.holds.push_back({{"H"},
+                             hud.horn,
+                             [horn] {
+                               if (HornHandler* h = horn.get()) h->PlayHornSound();
+                             },
+                             [horn] {
+                               if (HornHandler* h = horn.get()) h->StopHornSound();
+                             }});
+  shortcuts.modalScreens = {out.pauseMenu, out.completeScreen, out.failedScreen, out.keyScreen, out.objectiveDialog};
+}
+
+}  // namespace
+
+// [Section] Entry point
+
+InLevelHud buildInLevelHud(engine::Engine& e, GameController& controller,
+                           const std::vector<RearViewPlacement>& rearViews) {
+  engine::World& world = e.world();
+  InLevelHud out;
+
+  // Pausing needs the run's time-scale holder; a scene started on its own has none yet.
+  if (!GameSettings::Instance) world.createObject("GameSettings").addComponent<GameSettings>();
+
+  auto& handlerObject = world.createObject("GamePlayButtonHandler");
+  auto& handler = handlerObject.addComponent<GamePlayButtonHandler>();
+  out.buttons = &handler;
+
+  const HudButtons hud = buildHud(e, controller, handler, out);
+  MenuButtons menu;
+  buildPauseMenu(e, controller, handler, out, menu);
+  buildCompleteScreen(e, handler, out);
+  buildFailedScreen(e, handler, out);
+  buildKeyScreen(e, out, menu);
+  buildObjectiveDialog(e, out, menu);
+  buildRearViews(e, rearViews, out);
+  buildShortcuts(e, hud, menu, out);
+  handler.pauseScreen = out.pauseMenu;
+
+  SceneObject& siren = world.createObject("SirenSound");
+  siren.addComponent<AudioSourceSeam>().clip = "siren";
+
+  controller.gameCompleteScreen = out.completeScreen;
+  controller.gameFailedScreen = out.failedScreen;
+  controller.objectiveScreen = out.objectiveDialog;
+  controller.ObjectiveText = out.objectiveText;
+  controller.WheelTypeToggles.assign(out.driveIndicators.begin(), out.driveIndicators.end());
+  controller.RearCameras.assign(out.rearCameras.begin(), out.rearCameras.end());
+  controller.RearCameraPlanners.assign(out.rearViewSurfaces.begin(), out.rearViewSurfaces.end());
+  controller.sirenAudio = siren.getComponent<AudioSourceSeam>();
+  return out;
+}
+
+}  // namespace offroad

@@ -1,0 +1,169 @@
+// The in-level interface: touch layout, the wiring into the level controller, and the
+// buttons and shortcuts doing what they say.
+#include "content/ingame_hud.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "flow/audio_source_seam.h"
+#include "gameplay/game_play_button_handler.h"
+#include "platform/ui/ui_system.h"
+#include "support/level_scene.h"
+
+namespace offroad {
+namespace {
+
+class InLevelHudTest : public testing::LevelSceneTest {
+ protected:
+  InLevelHudTest() { ui = &engine().addSubsystem(std::make_unique<engine::UiSystem>()); }
+  void buildHud(std::vector<float> levelTimes = {90, 120, 150}) {
+    build(std::move(levelTimes));
+    hud = buildInLevelHud(engine(), *controller, {{}, {}});
+  }
+  engine::ScreenRect rectOf(const engine::SceneObject& o) {
+    return ui->screenRect(engine(), *o.getComponent<engine::UiRect>());
+  }
+  // Every control under `root` that is shown together with it.
+  std::vector<engine::Selectable*> controlsUnder(engine::SceneObject& root) {
+    std::vector<engine::Selectable*> out;
+    for (auto* c : root.getComponentsInChildren<engine::Selectable>()) out.push_back(c);
+    return out;
+  }
+  void tapAt(engine::Vec2 p) {
+    engine().input().movePointer(p);
+    engine().input().setPointerButton(engine::PointerButton::Primary, true);
+    runFrames(1);
+    engine().input().setPointerButton(engine::PointerButton::Primary, false);
+    runFrames(1);
+  }
+  void tapKey(const char* key) {
+    engine().input().setKey(key, true);
+    runFrames(1);
+    engine().input().setKey(key, false);
+    runFrames(1);
+  }
+
+  engine::UiSystem* ui = nullptr;
+  InLevelHud hud;
+};
+
+TEST_F(InLevelHudTest, EveryScreenHasTouchSizedTargetsSpacedApartAndClearOfTheEdges) {
+  buildHud();
+  setUp();
+  std::vector<engine::SceneObject*> screens = {hud.hud, hud.pauseMenu, hud.completeScreen, hud.failedScreen,
+                                               hud.keyScreen, hud.objectiveDialog};
+  for (engine::SceneObject* screen : screens) {
+    SCOPED_TRACE(screen->name());
+    screen->setActive(true);
+    std::vector<engine::ScreenRect> rects;
+    std::set<std::string> names;
+    for (engine::Selectable* control : controlsUnder(*screen)) {
+      const std::string& name = control->object().name();
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(names.insert(name).second) << "names are unique within a screen";
+      const engine::ScreenRect r = rectOf(control->object());
+      EXPECT_GE(r.width, 96 - 1e-3f);
+      EXPECT_GE(r.height, 96 - 1e-3f);
+      EXPECT_GE(r.x, 40 - 1e-3f);
+      EXPECT_GE(r.y, 40 - 1e-3f);
+      EXPECT_LE(r.x + r.width, 1280 - 40 + 1e-3f);
+      EXPECT_LE(r.y + r.height, 720 - 40 + 1e-3f);
+      for (const engine::ScreenRect& o : rects) {
+        const bool apart = r.x >= o.x + o.width + 24 - 1e-3f || o.x >= r.x + r.width + 24 - 1e-3f ||
+                           r.y >= o.y + o.height + 24 - 1e-3f || o.y >= r.y + r.height + 24 - 1e-3f;
+        EXPECT_TRUE(apart) << "at least 24 units from every other target";
+      }
+      rects.push_back(r);
+    }
+    EXPECT_FALSE(rects.empty());
+  }
+}
+
+TEST_F(InLevelHudTest, FillsTheControllersScreensIndicatorsRearViewsAndSirenSound) {
+  buildHud();
+  EXPECT_EQ(controller->gameCompleteScreen.get(), hud.completeScreen);
+  EXPECT_EQ(controller->gameFailedScreen.get(), hud.failedScreen);
+  EXPECT_EQ(controller->objectiveScreen.get(), hud.objectiveDialog);
+  EXPECT_EQ(controller->ObjectiveText.get(), hud.objectiveText);
+  ASSERT_EQ(controller->WheelTypeToggles.size(), 3u);
+  EXPECT_EQ(controller->WheelTypeToggles[0]->name(), "FrontIndicator");
+  EXPECT_EQ(controller->WheelTypeToggles[1]->name(), "RearIndicator");
+  EXPECT_EQ(controller->WheelTypeToggles[2]->name(), "AllWheelIndicator");
+  EXPECT_EQ(controller->RearCameras.size(), 2u);
+  EXPECT_EQ(controller->RearCameraPlanners.size(), 2u);
+  EXPECT_TRUE(controller->sirenAudio);
+  EXPECT_EQ(hud.buttons->pauseScreen.get(), hud.pauseMenu);
+
+  setUp();
+  EXPECT_TRUE(hud.keyScreen->activeSelf()) << "the key screen opens with the level";
+  EXPECT_FALSE(hud.objectiveDialog->activeSelf());
+  EXPECT_FALSE(hud.pauseMenu->activeSelf());
+  EXPECT_FALSE(hud.completeScreen->activeSelf());
+  EXPECT_EQ(controller->ObjectiveText->getComponent<engine::Text>()->text, "Objective 0");
+}
+
+TEST_F(InLevelHudTest, TappingPauseSlowsTheGameAndTheBackKeyResumes) {
+  buildHud();
+  setUp();
+  tapKey("Escape");  // closes the key screen first
+  EXPECT_FALSE(hud.keyScreen->activeSelf());
+  const engine::Vec2 pause = rectOf(*engine().world().find("PauseButton")).center();
+  tapAt(pause);
+  EXPECT_TRUE(hud.pauseMenu->activeSelf());
+  EXPECT_FLOAT_EQ(engine().time().timeScale(), 0.001f);
+  tapKey("T");  // the vehicle buttons are behind the menu
+  EXPECT_EQ(controller->WheeltypetoggleVal, 2);
+  tapKey("Escape");
+  EXPECT_FALSE(hud.pauseMenu->activeSelf());
+  EXPECT_FLOAT_EQ(engine().time().timeScale(), 1.0f);
+}
+
+TEST_F(InLevelHudTest, VehicleShortcutsWorkTheControllersButtons) {
+  buildHud();
+  setUp();
+  hud.keyScreen->setActive(false);
+  tapKey("T");
+  EXPECT_FALSE(hud.driveIndicators[0]->activeSelf());
+  EXPECT_TRUE(hud.driveIndicators[1]->activeSelf()) << "first press: rear-wheel drive";
+  tapKey("V");
+  EXPECT_TRUE(controller->rearcameratoggle);
+  EXPECT_TRUE(hud.rearViewSurfaces[0]->activeSelf());
+  EXPECT_TRUE(hud.rearCameras[0]->activeSelf());
+  tapKey("L");
+  EXPECT_TRUE(controller->isSirenLight);
+  const float before = vehicle()->transform().position().y;
+  tapKey("R");
+  EXPECT_NEAR(vehicle()->transform().position().y, before + 3, 1e-4);
+
+  auto* horn = engine().world().find("HornButton")->getComponent<AudioSourceSeam>();
+  engine().input().setKey("H", true);
+  runFrames(2);
+  EXPECT_TRUE(horn->isPlaying());
+  engine().input().setKey("H", false);
+  runFrames(1);
+  EXPECT_FALSE(horn->isPlaying());
+}
+
+TEST_F(InLevelHudTest, FailureScreenSaysWhyTheLevelFailed) {
+  buildHud();
+  setUp();
+  controller->levelFailed();
+  runFrames(1);
+  auto* reason = engine().world().find("LevelFailedScreen/Card/ReasonText")->getComponent<engine::Text>();
+  EXPECT_EQ(reason->text, "The vehicle did not make it.");
+}
+
+TEST_F(InLevelHudTest, FailureScreenAfterTheCountdownSaysTimeRanOut) {
+  buildHud({2, 2, 2});
+  setUp();
+  ASSERT_TRUE(runUntil([&] { return hud.failedScreen->activeSelf(); }, framesFor(3)));
+  auto* reason = engine().world().find("LevelFailedScreen/Card/ReasonText")->getComponent<engine::Text>();
+  EXPECT_EQ(reason->text, "Time ran out before the finish.");
+}
+
+}  // namespace
+}  // namespace offroad
