@@ -13,7 +13,6 @@
 
 #include "content/menu_bindings.h"
 #include "content/menu_widgets.h"
-#include "flow/audio_source_seam.h"
 #include "gameplay/failure_reason.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/game_play_button_handler.h"
@@ -23,6 +22,8 @@
 #include "gameplay/hud_shortcuts.h"
 #include "gameplay/objective_screen_disabler.h"
 #include "gameplay/rear_view_mount.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/texture.h"
@@ -68,6 +69,15 @@ std::function<void()> onButtons(GamePlayButtonHandler& handler, void (GamePlayBu
   return [target, operation] {
     if (GamePlayButtonHandler* h = target.get()) (h->*operation)();
   };
+}
+
+// A sound that keeps going while it is on (the horn while held, the siren until
+// switched off).
+engine::AudioSource& loopingSource(engine::Engine& e, SceneObject& object, const char* clip) {
+  auto& source = object.addComponent<engine::AudioSource>();
+  source.setClip(engine::loadAudioClip(e, clip));
+  source.setLoop(true);
+  return source;
 }
 
 // [Section] Icons
@@ -183,7 +193,7 @@ HudButtons buildHud(engine::Engine& e, GameController& controller, GamePlayButto
 
   // The horn sounds while its button is held.
   SceneObject& hornObject = buttons.horn->object();
-  hornObject.addComponent<AudioSourceSeam>().clip = "horn";
+  loopingSource(e, hornObject, "horn");
   auto& horn = hornObject.addComponent<HornHandler>();
   auto& hold = hornObject.addComponent<HoldButton>();
   engine::Ref<HornHandler> hornRef(&horn);
@@ -393,7 +403,7 @@ InLevelHud buildInLevelHud(engine::Engine& e, GameController& controller,
   handler.pauseScreen = out.pauseMenu;
 
   SceneObject& siren = world.createObject("SirenSound");
-  siren.addComponent<AudioSourceSeam>().clip = "siren";
+  engine::AudioSource& sirenSound = loopingSource(e, siren, "siren");
 
   controller.gameCompleteScreen = out.completeScreen;
   controller.gameFailedScreen = out.failedScreen;
@@ -402,7 +412,7 @@ InLevelHud buildInLevelHud(engine::Engine& e, GameController& controller,
   controller.WheelTypeToggles.assign(out.driveIndicators.begin(), out.driveIndicators.end());
   controller.RearCameras.assign(out.rearCameras.begin(), out.rearCameras.end());
   controller.RearCameraPlanners.assign(out.rearViewSurfaces.begin(), out.rearViewSurfaces.end());
-  controller.sirenAudio = siren.getComponent<AudioSourceSeam>();
+  controller.sirenAudio = &sirenSound;
   return out;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/scene/world.h"
 
 namespace engine {
+class AudioSource;
 class SceneObject;
 class Text;
 class Sequence;
@@ -25,7 +26,6 @@ class Sequence;
 namespace offroad {
 
 struct EnvironmentKeys;
-class AudioSourceSeam;
 
 class GameController : public engine::Component {
   ENGINE_COMPONENT(GameController)
@@ -87,7 +87,7 @@ class GameController : public engine::Component {
   int32_t WheeltypetoggleVal = 2;
   bool isFreeMode = false;
   bool isSirenLight = false;
-  engine::Ref<AudioSourceSeam> sirenAudio;  // the siren sound
+  engine::Ref<engine::AudioSource> sirenAudio;  // the siren sound
   AdvirtismentTimer advirtismentTimer;
   bool rearcameratoggle = false;
 

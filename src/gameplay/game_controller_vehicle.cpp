@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
-#include "flow/audio_source_seam.h"
 #include "gameplay/cross_promotion.h"
 #include "gameplay/police_siren.h"
 #include "gameplay/wheel_drive.h"
+#include "platform/audio/audio_source.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
@@ -29,7 +29,7 @@ void GameController::sirenLightbuttonPressed() {
   } else if (!lamps) {
     engine().log().info("GameController: this vehicle has no siren lamps");
   }
-  AudioSourceSeam* sound = sirenAudio.get();
+  engine::AudioSource* sound = sirenAudio.get();
   if (!sound) engine().log().error("GameController: sirenAudio is missing");
   if (!isSirenLight) {
     isSirenLight = true;

@@ -5,18 +5,18 @@
 
 namespace offroad {
 
-void HornHandler::onFirstFrame() noexcept { HornSound = object().getComponent<AudioSourceSeam>(); }
+void HornHandler::onFirstFrame() noexcept { HornSound = object().getComponent<engine::AudioSource>(); }
 
 void HornHandler::PlayHornSound() {
-  if (AudioSourceSeam* source = horn()) source->play();
+  if (engine::AudioSource* source = horn()) source->play();
 }
 
 void HornHandler::StopHornSound() {
-  if (AudioSourceSeam* source = horn()) source->stop();
+  if (engine::AudioSource* source = horn()) source->stop();
 }
 
-AudioSourceSeam* HornHandler::horn() {
-  AudioSourceSeam* source = HornSound.get();
+engine::AudioSource* HornHandler::horn() {
+  engine::AudioSource* source = HornSound.get();
   if (!source) engine().log().error("HornHandler: HornSound is missing");
   return source;
 }

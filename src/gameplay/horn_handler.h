@@ -1,7 +1,7 @@
 #pragma once
 // The horn button: sounds the horn while the button is held.
 
-#include "flow/audio_source_seam.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/handle.h"
 #include "platform/scene/component.h"
 
@@ -10,7 +10,7 @@ namespace offroad {
 class HornHandler : public engine::Component {
   ENGINE_COMPONENT(HornHandler)
  public:
-  engine::Ref<AudioSourceSeam> HornSound;  // on this component's object, found at the first frame
+  engine::Ref<engine::AudioSource> HornSound;  // on this component's object, found at the first frame
 
   void PlayHornSound();  // the button's press
   void StopHornSound();  // its release
@@ -19,7 +19,7 @@ class HornHandler : public engine::Component {
   void onFirstFrame() noexcept override;
 
  private:
-  AudioSourceSeam* horn();
+  engine::AudioSource* horn();
 };
 
 }  // namespace offroad

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/audio_source_seam.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "gameplay/game_play_button_handler.h"
 #include "platform/ui/ui_system.h"
 #include "support/level_scene.h"
@@ -139,7 +140,8 @@ TEST_F(InLevelHudTest, VehicleShortcutsWorkTheControllersButtons) {
   tapKey("R");
   EXPECT_NEAR(vehicle()->transform().position().y, before + 3, 1e-4);
 
-  auto* horn = engine().world().find("HornButton")->getComponent<AudioSourceSeam>();
+  auto* horn = engine().world().find("HornButton")->getComponent<engine::AudioSource>();
+  horn->setClip(engine::AudioClip::silent("horn", 5));  // tests have no sound files
   engine().input().setKey("H", true);
   runFrames(2);
   EXPECT_TRUE(horn->isPlaying());

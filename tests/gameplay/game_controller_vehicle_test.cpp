@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/audio_source_seam.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "gameplay/police_siren.h"
 #include "platform/render/graphics.h"
 #include "support/level_scene.h"
@@ -47,7 +48,9 @@ class GameControllerVehicleTest : public testing::LevelSceneTest {
           o.addComponent<PoliceSiren>().siren = {lamps[0], lamps[1]};
           return o;
         }};
-    siren = &makeObject("SirenSound").addComponent<AudioSourceSeam>();
+    siren = &makeObject("SirenSound").addComponent<engine::AudioSource>();
+    siren->setClip(engine::AudioClip::silent("siren", 5));
+    siren->setLoop(true);
     controller->sirenAudio = siren;
   }
   // Which indicators are shown, as "FRA" letters ("-" for hidden).
@@ -73,7 +76,7 @@ class GameControllerVehicleTest : public testing::LevelSceneTest {
   std::vector<engine::SceneObject*> indicators, rearCameras, rearSurfaces;
   engine::Material* red = nullptr;
   engine::Material* blue = nullptr;
-  AudioSourceSeam* siren = nullptr;
+  engine::AudioSource* siren = nullptr;
 };
 
 TEST_F(GameControllerVehicleTest, DriveTypePressesCycleTheIndicatorsRearAllFrontRear) {

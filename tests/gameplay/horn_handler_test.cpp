@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "support/game_test.h"
 
 namespace offroad {
@@ -12,7 +14,8 @@ using HornHandlerTest = testing::GameTest;
 
 TEST_F(HornHandlerTest, PressSoundsTheHornOnItsOwnObjectAndReleaseStopsIt) {
   auto& button = world().createObject("HornButton");
-  auto& sound = button.addComponent<AudioSourceSeam>();
+  auto& sound = button.addComponent<engine::AudioSource>();
+  sound.setClip(engine::AudioClip::silent("horn", 5));
   auto& horn = button.addComponent<HornHandler>();
   runFrames(1);
   EXPECT_EQ(horn.HornSound.get(), &sound);
@@ -23,7 +26,7 @@ TEST_F(HornHandlerTest, PressSoundsTheHornOnItsOwnObjectAndReleaseStopsIt) {
 }
 
 TEST_F(HornHandlerTest, NoSoundOnItsObjectIsReported) {
-  world().createObject("Elsewhere").addComponent<AudioSourceSeam>();
+  world().createObject("Elsewhere").addComponent<engine::AudioSource>();
   auto& horn = world().createObject("HornButton").addComponent<HornHandler>();
   runFrames(1);
   horn.PlayHornSound();
