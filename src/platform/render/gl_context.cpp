@@ -66,7 +66,7 @@ class SdlContext final : public GlContext {
 
 }  // namespace
 
-std::unique_ptr<GlContext> GlContext::createHeadless(int width, int height, std::string& error) {
+std::unique_ptr<GlContext> GlContext::createHeadless(int width, int height, std::string& error, bool openGlEs) {
   EGLDisplay display = surfacelessDisplay();
   if (display == EGL_NO_DISPLAY) {
     error = "no surfaceless EGL display";
@@ -77,12 +77,13 @@ std::unique_ptr<GlContext> GlContext::createHeadless(int width, int height, std:
     error = fmt::format("eglInitialize failed (0x{:x})", eglGetError());
     return nullptr;
   }
-  if (!eglBindAPI(EGL_OPENGL_API)) {
-    error = "EGL cannot bind OpenGL";
+  if (!eglBindAPI(openGlEs ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
+    error = "EGL cannot bind the API";
     return nullptr;
   }
   // The surfaceless platform offers no config unless a pbuffer surface type is asked for.
-  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                  openGlEs ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
                                   EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
@@ -90,9 +91,12 @@ std::unique_ptr<GlContext> GlContext::createHeadless(int width, int height, std:
     error = "no EGL config for OpenGL";
     return nullptr;
   }
-  const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+  const EGLint desktopAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                    EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+  const EGLint esAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, openGlEs ? esAttribs : desktopAttribs);
+  // Later contexts of this process bind the desktop API again.
+  eglBindAPI(EGL_OPENGL_API);
   if (context == EGL_NO_CONTEXT) {
     error = fmt::format("eglCreateContext failed (0x{:x})", eglGetError());
     return nullptr;

@@ -26,8 +26,9 @@ class GlContext {
   virtual void toggleFullscreen() {}
   virtual SDL_Window* window() const noexcept { return nullptr; }
 
-  // Null (with the reason in `error`) when no context can be made.
-  static std::unique_ptr<GlContext> createHeadless(int width, int height, std::string& error);
+  // Null (with the reason in `error`) when no context can be made. `openGlEs` asks for
+  // an OpenGL ES 3.0 context instead of desktop 3.3 core (to check phone compatibility).
+  static std::unique_ptr<GlContext> createHeadless(int width, int height, std::string& error, bool openGlEs = false);
   static std::unique_ptr<GlContext> createWindow(const std::string& title, int width, int height, std::string& error);
 };
 

@@ -8,6 +8,7 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#include <EGL/egl.h>
 #include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <fmt/format.h>
@@ -45,8 +46,10 @@ namespace {
 
 // [Section] Shader declarations -----------------------------------------------------
 
-// Desktop GL 3.3 core; a GLES 3.0 build uses "#version 300 es" plus default precisions.
+// Desktop GL 3.3 core; a GLES 3.0 build uses EsVersionLine, which adds default precisions.
 const char* const VersionLine = "#version 330 core\n";
+const char* const EsVersionLine =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
 
 const char* const CommonDecl = R"(
 uniform mat4 uView;
@@ -618,12 +621,22 @@ GpuTexture* GlRenderer::gpuTexture(Texture& texture) {
   return &g;
 }
 
+}  // namespace
+
+namespace {
+
+// The full vertex and fragment texts of a variant.
+std::pair<std::string, std::string> variantSources(const ShaderVariant& v, const char* version) {
+  const bool sky = v.use == ShaderUse::Sky;
+  std::string vs = std::string(version) + CommonDecl + (sky ? SkyVertexDecl : MeshVertexDecl) +
+                   (v.vertexSource.empty() ? (sky ? SkyVertexMain : MeshVertexMain) : v.vertexSource);
+  std::string fs = std::string(version) + CommonDecl + (sky ? SkyFragmentDecl : MeshFragmentDecl) + v.fragmentSource;
+  return {std::move(vs), std::move(fs)};
+}
+
 Program GlRenderer::buildProgram(const Shader& shader, const ShaderVariant& v) {
   Program p;
-  const bool sky = v.use == ShaderUse::Sky;
-  std::string vs = std::string(VersionLine) + CommonDecl + (sky ? SkyVertexDecl : MeshVertexDecl) +
-                   (v.vertexSource.empty() ? (sky ? SkyVertexMain : MeshVertexMain) : v.vertexSource);
-  std::string fs = std::string(VersionLine) + CommonDecl + (sky ? SkyFragmentDecl : MeshFragmentDecl) + v.fragmentSource;
+  const auto [vs, fs] = variantSources(v, VersionLine);
   std::string log;
   p.id = linkProgram(vs, fs, log);
   if (!p.id) {
@@ -1364,6 +1377,43 @@ void GlRenderer::onPollInput(Engine& engine) {
 }
 
 // [Section] Factory ------------------------------------------------------------------------
+
+EsShaderCheck checkShadersForOpenGlEs(Graphics& graphics) {
+  EsShaderCheck result;
+  EGLDisplay display = eglGetCurrentDisplay();
+  EGLContext previous = eglGetCurrentContext();
+  EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
+  std::string error;
+  {
+    auto context = GlContext::createHeadless(4, 4, error, true);
+    if (!context) {
+      result.error = error;
+      return result;
+    }
+    result.available = true;
+    result.ok = true;
+    const std::vector<Shader*> shaders = graphics.shaders();
+    auto tryLink = [&](const std::string& what, const std::string& vs, const std::string& fs) {
+      std::string log;
+      const GLuint p = linkProgram(vs, fs, log);
+      if (!p) {
+        if (result.ok) result.error = what + ": " + log;
+        result.ok = false;
+        return;
+      }
+      ++result.programs;
+      glDeleteProgram(p);
+    };
+    for (const Shader* s : shaders)
+      for (const ShaderVariant& v : s->variants()) {
+        const auto [vs, fs] = variantSources(v, EsVersionLine);
+        tryLink(fmt::format("{} level {}", s->name(), v.detailLevel), vs, fs);
+      }
+    tryLink("shadow", std::string(EsVersionLine) + ShadowVertex, std::string(EsVersionLine) + ShadowFragment);
+  }
+  if (previous != EGL_NO_CONTEXT) eglMakeCurrent(display, draw, read, previous);
+  return result;
+}
 
 std::unique_ptr<RenderSystem> createGlRenderSystem(Engine& engine, RenderBackend kind, std::string& error) {
   std::unique_ptr<GlContext> context;

@@ -13,4 +13,18 @@ namespace engine {
 // Null (with the reason in `error`) when no context can be made for that kind.
 std::unique_ptr<RenderSystem> createGlRenderSystem(Engine& engine, RenderBackend kind, std::string& error);
 
+class Graphics;
+
+// Compiles and links every variant of every shader in `graphics` (and the renderer's own
+// shadow program) as GLSL ES 3.00 in a
+// throw-away OpenGL ES 3.0 context: the check that a phone build needs nothing but the
+// version line. `available` is false when no ES context can be made here.
+struct EsShaderCheck {
+  bool available = false;
+  bool ok = false;
+  std::string error;  // the first failure: shader, level and compiler log
+  int programs = 0;   // programs linked
+};
+EsShaderCheck checkShadersForOpenGlEs(Graphics& graphics);
+
 }  // namespace engine

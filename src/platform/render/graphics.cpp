@@ -108,6 +108,13 @@ T* Graphics::findByName(std::string_view name) const {
   return nullptr;
 }
 
+std::vector<Shader*> Graphics::shaders() const {
+  std::vector<Shader*> out;
+  for (const auto& r : m_resources)
+    if (auto* s = dynamic_cast<Shader*>(r.get())) out.push_back(s);
+  return out;
+}
+
 Shader* Graphics::findShader(std::string_view name) const { return findByName<Shader>(name); }
 Material* Graphics::findMaterial(std::string_view name) const { return findByName<Material>(name); }
 Texture* Graphics::findTexture(std::string_view name) const { return findByName<Texture>(name); }

@@ -91,6 +91,8 @@ class Graphics {
   Material* findMaterial(std::string_view name) const;
   Texture* findTexture(std::string_view name) const;
   size_t resourceCount() const noexcept { return m_resources.size(); }
+  // Every live shader, in creation order.
+  std::vector<Shader*> shaders() const;
 
   // --- Environment -------------------------------------------------------------
   RenderEnvironment& environment() noexcept { return m_environment; }

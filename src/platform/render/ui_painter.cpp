@@ -5,6 +5,7 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "platform/render/texture.h"
 
@@ -458,6 +459,14 @@ void paintImage(ImDrawList& dl, const UiDrawItem& item, const TextureIdSource& t
     }
   } else if (!img.sprite.empty()) {
     if (!paintSprite(dl, img.sprite, r, col)) dl.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, col, rounding);
+  } else if (img.gradient) {
+    // Draw the shape, then recolour its vertices from top to bottom.
+    const int first = dl.VtxBuffer.Size;
+    dl.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, col, rounding);
+    Color bottom = img.gradientColor;
+    bottom.a = item.color.a;
+    ImGui::ShadeVertsLinearColorGradientKeepAlpha(&dl, first, dl.VtxBuffer.Size, {r.x, r.y}, {r.x, r.y + r.height},
+                                                  col, packColor(bottom));
   } else {
     dl.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, col, rounding);
   }

@@ -10,6 +10,7 @@
 #include <stb_image.h>
 
 #include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/graphics.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -299,6 +300,20 @@ TEST_F(HeadlessFixture, ImagesDrawTheFractionTheirFillAmountSays) {
   }
 }
 
+TEST_F(HeadlessFixture, GradientsRunFromTheTopColourToTheBottomOne) {
+  UiShot s = addCanvas(e);
+  auto& sky = uiBox(e, *s.canvas, "Sunset", {0.5f, 0.5f}, {0, 0}, {1280, 720});
+  auto& img = sky.addComponent<engine::Image>();
+  img.color = {1, 0, 0, 1};
+  img.gradient = true;
+  img.gradientColor = {0, 0, 1, 1};
+  e.runFrame();
+  const Picture p = shoot();
+  EXPECT_TRUE(isRed(p.at(640, 2)));
+  EXPECT_GT(p.at(640, 717).b, 0.9f);
+  EXPECT_NEAR(p.at(640, 360).r, 0.5f, 0.05f);
+}
+
 TEST_F(HeadlessFixture, TextDrawsInsideItsRectangleAndTexturesKeepTheirUpSide) {
   UiShot s = addCanvas(e);
   auto& label = uiBox(e, *s.canvas, "Title", {0.5f, 1}, {0, -40}, {600, 80});
@@ -366,6 +381,14 @@ TEST_F(HeadlessFixture, GuiLabelsDrawAndTogglesAnswerThePointer) {
   e.runFrame();
   e.runFrame();
   EXPECT_NEAR(panel.value, 0.9f, 0.05f) << "dragged to the right end (value + thumb = 1)";
+}
+
+TEST(OpenGlEs, EveryBuiltInShaderCompilesAsGlslEs300) {
+  engine::Engine e;
+  const engine::EsShaderCheck check = engine::checkShadersForOpenGlEs(engine::graphics(e));
+  if (!check.available) GTEST_SKIP() << "no OpenGL ES context here: " << check.error;
+  EXPECT_TRUE(check.ok) << check.error;
+  EXPECT_EQ(check.programs, 1 + 1 + 1 + 1 + 4 + 1) << "each variant and the shadow program";
 }
 
 }  // namespace
