@@ -242,10 +242,14 @@ void star(const Pen& s) {
     const float r = (i % 2 == 0) ? 0.42f : 0.18f;
     pts[i] = s.p(0.5f + r * std::cos(a), 0.53f + r * std::sin(a));
   }
+  // A fan of triangles: without anti-aliasing their shared edges leave no seams.
+  const ImDrawListFlags flags = s.dl.Flags;
+  s.dl.Flags &= ~ImDrawListFlags_AntiAliasedFill;
   for (int i = 0; i < 10; i += 2) {
     s.dl.AddTriangleFilled(s.p(0.5f, 0.53f), pts[(i + 9) % 10], pts[i], s.col);
     s.dl.AddTriangleFilled(s.p(0.5f, 0.53f), pts[i], pts[i + 1], s.col);
   }
+  s.dl.Flags = flags;
 }
 
 void speaker(const Pen& s) {

@@ -15,6 +15,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
+#include "platform/render/ui_painter.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/ui_system.h"
@@ -172,6 +173,36 @@ TEST_F(HeadlessFixture, SkyAndFogFollowTheSkyMaterial) {
   EXPECT_LT(p.at(640, 360).r, 0.1f);
 }
 
+TEST_F(HeadlessFixture, ACameraSkyReplacesTheGlobalSkyWhileEnabled) {
+  engine::Camera& cam = camera({0, 1, 0}, {0, 1, 10});
+  cam.clearMode = engine::ClearMode::Sky;
+  auto own = engine::graphics(e).createMaterial("Red sky", "Sky");
+  for (const char* name : {"_SkyColor", "_HorizonColor", "_GroundColor"}) own->setColor(name, {1, 0, 0, 1});
+  auto& skyOverride = cam.object().addComponent<engine::CameraSky>();
+  skyOverride.material = own;
+  e.runFrame();
+  EXPECT_TRUE(isRed(shoot().at(640, 100)));
+  skyOverride.setEnabled(false);
+  e.runFrame();
+  EXPECT_FALSE(isRed(shoot().at(640, 100))) << "back to the global sky";
+}
+
+TEST_F(HeadlessFixture, IdenticalPropsShareOneDrawCall) {
+  camera({0, 20, -40}, {0, 0, 0});
+  auto mesh = engine::makeConeMesh();
+  auto mat = engine::graphics(e).createMaterial("Crown", "Standard");
+  for (int i = 0; i < 100; ++i) {
+    auto& o = e.world().createObject("Tree");
+    o.transform().setPosition({static_cast<float>(i % 10) * 3 - 15, 0, static_cast<float>(i / 10) * 3 - 15});
+    auto& r = o.addComponent<engine::MeshRenderer>();
+    r.mesh = mesh;
+    r.material = mat;
+  }
+  e.runFrame();
+  EXPECT_EQ(renderer->lastFrameStats().renderers, 100);
+  EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1) << "one instanced batch (a solid clear draws nothing)";
+}
+
 TEST_F(HeadlessFixture, TheSunCastsShadowsOnlyAtQualityLevelsWithShadows) {
   engine::Camera& cam = camera({0, 8, -8}, {0, 0, 0});
   auto& sunObject = e.world().createObject("Sun");
@@ -297,6 +328,31 @@ TEST_F(HeadlessFixture, ImagesDrawTheFractionTheirFillAmountSays) {
     auto at = [&](Vec2 f) { return p.at(static_cast<int>(r.x + f.x * r.width), static_cast<int>(r.y + f.y * r.height)); };
     EXPECT_TRUE(isRed(at(cases[i].inside)));
     EXPECT_FALSE(isRed(at(cases[i].outside)));
+  }
+}
+
+TEST_F(HeadlessFixture, EveryGeneratedSpriteDrawsInItsRectangle) {
+  UiShot s = addCanvas(e);
+  const auto& names = engine::spriteNames();
+  std::vector<engine::SceneObject*> cells;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const float x = 20 + static_cast<float>(i % 10) * 124, y = -20 - static_cast<float>(i / 10) * 124;
+    auto& o = uiBox(e, *s.canvas, "Icon", {0, 1}, {x, y}, {100, 100});
+    auto& img = o.addComponent<engine::Image>();
+    img.sprite = std::string(names[i]);
+    img.color = {0, 1, 0, 1};
+    cells.push_back(&o);
+  }
+  e.runFrame();
+  const Picture p = shoot();
+  for (size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(std::string(names[i]));
+    const engine::ScreenRect r = s.ui->screenRect(e, *cells[i]->getComponent<engine::UiRect>());
+    int inside = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) inside += isGreen(p.at(x, y));
+    EXPECT_GT(inside, 600) << "an icon, not a dot";
+    EXPECT_LT(inside, 10000 - 500) << "an icon, not a filled square";
   }
 }
 
