@@ -1,5 +1,7 @@
 #include "content/scene_builders.h"
 
+#include "content/menu_look.h"
+
 #include "ads/ads_handler.h"
 #include "content/ui_builder.h"
 #include "flow/loadingmanager.h"
@@ -53,10 +55,8 @@ loadingmanager& buildPersistentServices(engine::Engine& engine) {
 void buildSplashScene(engine::Engine& engine) {
   engine::World& world = engine.world();
   auto& screen = ui::canvas(world, "SplashCanvas", 0);
-  // Dusty sunset: a warm sky over a darker band of dust near the horizon.
-  ui::image(ui::fullScreen(world, screen, "Sky"), {0.96f, 0.55f, 0.28f, 1});
-  auto& dust = ui::rect(world, screen, "Dust", {{0.5f, 0}, {0.5f, 0}, {0, 0}, {1280, 260}});
-  ui::image(dust, {0.55f, 0.30f, 0.20f, 1});
+  // Dusty sunset: the menus' dusk sky and hills, so the hand-over to the menu is seamless.
+  menuBackdrop(screen);
   ui::text(world, screen, "Title", "OFFROAD", ui::TitleSize * 1.5f, ui::centred({0, 60}, {1000, 120}), true);
 
   world.createObject("SplashHandler").addComponent<SplashHandler>();
