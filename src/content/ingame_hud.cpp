@@ -1,10 +1,12 @@
-// The in-level interface, laid out for touch on the 1280x720 design: pause top-left,
-// countdown top-centre with the rear-view mirror under it, coins top-right beside the
-// column of vehicle buttons on the right edge (the driving controls keep the bottom of
-// the screen), and the modal screens as centred cards over a dimmed world.
+// The in-level interface, laid out for touch on the 1280x720 design. Top-left: pause,
+// rear view and reset in a row, the rear-view mirror under them. Top-centre: the
+// countdown and its hurry notice. Right edge: coins, and beside them the column of
+// horn, siren and drive type, ending high enough to leave the pedals room. The driving
+// controls keep the bottom of the screen; the modal screens are centred cards over a
+// dimmed world.
 //
 // Index: [Section] Icons, [Section] HUD, [Section] Modal screens, [Section] Rear views,
-// [Section] Shortcuts, [Section] Entry point.
+// [Section] Shortcuts, [Section] Entry points.
 #include "content/ingame_hud.h"
 
 #include <string>
@@ -114,34 +116,26 @@ void resetIcon(SceneObject& parent, float s, Vec2 offset) {
 }
 
 // A round vehicle button with its icon over a small caption.
-engine::Button& vehicleButton(SceneObject& column, const std::string& name, int row, const char* caption,
-                              std::function<void()> onClick) {
-  engine::Button& b = ui::button(column, name, "", ui::ButtonStyle::Round, TopRight, {0, -Step * row},
-                                 {Touch, Touch}, std::move(onClick));
+engine::Button& vehicleButton(SceneObject& group, const std::string& name, Vec2 at, Vec2 position,
+                              const char* caption, std::function<void()> onClick) {
+  engine::Button& b = ui::button(group, name, "", ui::ButtonStyle::Round, at, position, {Touch, Touch},
+                                 std::move(onClick));
   ui::label(b.object(), "Caption", caption, ui::type::Small * 0.8f, true, Center, {0, -29}, {Touch, 20});
   return b;
 }
 
 // [Section] HUD
 
-struct HudButtons {
-  engine::Button* pause = nullptr;
-  engine::Button* horn = nullptr;
-  engine::Button* siren = nullptr;
-  engine::Button* driveType = nullptr;
-  engine::Button* rearView = nullptr;
-  engine::Button* reset = nullptr;
-};
-
-HudButtons buildHud(engine::Engine& e, GameController& controller, GamePlayButtonHandler& handler, InLevelHud& out) {
+// The always-on layer: pause top-left, countdown top-centre, coins top-right (left of
+// the vehicle buttons' column).
+engine::Button& buildHudLayer(engine::Engine& e, GamePlayButtonHandler& handler, InLevelHud& out) {
   SceneObject& hud = ui::canvas(e, "InLevelHud", HudOrder);
   out.hud = &hud;
-  HudButtons buttons;
 
-  buttons.pause = &ui::button(hud, "PauseButton", "", ui::ButtonStyle::Round, TopLeft,
-                              {ui::SafeMargin, -ui::SafeMargin}, {Touch, Touch},
-                              onButtons(handler, &GamePlayButtonHandler::PauseBtnClicked));
-  pauseIcon(buttons.pause->object(), 44);
+  engine::Button& pause = ui::button(hud, "PauseButton", "", ui::ButtonStyle::Round, TopLeft,
+                                     {ui::SafeMargin, -ui::SafeMargin}, {Touch, Touch},
+                                     onButtons(handler, &GamePlayButtonHandler::PauseBtnClicked));
+  pauseIcon(pause.object(), 44);
 
   // Countdown: a slate pill with tabular digits; the hurry notice under it.
   SceneObject& clock = ui::box(hud, "Countdown", Top, {0, -ui::SafeMargin}, {220, 64});
@@ -154,23 +148,37 @@ HudButtons buildHud(engine::Engine& e, GameController& controller, GamePlayButto
   hurry.setActive(false);
   out.hurryNotice = &hurry;
 
-  // Coins, to the left of the button column.
   SceneObject& coins = ui::box(hud, "Coins", TopRight, {-(ui::SafeMargin + Step), -ui::SafeMargin}, {200, 64});
   ui::paint(coins, ui::colors::Slate, 32);
   ui::icon(coins, "CoinIcon", ui::Icon::Coin, 40, ui::colors::Amber, {-66, 0});
   engine::Text& amount =
       ui::label(coins, "CoinAmount", "0", ui::type::Body * 1.2f, true, Center, {22, 0}, {130, 64});
   coins.addComponent<CoinCounter>().amount = &amount;
+  return pause;
+}
 
-  // The vehicle buttons, top to bottom.
-  SceneObject& column = ui::box(hud, "VehicleButtons", TopRight, {-ui::SafeMargin, -ui::SafeMargin},
-                                {Touch, Touch + Step * 4});
-  buttons.horn = &vehicleButton(column, "HornButton", 0, "HORN", nullptr);
+struct VehicleButtons {
+  engine::Button* horn = nullptr;
+  engine::Button* siren = nullptr;
+  engine::Button* driveType = nullptr;
+  engine::Button* rearView = nullptr;
+  engine::Button* reset = nullptr;
+  engine::Button* gotIt = nullptr;
+};
+
+// The vehicle buttons. Horn, siren and drive type stand in a column on the right edge,
+// high enough to leave the pedals room below; rear view and reset sit in the top-left
+// row after the pause button, the rear view next to its mirror.
+VehicleButtons buildVehicleButtons(SceneObject& layer, GameController& controller, VehicleHud& out) {
+  VehicleButtons buttons;
+  SceneObject& column = ui::box(layer, "VehicleButtons", TopRight, {-ui::SafeMargin, -ui::SafeMargin},
+                                {Touch, Touch + Step * 2});
+  buttons.horn = &vehicleButton(column, "HornButton", TopRight, {0, 0}, "HORN", nullptr);
   ui::icon(buttons.horn->object(), "Icon", ui::Icon::Speaker, 46, ui::colors::White, {0, 10});
-  buttons.siren = &vehicleButton(column, "SirenButton", 1, "SIREN",
+  buttons.siren = &vehicleButton(column, "SirenButton", TopRight, {0, -Step}, "SIREN",
                                  onController(controller, &GameController::sirenLightbuttonPressed));
   sirenIcon(buttons.siren->object(), 46, {0, 10});
-  buttons.driveType = &vehicleButton(column, "DriveTypeButton", 2, "DRIVE",
+  buttons.driveType = &vehicleButton(column, "DriveTypeButton", TopRight, {0, -2 * Step}, "DRIVE",
                                      onController(controller, &GameController::WheelDriveWrapper));
   ui::icon(buttons.driveType->object(), "Icon", ui::Icon::Wheel, 40, ui::colors::White, {-12, 12});
   // One badge per drive type, in the controller's order front, rear, all-wheel; the
@@ -185,15 +193,19 @@ HudButtons buildHud(engine::Engine& e, GameController& controller, GamePlayButto
     badge.setActive(k == 0);
     out.driveIndicators.push_back(&badge);
   }
-  buttons.rearView = &vehicleButton(column, "RearViewButton", 3, "MIRROR",
+
+  SceneObject& row = ui::box(layer, "ViewButtons", TopLeft, {ui::SafeMargin + Step, -ui::SafeMargin},
+                             {Touch + Step, Touch});
+  buttons.rearView = &vehicleButton(row, "RearViewButton", TopLeft, {0, 0}, "MIRROR",
                                     onController(controller, &GameController::ToggleRearCamera));
   mirrorIcon(buttons.rearView->object(), 46, {0, 10});
-  buttons.reset = &vehicleButton(column, "ResetButton", 4, "RESET", onController(controller, &GameController::resetCar));
+  buttons.reset = &vehicleButton(row, "ResetButton", TopLeft, {Step, 0}, "RESET",
+                                 onController(controller, &GameController::resetCar));
   resetIcon(buttons.reset->object(), 46, {0, 10});
 
   // The horn sounds while its button is held.
   SceneObject& hornObject = buttons.horn->object();
-  loopingSource(e, hornObject, "horn");
+  loopingSource(layer.world().engine(), hornObject, "horn");
   auto& horn = hornObject.addComponent<HornHandler>();
   auto& hold = hornObject.addComponent<HoldButton>();
   engine::Ref<HornHandler> hornRef(&horn);
@@ -217,18 +229,11 @@ SceneObject& modal(engine::Engine& e, const std::string& name, int order, Vec2 c
   return root;
 }
 
-struct MenuButtons {
-  engine::Button* resume = nullptr;
-  engine::Button* gotIt = nullptr;
-  engine::Button* start = nullptr;
-};
-
-void buildPauseMenu(engine::Engine& e, GameController& controller, GamePlayButtonHandler& handler, InLevelHud& out,
-                    MenuButtons& menu) {
+void buildPauseMenu(engine::Engine& e, GameController& controller, GamePlayButtonHandler& handler, InLevelHud& out) {
   SceneObject* card = nullptr;
   out.pauseMenu = &modal(e, "PauseMenu", MenuOrder, {720, 540}, "Paused", card);
-  menu.resume = &ui::button(*card, "ResumeButton", "Resume", ui::ButtonStyle::Primary, Top, {0, -120}, WideButton,
-                            onButtons(handler, &GamePlayButtonHandler::ResumeBtnClicked));
+  ui::button(*card, "ResumeButton", "Resume", ui::ButtonStyle::Primary, Top, {0, -120}, WideButton,
+             onButtons(handler, &GamePlayButtonHandler::ResumeBtnClicked));
   ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Secondary, Top, {-106, -240}, HalfButton,
              onButtons(handler, &GamePlayButtonHandler::RestartBtnClicked));
   ui::button(*card, "HomeButton", "Home", ui::ButtonStyle::Secondary, Top, {106, -240}, HalfButton,
@@ -282,7 +287,20 @@ void buildFailedScreen(engine::Engine& e, GamePlayButtonHandler& handler, InLeve
              onButtons(handler, &GamePlayButtonHandler::BackToHomeBtnClicked));
 }
 
-void buildKeyScreen(engine::Engine& e, InLevelHud& out, MenuButtons& menu) {
+void buildObjectiveDialog(engine::Engine& e, InLevelHud& out) {
+  SceneObject* card = nullptr;
+  out.objectiveDialog = &modal(e, "ObjectiveDialog", DialogOrder, {720, 380}, "Objective", card);
+  engine::Text& text = ui::label(*card, "ObjectiveText", "", ui::type::Body, false, Top, {0, -120}, {640, 110});
+  out.objectiveText = &text.object();
+  auto& disabler = out.objectiveDialog->addComponent<ObjectiveScreenDisabler>();
+  disabler.ObjectiveScreen = out.objectiveDialog;
+  engine::Ref<ObjectiveScreenDisabler> target(&disabler);
+  ui::button(*card, "StartButton", "Start", ui::ButtonStyle::Primary, Top, {0, -256}, WideButton, [target] {
+    if (ObjectiveScreenDisabler* d = target.get()) d->OnStartButtonClicked();
+  });
+}
+
+engine::Button& buildKeyScreen(engine::Engine& e, VehicleHud& out) {
   SceneObject* card = nullptr;
   out.keyScreen = &modal(e, "KeyScreen", DialogOrder, {820, 470}, "Controls", card);
   auto& disabler = e.world().createObject("GameplayKeyDisabler").addComponent<GameplayKeyDisabler>();
@@ -295,21 +313,8 @@ void buildKeyScreen(engine::Engine& e, InLevelHud& out, MenuButtons& menu) {
     ui::label(*card, fmt::format("Line{}", k + 1), lines[k], ui::type::Body, false, Top, {0, -110.0f - 46.0f * k},
               {740, 40});
   engine::Ref<GameplayKeyDisabler> target(&disabler);
-  menu.gotIt = &ui::button(*card, "GotItButton", "Got it", ui::ButtonStyle::Primary, Top, {0, -334}, WideButton, [target] {
+  return ui::button(*card, "GotItButton", "Got it", ui::ButtonStyle::Primary, Top, {0, -334}, WideButton, [target] {
     if (GameplayKeyDisabler* d = target.get()) d->DisbletheKeyScreen();
-  });
-}
-
-void buildObjectiveDialog(engine::Engine& e, InLevelHud& out, MenuButtons& menu) {
-  SceneObject* card = nullptr;
-  out.objectiveDialog = &modal(e, "ObjectiveDialog", DialogOrder, {720, 380}, "Objective", card);
-  engine::Text& text = ui::label(*card, "ObjectiveText", "", ui::type::Body, false, Top, {0, -120}, {640, 110});
-  out.objectiveText = &text.object();
-  auto& disabler = out.objectiveDialog->addComponent<ObjectiveScreenDisabler>();
-  disabler.ObjectiveScreen = out.objectiveDialog;
-  engine::Ref<ObjectiveScreenDisabler> target(&disabler);
-  menu.start = &ui::button(*card, "StartButton", "Start", ui::ButtonStyle::Primary, Top, {0, -256}, WideButton, [target] {
-    if (ObjectiveScreenDisabler* d = target.get()) d->OnStartButtonClicked();
   });
 }
 
@@ -324,7 +329,9 @@ engine::RenderTexture& rearViewTexture(engine::Engine& e, int n) {
   return *graphics.createRenderTexture(name, RearViewWidthPx, RearViewHeightPx);
 }
 
-void buildRearViews(engine::Engine& e, const std::vector<RearViewPlacement>& placements, InLevelHud& out) {
+// Each mirror hangs under the top-left row of buttons.
+void buildRearViews(engine::Engine& e, SceneObject& layer, const std::vector<RearViewPlacement>& placements,
+                    VehicleHud& out) {
   for (size_t n = 0; n < placements.size(); ++n) {
     engine::RenderTexture& texture = rearViewTexture(e, static_cast<int>(n));
 
@@ -340,7 +347,8 @@ void buildRearViews(engine::Engine& e, const std::vector<RearViewPlacement>& pla
     cameraObject.setActive(false);
     out.rearCameras.push_back(&cameraObject);
 
-    SceneObject& surface = ui::box(*out.hud, fmt::format("RearViewSurface{}", n), Top, {0, -176}, RearViewSize);
+    SceneObject& surface = ui::box(layer, fmt::format("RearViewSurface{}", n), TopLeft,
+                                   {ui::SafeMargin, -(ui::SafeMargin + Step)}, RearViewSize);
     engine::Image& frame = ui::paint(surface, ui::colors::SlateDeep, ui::CardRadius);
     frame.raycastTarget = false;
     engine::Image& picture = ui::shape(surface, "Picture", Center, {0, 0}, RearViewSize - Vec2{12, 12},
@@ -353,31 +361,65 @@ void buildRearViews(engine::Engine& e, const std::vector<RearViewPlacement>& pla
 
 // [Section] Shortcuts
 
-void buildShortcuts(engine::Engine& e, const HudButtons& hud, const MenuButtons& menu, const InLevelHud& out) {
+engine::Selectable* controlNamed(engine::Engine& e, SceneObject* under, const char* name) {
+  if (!under) {
+    SceneObject* o = e.world().find(name);
+    return o ? o->getComponent<engine::Selectable>() : nullptr;
+  }
+  for (engine::Selectable* c : under->getComponentsInChildren<engine::Selectable>(true))
+    if (c->object().name() == name) return c;
+  return nullptr;
+}
+
+void buildShortcuts(engine::Engine& e, GameController& controller, GamePlayButtonHandler& handler,
+                    const VehicleButtons& vehicle, const VehicleHud& out) {
   auto& shortcuts = e.world().createObject("HudShortcuts").addComponent<HudShortcuts>();
   using Controls = std::vector<engine::Ref<engine::Selectable>>;
   // The back key closes whichever card is open, else pauses.
   shortcuts.presses.push_back({{"Escape", "AC Back", gamepad::Start},
-                               Controls{menu.resume, menu.gotIt, menu.start, hud.pause}});
-  shortcuts.presses.push_back({{"L"}, Controls{hud.siren}});
-  shortcuts.presses.push_back({{"T"}, Controls{hud.driveType}});
-  shortcuts.presses.push_back({{"V"}, Controls{hud.rearView}});
-  shortcuts.presses.push_back({{"R"}, Controls{hud.reset}});
-  engine::Ref<HornHandler> horn(hud.horn->object().getComponent<HornHandler>());
+                               Controls{controlNamed(e, handler.pauseScreen.get(), "ResumeButton"), vehicle.gotIt,
+                                        controlNamed(e, controller.objectiveScreen.get(), "StartButton"),
+                                        controlNamed(e, nullptr, "PauseButton")}});
+  shortcuts.presses.push_back({{"L"}, Controls{vehicle.siren}});
+  shortcuts.presses.push_back({{"T"}, Controls{vehicle.driveType}});
+  shortcuts.presses.push_back({{"V"}, Controls{vehicle.rearView}});
+  shortcuts.presses.push_back({{"R"}, Controls{vehicle.reset}});
+  engine::Ref<HornHandler> horn(vehicle.horn->object().getComponent<HornHandler>());
   shortcuts.holds.push_back({{"H"},
-                             hud.horn,
+                             vehicle.horn,
                              [horn] {
                                if (HornHandler* h = horn.get()) h->PlayHornSound();
                              },
                              [horn] {
                                if (HornHandler* h = horn.get()) h->StopHornSound();
                              }});
-  shortcuts.modalScreens = {out.pauseMenu, out.completeScreen, out.failedScreen, out.keyScreen, out.objectiveDialog};
+  shortcuts.modalScreens = {handler.pauseScreen, controller.gameCompleteScreen, controller.gameFailedScreen,
+                            out.keyScreen, controller.objectiveScreen};
 }
 
 }  // namespace
 
-// [Section] Entry point
+// [Section] Entry points
+
+VehicleHud buildVehicleHud(engine::Engine& e, GameController& controller, GamePlayButtonHandler& handler,
+                           const std::vector<RearViewPlacement>& rearViews) {
+  VehicleHud out;
+  SceneObject& layer = ui::canvas(e, "VehicleHud", HudOrder);
+  out.layer = &layer;
+  VehicleButtons buttons = buildVehicleButtons(layer, controller, out);
+  buildRearViews(e, layer, rearViews, out);
+  buttons.gotIt = &buildKeyScreen(e, out);
+  buildShortcuts(e, controller, handler, buttons, out);
+
+  SceneObject& siren = e.world().createObject("SirenSound");
+  engine::AudioSource& sirenSound = loopingSource(e, siren, "siren");
+
+  controller.WheelTypeToggles.assign(out.driveIndicators.begin(), out.driveIndicators.end());
+  controller.RearCameras.assign(out.rearCameras.begin(), out.rearCameras.end());
+  controller.RearCameraPlanners.assign(out.rearViewSurfaces.begin(), out.rearViewSurfaces.end());
+  controller.sirenAudio = &sirenSound;
+  return out;
+}
 
 InLevelHud buildInLevelHud(engine::Engine& e, GameController& controller,
                            const std::vector<RearViewPlacement>& rearViews) {
@@ -387,32 +429,21 @@ InLevelHud buildInLevelHud(engine::Engine& e, GameController& controller,
   // Pausing needs the run's time-scale holder; a scene started on its own has none yet.
   if (!GameSettings::Instance) world.createObject("GameSettings").addComponent<GameSettings>();
 
-  auto& handlerObject = world.createObject("GamePlayButtonHandler");
-  auto& handler = handlerObject.addComponent<GamePlayButtonHandler>();
+  auto& handler = world.createObject("GamePlayButtonHandler").addComponent<GamePlayButtonHandler>();
   out.buttons = &handler;
 
-  const HudButtons hud = buildHud(e, controller, handler, out);
-  MenuButtons menu;
-  buildPauseMenu(e, controller, handler, out, menu);
+  buildHudLayer(e, handler, out);
+  buildPauseMenu(e, controller, handler, out);
   buildCompleteScreen(e, handler, out);
   buildFailedScreen(e, handler, out);
-  buildKeyScreen(e, out, menu);
-  buildObjectiveDialog(e, out, menu);
-  buildRearViews(e, rearViews, out);
-  buildShortcuts(e, hud, menu, out);
+  buildObjectiveDialog(e, out);
   handler.pauseScreen = out.pauseMenu;
-
-  SceneObject& siren = world.createObject("SirenSound");
-  engine::AudioSource& sirenSound = loopingSource(e, siren, "siren");
-
   controller.gameCompleteScreen = out.completeScreen;
   controller.gameFailedScreen = out.failedScreen;
   controller.objectiveScreen = out.objectiveDialog;
   controller.ObjectiveText = out.objectiveText;
-  controller.WheelTypeToggles.assign(out.driveIndicators.begin(), out.driveIndicators.end());
-  controller.RearCameras.assign(out.rearCameras.begin(), out.rearCameras.end());
-  controller.RearCameraPlanners.assign(out.rearViewSurfaces.begin(), out.rearViewSurfaces.end());
-  controller.sirenAudio = &sirenSound;
+
+  out.vehicle = buildVehicleHud(e, controller, handler, rearViews);
   return out;
 }
 

@@ -1,9 +1,14 @@
 #pragma once
-// The gameplay scene's in-level interface beyond the driving controls: the HUD (pause,
-// coins, countdown, rear-view mirror, the column of vehicle buttons), the pause menu,
-// the completion and failure screens, the key screen and the objective dialog, the
-// rear-view cameras, and the keyboard and controller shortcuts. The gameplay scene's
-// builder calls buildInLevelHud once, after it has made the level controller.
+// The gameplay scene's in-level interface beyond the driving controls.
+//
+// buildVehicleHud adds the vehicle's own part to screens the scene already has: the
+// vehicle buttons (horn, siren, drive type with its indicators on the right edge; rear
+// view and reset beside the pause button), the rear-view mirrors and their cameras, the
+// key screen, the siren sound, and the keyboard and controller shortcuts.
+// buildInLevelHud makes the whole interface: the HUD layer (pause, countdown, coins),
+// the pause menu with the cross-promotion tiles, the completion and failure screens,
+// the objective dialog, and then the vehicle part. The gameplay scene's builder calls
+// one of them once, after it has made the level controller.
 
 #include <vector>
 
@@ -18,31 +23,42 @@ namespace offroad {
 class GameController;
 class GamePlayButtonHandler;
 
-// Where each rear-view camera sits on its vehicle, by vehicle number.
+// Where a rear-view camera sits on its vehicle, by vehicle number.
 struct RearViewPlacement {
   float heightUnits = 2.0f;  // above the vehicle's origin
   float backUnits = 1.0f;    // behind it
 };
 
+struct VehicleHud {
+  engine::SceneObject* layer = nullptr;      // the canvas of the vehicle buttons and mirrors
+  engine::SceneObject* keyScreen = nullptr;
+  std::vector<engine::SceneObject*> driveIndicators;   // front, rear, all-wheel
+  std::vector<engine::SceneObject*> rearCameras;       // by vehicle number
+  std::vector<engine::SceneObject*> rearViewSurfaces;  // by vehicle number
+};
+
 struct InLevelHud {
-  engine::SceneObject* hud = nullptr;  // the always-on layer
+  engine::SceneObject* hud = nullptr;  // the always-on layer: pause, countdown, coins
   engine::SceneObject* pauseMenu = nullptr;
   engine::SceneObject* completeScreen = nullptr;
   engine::SceneObject* failedScreen = nullptr;
-  engine::SceneObject* keyScreen = nullptr;
   engine::SceneObject* objectiveDialog = nullptr;
   engine::SceneObject* objectiveText = nullptr;  // carries the dialog's Text
   engine::Text* countdownText = nullptr;          // for the countdown's display
   engine::SceneObject* hurryNotice = nullptr;     // for the countdown's hurry notice
-  std::vector<engine::SceneObject*> driveIndicators;  // front, rear, all-wheel
-  std::vector<engine::SceneObject*> rearCameras;      // by vehicle number
-  std::vector<engine::SceneObject*> rearViewSurfaces;  // by vehicle number
   GamePlayButtonHandler* buttons = nullptr;
+  VehicleHud vehicle;
 };
 
-// Builds the interface and fills the controller's screen, indicator, rear-view and
-// siren-sound fields with it. The buttons reach the controller through a handle, so
-// they do nothing once it is gone. One rear view per entry of `rearViews`.
+// The vehicle part, wired into the controller's indicator, rear-view and siren-sound
+// fields. The shortcuts treat the screens already in the controller and in `buttons`
+// (pause menu, end screens, objective dialog) as modal, and press the scene's
+// "PauseButton", "ResumeButton" and "StartButton" on the back key. Buttons reach the
+// controller through a handle, so they do nothing once it is gone.
+VehicleHud buildVehicleHud(engine::Engine& engine, GameController& controller, GamePlayButtonHandler& buttons,
+                           const std::vector<RearViewPlacement>& rearViews);
+
+// The whole interface, wired into the controller's screen fields as well.
 InLevelHud buildInLevelHud(engine::Engine& engine, GameController& controller,
                            const std::vector<RearViewPlacement>& rearViews);
 

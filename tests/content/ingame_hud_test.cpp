@@ -11,6 +11,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "content/menu_widgets.h"
 #include "gameplay/game_play_button_handler.h"
 #include "platform/ui/ui_system.h"
 #include "support/level_scene.h"
@@ -55,14 +56,20 @@ class InLevelHudTest : public testing::LevelSceneTest {
 TEST_F(InLevelHudTest, EveryScreenHasTouchSizedTargetsSpacedApartAndClearOfTheEdges) {
   buildHud();
   setUp();
-  std::vector<engine::SceneObject*> screens = {hud.hud, hud.pauseMenu, hud.completeScreen, hud.failedScreen,
-                                               hud.keyScreen, hud.objectiveDialog};
-  for (engine::SceneObject* screen : screens) {
-    SCOPED_TRACE(screen->name());
-    screen->setActive(true);
+  // Each entry: layers shown together.
+  const std::vector<std::vector<engine::SceneObject*>> screens = {
+      {hud.hud, hud.vehicle.layer}, {hud.pauseMenu},        {hud.completeScreen},
+      {hud.failedScreen},           {hud.vehicle.keyScreen}, {hud.objectiveDialog}};
+  for (const auto& layers : screens) {
+    SCOPED_TRACE(layers.front()->name());
+    std::vector<engine::Selectable*> controls;
+    for (engine::SceneObject* layer : layers) {
+      layer->setActive(true);
+      for (engine::Selectable* c : controlsUnder(*layer)) controls.push_back(c);
+    }
     std::vector<engine::ScreenRect> rects;
     std::set<std::string> names;
-    for (engine::Selectable* control : controlsUnder(*screen)) {
+    for (engine::Selectable* control : controls) {
       const std::string& name = control->object().name();
       SCOPED_TRACE(name);
       EXPECT_TRUE(names.insert(name).second) << "names are unique within a screen";
@@ -100,7 +107,7 @@ TEST_F(InLevelHudTest, FillsTheControllersScreensIndicatorsRearViewsAndSirenSoun
   EXPECT_EQ(hud.buttons->pauseScreen.get(), hud.pauseMenu);
 
   setUp();
-  EXPECT_TRUE(hud.keyScreen->activeSelf()) << "the key screen opens with the level";
+  EXPECT_TRUE(hud.vehicle.keyScreen->activeSelf()) << "the key screen opens with the level";
   EXPECT_FALSE(hud.objectiveDialog->activeSelf());
   EXPECT_FALSE(hud.pauseMenu->activeSelf());
   EXPECT_FALSE(hud.completeScreen->activeSelf());
@@ -111,7 +118,7 @@ TEST_F(InLevelHudTest, TappingPauseSlowsTheGameAndTheBackKeyResumes) {
   buildHud();
   setUp();
   tapKey("Escape");  // closes the key screen first
-  EXPECT_FALSE(hud.keyScreen->activeSelf());
+  EXPECT_FALSE(hud.vehicle.keyScreen->activeSelf());
   const engine::Vec2 pause = rectOf(*engine().world().find("PauseButton")).center();
   tapAt(pause);
   EXPECT_TRUE(hud.pauseMenu->activeSelf());
@@ -126,14 +133,14 @@ TEST_F(InLevelHudTest, TappingPauseSlowsTheGameAndTheBackKeyResumes) {
 TEST_F(InLevelHudTest, VehicleShortcutsWorkTheControllersButtons) {
   buildHud();
   setUp();
-  hud.keyScreen->setActive(false);
+  hud.vehicle.keyScreen->setActive(false);
   tapKey("T");
-  EXPECT_FALSE(hud.driveIndicators[0]->activeSelf());
-  EXPECT_TRUE(hud.driveIndicators[1]->activeSelf()) << "first press: rear-wheel drive";
+  EXPECT_FALSE(hud.vehicle.driveIndicators[0]->activeSelf());
+  EXPECT_TRUE(hud.vehicle.driveIndicators[1]->activeSelf()) << "first press: rear-wheel drive";
   tapKey("V");
   EXPECT_TRUE(controller->rearcameratoggle);
-  EXPECT_TRUE(hud.rearViewSurfaces[0]->activeSelf());
-  EXPECT_TRUE(hud.rearCameras[0]->activeSelf());
+  EXPECT_TRUE(hud.vehicle.rearViewSurfaces[0]->activeSelf());
+  EXPECT_TRUE(hud.vehicle.rearCameras[0]->activeSelf());
   tapKey("L");
   EXPECT_TRUE(controller->isSirenLight);
   const float before = vehicle()->transform().position().y;
@@ -148,6 +155,34 @@ TEST_F(InLevelHudTest, VehicleShortcutsWorkTheControllersButtons) {
   engine().input().setKey("H", false);
   runFrames(1);
   EXPECT_FALSE(horn->isPlaying());
+}
+
+TEST_F(InLevelHudTest, VehiclePartJoinsScreensTheSceneMadeItself) {
+  build();
+  // The scene's own pause button and pause menu, as another builder might make them.
+  engine::SceneObject& ownHud = ui::canvas(engine(), "OwnHud", 10);
+  auto& handler = world().createObject("Buttons").addComponent<GamePlayButtonHandler>();
+  ui::button(ownHud, "PauseButton", "II", ui::ButtonStyle::Round, ui::anchor::TopLeft, {40, -40}, {96, 96},
+             [&handler] { handler.PauseBtnClicked(); });
+  engine::SceneObject& ownMenu = ui::canvas(engine(), "OwnPauseMenu", 40);
+  ui::button(ownMenu, "ResumeButton", "Resume", ui::ButtonStyle::Primary, ui::anchor::Center, {0, 0}, {300, 96},
+             [&handler] { handler.ResumeBtnClicked(); });
+  ownMenu.setActive(false);
+  handler.pauseScreen = &ownMenu;
+
+  VehicleHud vehicleHud = buildVehicleHud(engine(), *controller, handler, {{}});
+  EXPECT_EQ(controller->WheelTypeToggles.size(), 3u);
+  EXPECT_EQ(controller->RearCameras.size(), 1u);
+  setUp();
+  vehicleHud.keyScreen->setActive(false);
+  tapKey("Escape");
+  EXPECT_TRUE(ownMenu.activeSelf()) << "the back key pressed the scene's pause button";
+  tapKey("T");
+  EXPECT_EQ(controller->WheeltypetoggleVal, 2) << "the scene's pause menu counts as modal";
+  tapKey("Escape");
+  EXPECT_FALSE(ownMenu.activeSelf());
+  tapKey("T");
+  EXPECT_EQ(controller->WheeltypetoggleVal, 3);
 }
 
 TEST_F(InLevelHudTest, FailureScreenSaysWhyTheLevelFailed) {
