@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/physics/bullet_bridge.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
@@ -249,7 +251,12 @@ struct PhysicsWorld::Impl {
   void rebuildCompound(BodyRecord& b) {
     world.removeRigidBody(b.rb.get());
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
-    const btTransform toBody = bodyPose(b).inverse();
+    // The object's pose is current here (bodies wrote theirs back after the last step);
+    // taking it again also moves the body's frame when its centre of mass moved.
+    const btTransform pose = bodyPose(b);
+    b.rb->setWorldTransform(pose);
+    if (b.dynamic()) b.rb->setInterpolationWorldTransform(pose);
+    const btTransform toBody = pose.inverse();
     const SceneObject& bodyObject = b.rigidBody->object();
     for (ColliderRecord* r : b.solids) {
       compound->addChildShape(toBody * colliderPose(*r), r->shape->shape.get());
@@ -692,28 +699,84 @@ namespace {
 
 struct LineCastCallback : btCollisionWorld::RayResultCallback {
   LineCastCallback(const Vec3& from, const Vec3& to, uint32_t mask, const BodyRecord* ignore)
-      : m_from(from), m_to(to), m_mask(mask), m_ignore(ignore) {}
+      : m_from(from), m_to(to), m_mask(mask), m_ignore(ignore) {
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o->getUserIndex() == detail::OwnerBody) return o->getUserPointer() != m_ignore;
     if (o->getUserIndex() != detail::OwnerCollider) return false;
-    const auto* r = static_cast<const ColliderRecord*>(o->getUserPointer());
-    return !r->trigger && !(m_ignore && r->body == m_ignore);
+    auto* r = static_cast<ColliderRecord*>(o->getUserPointer());
+    if (r->trigger || (m_ignore && r->body == m_ignore)) return false;
+    // Bullet's convex ray tests lose their way on large boxes (a ground slab a few
+    // hundred metres long misses rays near its far end), so static boxes get an
+    // exact test here instead.
+    if (o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      // Bullet hands the callback over as const; the callback itself is ours and not.
+      const_cast<LineCastCallback*>(this)->castBox(*r, *o);
+      return false;
+    }
+    return true;
+  }
+
+  bool accepts(const ColliderRecord& r) const {
+    const Collider& c = *r.collider;
+    if (!(m_mask & layerBit(c.object().layer()))) return false;
+    return !c.object().isMarkedForRemoval() && !c.containsPoint(m_from);
+  }
+
+  void record(ColliderRecord* r, const btCollisionObject* o, btScalar fraction, const btVector3& normal) {
+    m_closestHitFraction = fraction;
+    m_collisionObject = o;
+    m_hit = r;
+    m_normal = normal;
+  }
+
+  // Slab test of the segment against the box in the box's own frame.
+  void castBox(ColliderRecord& r, const btCollisionObject& o) {
+    if (!accepts(r)) return;
+    const auto* box = static_cast<const btBoxShape*>(o.getCollisionShape());
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    const btTransform inv = o.getWorldTransform().inverse();
+    const btVector3 a = inv * toBt(m_from);
+    const btVector3 d = inv * toBt(m_to) - a;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (std::abs(d[i]) < 1e-9f) {
+        if (std::abs(a[i]) > half[i]) return;
+        continue;
+      }
+      btScalar t0 = (-half[i] - a[i]) / d[i];
+      btScalar t1 = (half[i] - a[i]) / d[i];
+      btScalar s = -1;
+      if (t0 > t1) {
+        std::swap(t0, t1);
+        s = 1;
+      }
+      if (t0 > enter) {
+        enter = t0;
+        axis = i;
+        side = s;
+      }
+      leave = std::min(leave, t1);
+      if (enter > leave) return;
+    }
+    if (axis < 0 || enter >= m_closestHitFraction) return;
+    btVector3 n(0, 0, 0);
+    n[axis] = side;
+    record(&r, &o, enter, o.getWorldTransform().getBasis() * n);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& hit, bool normalInWorldSpace) override {
     const int child = hit.m_localShapeInfo ? hit.m_localShapeInfo->m_triangleIndex : -1;
     ColliderRecord* r = detail::resolveCollider(hit.m_collisionObject, child);
-    if (!r || r->trigger || hit.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    const Collider& c = *r->collider;
-    if (!(m_mask & layerBit(c.object().layer()))) return m_closestHitFraction;
-    if (c.object().isMarkedForRemoval() || c.containsPoint(m_from)) return m_closestHitFraction;
-    m_closestHitFraction = hit.m_hitFraction;
-    m_collisionObject = hit.m_collisionObject;
-    m_hit = r;
-    m_normal = normalInWorldSpace ? hit.m_hitNormalLocal
-                                  : hit.m_collisionObject->getWorldTransform().getBasis() * hit.m_hitNormalLocal;
+    if (!r || r->trigger || hit.m_hitFraction >= m_closestHitFraction || !accepts(*r)) return m_closestHitFraction;
+    record(r, hit.m_collisionObject, hit.m_hitFraction,
+           normalInWorldSpace ? hit.m_hitNormalLocal
+                              : hit.m_collisionObject->getWorldTransform().getBasis() * hit.m_hitNormalLocal);
     return m_closestHitFraction;
   }
 

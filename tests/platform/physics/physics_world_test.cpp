@@ -447,3 +447,23 @@ TEST(PhysicsWorld, CollidersWithoutAPhysicsWorldAreReported) {
   e.world().createObject("Lonely").addComponent<BoxCollider>();
   EXPECT_EQ(sink->count("no physics world"), 1u);
 }
+
+TEST(PhysicsWorld, LineCastsMeetLargeBoxesAndTurnedBoxesExactly) {
+  PhysicsScene s;
+  s.staticBox("Slab", {0, -0.5f, 0}, {6000, 1, 6000});
+  auto& turned = s.staticBox("Turned", {0, 5, 100}, {2, 2, 2});
+  turned.transform().setEulerAngles({0, 45, 0});
+  s.steps(1);
+  for (float z : {0.0f, 700.0f, 2500.0f, -2990.0f}) {
+    SCOPED_TRACE(z);
+    auto hit = s.physics.lineCast({3, 1, z}, {3, -1, z});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(hit->normal.y, 1.0f, 1e-5f);
+  }
+  // Along the diagonal of a box turned 45 degrees: its corner is sqrt(2) from the centre.
+  auto hit = s.physics.lineCast({0, 5, 90}, {0, 5, 110});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 10.0f - std::sqrt(2.0f), 1e-3f);
+  EXPECT_EQ(hit->object->name(), "Turned");
+}
