@@ -7,6 +7,7 @@ namespace engine {
 Input::Input() {
   bindAxis("Horizontal", {{"Left", "Right"}, {"A", "D"}});
   bindAxis("Vertical", {{"Down", "Up"}, {"S", "W"}});
+  bindAxis("Handbrake", {{"", "Space"}});
 }
 
 float Input::axis(std::string_view name) const {

@@ -56,7 +56,8 @@ class Input {
   // Pointer axes: motion in pixels times this factor.
   void setPointerSensitivity(float s) { m_sensitivity = s; }
 
-  // Key-to-axis bindings; defaults cover Horizontal and Vertical with arrows and WASD.
+  // Key-to-axis bindings; defaults cover Horizontal and Vertical with arrows and WASD,
+  // and Handbrake with Space.
   struct AxisBinding {
     std::string negative;
     std::string positive;

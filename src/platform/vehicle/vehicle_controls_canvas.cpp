@@ -1,0 +1,190 @@
+#include "platform/vehicle/vehicle_controls_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/engine.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/screen_pointers.h"
+#include "platform/vehicle/vehicle_controls.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float IdleAlpha = 0.65f;
+constexpr int SearchEveryFrames = 15;
+
+SceneObject& element(World& world, SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size,
+                     const char* sprite) {
+  SceneObject& o = world.createObject(name, &parent);
+  auto& r = o.addComponent<UiRect>();
+  r.anchorMin = r.anchorMax = anchor;
+  r.anchoredPosition = pos;
+  r.sizeDelta = size;
+  if (sprite) {
+    auto& img = o.addComponent<Image>();
+    img.sprite = sprite;
+    img.color = Color(1, 1, 1, IdleAlpha);
+  }
+  return o;
+}
+
+SceneObject& stretched(World& world, SceneObject& parent, const char* name) {
+  SceneObject& o = world.createObject(name, &parent);
+  auto& r = o.addComponent<UiRect>();
+  r.anchorMin = {0, 0};
+  r.anchorMax = {1, 1};
+  r.sizeDelta = {0, 0};
+  return o;
+}
+
+float wrap180(float deg) {
+  while (deg > 180) deg -= 360;
+  while (deg < -180) deg += 360;
+  return deg;
+}
+
+}  // namespace
+
+VehicleControlsCanvas& VehicleControlsCanvas::create(World& world, SceneObject* parent) {
+  SceneObject& root = parent ? stretched(world, *parent, "VehicleCanvas") : world.createObject("VehicleCanvas");
+  if (!parent) {
+    auto& r = root.addComponent<UiRect>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.sizeDelta = {0, 0};
+  }
+  root.addComponent<Canvas>().sortOrder = 10;
+  SceneObject& wheelSet = stretched(world, root, "SteeringWheel");
+  SceneObject& wheelObject = element(world, wheelSet, "Wheel", {0, 0}, {200, 190}, {270, 270}, "steering_wheel");
+  SceneObject& arrows = stretched(world, root, "Arrows");
+  SceneObject& left = element(world, arrows, "Left", {0, 0}, {115, 120}, {160, 160}, "arrow_left");
+  SceneObject& right = element(world, arrows, "Right", {0, 0}, {300, 120}, {160, 160}, "arrow_right");
+  SceneObject& pedals = stretched(world, root, "Pedals");
+  SceneObject& brake = element(world, pedals, "Brake", {1, 0}, {-330, 130}, {130, 200}, "pedal_brake");
+  SceneObject& throttle = element(world, pedals, "Throttle", {1, 0}, {-150, 150}, {130, 240}, "pedal_throttle");
+  SceneObject& handbrake = element(world, pedals, "Handbrake", {1, 0}, {-330, 320}, {130, 100}, "handbrake");
+  auto& c = root.addComponent<VehicleControlsCanvas>();
+  c.steeringWheelSet = &wheelSet;
+  c.arrowSet = &arrows;
+  c.wheel = &wheelObject;
+  c.leftArrow = &left;
+  c.rightArrow = &right;
+  c.brakePedal = &brake;
+  c.throttlePedal = &throttle;
+  c.handbrakeButton = &handbrake;
+  c.applyControlChoice();
+  return c;
+}
+
+void VehicleControlsCanvas::applyControlChoice() {
+  if (SceneObject* w = steeringWheelSet.get()) w->setActive(VehicleControls::useSteeringWheel);
+  if (SceneObject* a = arrowSet.get()) a->setActive(!VehicleControls::useSteeringWheel);
+}
+
+VehicleController* VehicleControlsCanvas::findTarget() {
+  if (VehicleController* v = target.get()) return v;
+  if (m_searchCooldown-- > 0) return nullptr;
+  m_searchCooldown = SearchEveryFrames;
+  target = world().findObjectOfType<VehicleController>();
+  return target.get();
+}
+
+bool VehicleControlsCanvas::held(const Ref<SceneObject>& e) const {
+  const SceneObject* o = e.get();
+  if (!o || !o->activeInHierarchy() || m_pointers.empty()) return false;
+  const Application& app = engine().app();
+  const ScreenBox box = elementScreenBox(*o, app.screenWidth(), app.screenHeight());
+  return std::any_of(m_pointers.begin(), m_pointers.end(), [&](const ScreenPointer& p) { return box.contains(p.position); });
+}
+
+void VehicleControlsCanvas::tint(const Ref<SceneObject>& e, bool pressed) {
+  if (SceneObject* o = e.get())
+    if (auto* img = o->getComponent<Image>()) img->color.a = pressed ? 1.0f : IdleAlpha;
+}
+
+float VehicleControlsCanvas::readWheel(float dt) {
+  SceneObject* w = wheel.get();
+  const Application& app = engine().app();
+  const ScreenBox box = w ? elementScreenBox(*w, app.screenWidth(), app.screenHeight()) : ScreenBox{};
+  const Vec2 c = box.center();
+  const float radius = std::min(box.size().x, box.size().y) * 0.5f;
+  auto angleOf = [&](Vec2 p) { return std::atan2(p.y - c.y, p.x - c.x) * Rad2Deg; };  // clockwise on screen
+  const ScreenPointer* grabbed = nullptr;
+  if (m_grabbing)
+    for (const ScreenPointer& p : m_pointers)
+      if (p.id == m_grabId) grabbed = &p;
+  if (!grabbed) {
+    m_grabbing = false;
+    for (const ScreenPointer& p : m_pointers) {
+      if (radius > 0 && glm::length(p.position - c) <= radius) {
+        m_grabbing = true;
+        m_grabId = p.id;
+        m_lastAngle = angleOf(p.position);
+        grabbed = &p;
+        break;
+      }
+    }
+  }
+  if (grabbed) {
+    const float a = angleOf(grabbed->position);
+    // Turning past the centre of the wheel makes no sense; ignore the jump there.
+    if (glm::length(grabbed->position - c) > radius * 0.15f) m_wheelDeg += wrap180(a - m_lastAngle);
+    m_lastAngle = a;
+    m_wheelDeg = std::clamp(m_wheelDeg, -maxWheelDeg, maxWheelDeg);
+  } else {
+    const float back = wheelReturnDegPerSec * dt;
+    m_wheelDeg = std::abs(m_wheelDeg) <= back ? 0.0f : m_wheelDeg - std::copysign(back, m_wheelDeg);
+  }
+  if (w) w->transform().setLocalEulerAngles({0, 0, -m_wheelDeg});  // a y-up canvas turns clockwise by -z
+  return maxWheelDeg > 0 ? m_wheelDeg / maxWheelDeg : 0.0f;
+}
+
+float VehicleControlsCanvas::readArrows() const {
+  return (held(rightArrow) ? 1.0f : 0.0f) - (held(leftArrow) ? 1.0f : 0.0f);
+}
+
+void VehicleControlsCanvas::onUpdate() noexcept {
+  const Input& in = engine().input();
+  m_pointers = pointersDown(in);
+  const SceneObject* wheelSet = steeringWheelSet.get();
+  const SceneObject* arrows = arrowSet.get();
+  const bool wheelShown = wheelSet && wheelSet->activeInHierarchy();
+  const bool arrowsShown = arrows && arrows->activeInHierarchy();
+  const bool useWheel = wheelShown && (!arrowsShown || VehicleControls::useSteeringWheel);
+  const float dt = engine().time().unscaledDeltaTime();
+
+  DriverInput d;
+  float screenSteer = 0;
+  if (useWheel) {
+    screenSteer = readWheel(dt);
+  } else {
+    m_grabbing = false;
+    m_wheelDeg = 0;
+    if (arrowsShown) screenSteer = readArrows();
+  }
+  const bool brakeHeld = held(brakePedal), throttleHeld = held(throttlePedal), handHeld = held(handbrakeButton);
+  tint(brakePedal, brakeHeld);
+  tint(throttlePedal, throttleHeld);
+  tint(handbrakeButton, handHeld);
+  tint(leftArrow, arrowsShown && held(leftArrow));
+  tint(rightArrow, arrowsShown && held(rightArrow));
+
+  const float vertical = in.axis("Vertical");
+  d.steering = std::clamp(screenSteer + in.axis("Horizontal"), -1.0f, 1.0f);
+  d.throttle = std::clamp(std::max({throttleHeld ? 1.0f : 0.0f, vertical, in.axis("Throttle")}), 0.0f, 1.0f);
+  d.brake = std::clamp(std::max({brakeHeld ? 1.0f : 0.0f, -vertical, in.axis("Brake")}), 0.0f, 1.0f);
+  d.handbrake = handHeld || in.axis("Handbrake") > 0.5f;
+  m_last = d;
+  if (VehicleController* v = findTarget()) v->setDriverInput(d);
+}
+
+void VehicleControlsCanvas::onDisabled() noexcept {
+  m_last = DriverInput{};
+  m_grabbing = false;
+  m_wheelDeg = 0;
+  if (VehicleController* v = target.get()) v->setDriverInput(DriverInput{});
+}
+
+}  // namespace engine
