@@ -153,7 +153,7 @@ void buildHud(engine::Engine& e) {
     pedal.addComponent<engine::Button>();
   }
   const char* side[] = {"horn", "siren", "camera", "reset"};
-  for (int i = 0; i < 4; ++i) roundButton(e, canvas, side[i], side[i], {1, 0.5f}, {-40, 190.0f - i * 116}, 96);
+  for (int i = 0; i < 4; ++i) roundButton(e, canvas, side[i], side[i], {1, 0.5f}, {-40, 250.0f - i * 106}, 96);
 }
 
 void buildScene(engine::Engine& e) {
@@ -167,7 +167,7 @@ void buildScene(engine::Engine& e) {
   const engine::HeightField field = hills(256);
   engine::TerrainPalette palette;
   palette.highHeight = 30;
-  auto ground = paint(e, "Ground", {1, 1, 1, 1}, 0.05f);
+  auto ground = paint(e, "Ground", {1, 1, 1, 1}, 0);
   for (int cz = 0; cz < 4; ++cz)
     for (int cx = 0; cx < 4; ++cx) {
       auto& o = e.world().createObject("TerrainChunk");

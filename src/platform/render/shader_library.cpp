@@ -28,6 +28,8 @@ void main() {
 }
 )";
 
+// Runs for every background pixel, so it keeps to multiplications and square roots
+// (a software rasteriser pays dearly for pow).
 const char* const SkyFragment = R"(
 uniform vec4 _SkyColor;
 uniform vec4 _HorizonColor;
@@ -39,13 +41,14 @@ void main() {
   vec3 d = normalize(vDirection);
   vec3 c;
   if (d.y >= 0.0)
-    c = mix(_HorizonColor.rgb, _SkyColor.rgb, pow(d.y, 0.45));
+    c = mix(_HorizonColor.rgb, _SkyColor.rgb, sqrt(d.y));
   else
-    c = mix(_HorizonColor.rgb, _GroundColor.rgb, clamp(pow(-d.y, 0.35) * 1.2, 0.0, 1.0));
-  float cosAngle = dot(d, -uSunDirection);
+    c = mix(_HorizonColor.rgb, _GroundColor.rgb, min(sqrt(sqrt(-d.y)) * 1.2, 1.0));
+  float a = max(dot(d, -uSunDirection), 0.0);
   float size = radians(max(_SunSize, 0.01));
-  float disc = smoothstep(cos(size), cos(size * 0.7), cosAngle);
-  float glow = pow(max(cosAngle, 0.0), 48.0) * 0.35 + pow(max(cosAngle, 0.0), 6.0) * 0.12;
+  float disc = smoothstep(cos(size), cos(size * 0.7), a);
+  float a2 = a * a, a4 = a2 * a2, a8 = a4 * a4, a16 = a8 * a8, a32 = a16 * a16;
+  float glow = a32 * a16 * 0.35 + a4 * a2 * 0.12;
   c += uSunColor * (disc * 1.6 + glow) * step(-0.02, d.y);
   c *= _Tint.rgb * 2.0 * _Exposure;
   fragColor = vec4(c, 1.0);
