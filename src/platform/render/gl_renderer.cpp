@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -14,6 +15,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <stb_image_write.h>
 
 #include "platform/render/camera.h"
@@ -355,6 +357,8 @@ class GlRenderer final : public RenderSystem, public GuiBackend {
   void applyCull(CullFace cull);
   void applyBlend(const ShaderVariant& v);
   bool inGuiPass() const { return m_guiOpen; }
+  // Logs, once per character, text the fonts cannot draw (it shows as '?').
+  void reportMissingGlyphs(const std::string& text);
 
   Engine& m_engine;
   std::unique_ptr<GlContext> m_context;
@@ -384,6 +388,8 @@ class GlRenderer final : public RenderSystem, public GuiBackend {
   std::unordered_map<const Mesh*, GpuMesh> m_meshes;
   std::unordered_map<const Texture*, GpuTexture> m_textures;
   std::vector<std::string> m_reported;  // shader failures already logged
+  std::unordered_set<std::string> m_checkedTexts;
+  std::unordered_set<unsigned> m_missingGlyphs;
   uint64_t m_cameraStamp = 0;
   uint64_t m_frames = 0;
   GLuint m_currentTargetTexture = 0;  // colour texture being drawn into, never sampled meanwhile
@@ -481,7 +487,10 @@ void GlRenderer::initImgui() {
   style.WindowBorderSize = 0;
   style.FrameRounding = 4;
   style.Colors[ImGuiCol_CheckMark] = ImVec4(1.0f, 0.69f, 0.125f, 1);
-  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0};
+  // Latin-1, dashes and ellipsis, arrows, geometric triangles, stars and ticks; other
+  // characters draw as '?'.
+  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193, 0x25B2, 0x25C6,
+                                   0x2605, 0x2606, 0x2713, 0x2718, 0};
   struct Bake {
     const char* file;
     float size;
@@ -1185,7 +1194,28 @@ void GlRenderer::renderOverlays(Engine& engine) {
       GpuTexture* g = gpuTexture(t);
       return g->texture ? g->texture : g->target.color;
     };
-    for (const UiDrawItem& item : ui->drawList(engine)) paintUiItem(list, item, m_fonts, ids);
+    for (const UiDrawItem& item : ui->drawList(engine)) {
+      if (item.kind == UiDrawItem::Kind::Text) reportMissingGlyphs(item.text->text);
+      paintUiItem(list, item, m_fonts, ids);
+    }
+  }
+}
+
+void GlRenderer::reportMissingGlyphs(const std::string& text) {
+  if (m_checkedTexts.count(text)) return;
+  if (m_checkedTexts.size() > 4096) m_checkedTexts.clear();  // texts that change every frame
+  m_checkedTexts.insert(text);
+  ImFont* font = m_fonts.pick(30, false);
+  if (!font) return;
+  const char* p = text.c_str();
+  const char* end = p + text.size();
+  while (p < end) {
+    unsigned c = 0;
+    const int n = ImTextCharFromUtf8(&c, p, end);
+    if (n <= 0) break;
+    p += n;
+    if (c < 0x20 || font->FindGlyphNoFallback(static_cast<ImWchar>(c)) || !m_missingGlyphs.insert(c).second) continue;
+    m_engine.log().warning(fmt::format("render: no glyph for U+{:04X} in \"{}\"; it draws as '?'", c, text));
   }
 }
 

@@ -356,6 +356,17 @@ TEST_F(HeadlessFixture, EveryGeneratedSpriteDrawsInItsRectangle) {
   }
 }
 
+TEST_F(HeadlessFixture, CharactersTheFontsLackAreReportedOnce) {
+  auto sink = std::make_shared<engine::MemorySink>();
+  e.log().addSink(sink);
+  UiShot s = addCanvas(e);
+  auto& label = uiBox(e, *s.canvas, "Label", {0.5f, 0.5f}, {0, 0}, {400, 80});
+  label.addComponent<engine::Text>().text = "\xE2\x98\x85 5 \xE2\x9C\x93 \xE4\xB8\xAD";  // star, tick, a CJK sign
+  for (int i = 0; i < 3; ++i) e.runFrame();
+  EXPECT_EQ(sink->count("render: no glyph for U+4E2D"), 1u);
+  EXPECT_EQ(sink->count("render: no glyph"), 1u) << "stars and ticks are in the fonts";
+}
+
 TEST_F(HeadlessFixture, GradientsRunFromTheTopColourToTheBottomOne) {
   UiShot s = addCanvas(e);
   auto& sky = uiBox(e, *s.canvas, "Sunset", {0.5f, 0.5f}, {0, 0}, {1280, 720});
