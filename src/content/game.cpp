@@ -1,8 +1,10 @@
 #include "content/game.h"
 
 #include "content/menu_scenes.h"
+#include "content/gameplay_scene.h"
 #include "content/scene_builders.h"
 #include "flow/scene_names.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tweens.h"
 #include "state/game_context.h"
@@ -13,6 +15,8 @@ void registerGame(engine::Engine& engine) {
   bindGameEngine(engine);
   // Added up front so the first tween does not add a subsystem mid-frame.
   engine::Tweens::of(engine);
+  // Colliders, triggers and vehicles of the gameplay scene need the physics world.
+  if (!engine::PhysicsWorld::find(engine)) engine.addSubsystem(std::make_unique<engine::PhysicsWorld>(engine));
 
   auto& table = engine.scenes();
   // Build order: the splash first; the main menu at 1 (the ad countdown's own rule).
@@ -21,7 +25,7 @@ void registerGame(engine::Engine& engine) {
   table.registerScene(std::string(scenes::Loading), buildLoadingScene);
   table.registerScene(std::string(scenes::VehicleSelection), buildGaragePlaceholder);
   table.registerScene(std::string(scenes::LevelSelection), buildLevelSelectionScene);
-  table.registerScene(std::string(scenes::Gameplay), buildGameplayPlaceholder,
+  table.registerScene(std::string(scenes::Gameplay), buildGameplayScene,
                        {std::string(scenes::GameplayAlias)});
 }
 

@@ -61,7 +61,8 @@ TEST_F(GameContentTest, SplashHoldsTheWiredPersistentServices) {
   EXPECT_TRUE(engine().scenes().isActive("Splash"));
 }
 
-// The menus have their own test (menu_scenes_test.cpp).
+// The menus have their own test (menu_scenes_test.cpp), the gameplay scene too
+// (gameplay_scene_test.cpp).
 TEST_F(GameContentTest, EveryScreenHasItsTitleAndFlowButtons) {
   struct Case {
     const char* scene;
@@ -71,7 +72,6 @@ TEST_F(GameContentTest, EveryScreenHasItsTitleAndFlowButtons) {
       {"Splash", {}},
       {"Loading", {}},
       {"VehicleSelection", {"PlayButton", "BackButton"}},
-      {"Gameplay", {"HomeButton", "RestartButton"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);

@@ -7,7 +7,18 @@
 
 namespace offroad::testing {
 
-GameTest::GameTest() : m_engine(std::make_unique<engine::Engine>()), m_logs(std::make_shared<engine::MemorySink>()) {
+namespace {
+
+// The shipped game data, so scenes built from files (the gameplay scene) work in tests.
+engine::EngineConfig testConfig() {
+  engine::EngineConfig config;
+  config.assetsDir = OFFROAD_SOURCE_ASSETS;
+  return config;
+}
+
+}  // namespace
+
+GameTest::GameTest() : m_engine(std::make_unique<engine::Engine>(testConfig())), m_logs(std::make_shared<engine::MemorySink>()) {
   resetGameStatics();
   m_engine->log().addSink(m_logs);
   m_sounds = m_engine->addSubsystem(engine::createAudioSystem(*m_engine, false)).nullBackend();

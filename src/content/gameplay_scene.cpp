@@ -1,0 +1,328 @@
+#include "content/gameplay_scene.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "content/gameplay_screens.h"
+#include "content/level_loader.h"
+#include "content/prop_models.h"
+#include "content/scene_builders.h"
+#include "content/terrain_shape.h"
+#include "flow/loadingmanager.h"
+#include "flow/scene_names.h"
+#include "flow/sound_and_music_controller.h"
+#include "gameplay/barrier_controller.h"
+#include "gameplay/check_point.h"
+#include "gameplay/check_point_script.h"
+#include "gameplay/collectible.h"
+#include "gameplay/detect_the_carand_btn.h"
+#include "gameplay/game_controller.h"
+#include "gameplay/increase_timer.h"
+#include "gameplay/level_completeon_trigger.h"
+#include "gameplay/objects_disabler_afer_player_collision.h"
+#include "gameplay/stones_script.h"
+#include "gameplay/tags.h"
+#include "gameplay/timer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/height_field_collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/render/graphics.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/shader_library.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/widgets.h"
+#include "state/pref_keys.h"
+
+namespace offroad {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+// [Section] Choices read at build time
+
+// The level the controller will set up: the store's choice when the set has it, else 0,
+// exactly as the controller checks it, so the terrain built is the one it drives on.
+int chosenLevel(engine::Engine& e, int environment, int levelCount) {
+  auto set = environmentKeys(environment);
+  if (!set) return 0;
+  int stored = set->selectedLevel.read(e.prefs());
+  return stored >= 0 && stored < levelCount ? stored : 0;
+}
+
+// [Section] World
+
+void worldDressing(engine::Engine& e) {
+  auto& g = engine::graphics(e);
+  engine::Ref<engine::Material> sky = g.findMaterial("GameplaySky");
+  if (!sky) {
+    sky = g.createMaterial("GameplaySky", "Sky");
+    if (auto* m = sky.get()) engine::applyDefaultSky(*m);
+  }
+  g.setSkyMaterial(sky);
+  g.environment().fog.enabled = true;
+  g.environment().fog.matchSky = true;
+  g.environment().fog.density = 0.004f;
+
+  SceneObject& sun = e.world().createObject("Sun");
+  sun.transform().setEulerAngles({48, 35, 0});
+  sun.addComponent<engine::Light>();
+}
+
+void terrain(engine::Engine& e, const TerrainDef& def) {
+  SceneObject& ground = e.world().createObject("Terrain");
+  float half = terrainHalfSize(def);
+  ground.transform().setPosition({-half, 0, -half});
+  ground.setStatic(true);
+  int n = std::max(2, def.resolution);
+  float cell = def.size / static_cast<float>(n - 1);
+  std::vector<float> heights = terrainHeights(def);
+
+  engine::HeightField field;
+  field.columns = n;
+  field.rows = n;
+  field.cellSize = cell;
+  field.heights = heights;
+  engine::TerrainPalette palette;
+  palette.lowHeight = -def.heightScale * 0.5f;
+  palette.highHeight = def.heightScale;
+  palette.peakHeight = def.heightScale + 10;
+  auto& renderer = ground.addComponent<engine::MeshRenderer>();
+  renderer.mesh = engine::makeTerrainMesh(field, palette, 6);
+  renderer.material = models::material(e, "Terrain", {1, 1, 1, 1});
+  renderer.castShadows = false;
+  ground.addComponent<engine::HeightFieldCollider>().setHeights(n, n, cell, std::move(heights));
+}
+
+// [Section] Level content
+
+SceneObject& placed(engine::Engine& e, SceneObject& parent, const std::string& name, const TerrainDef& t,
+                    const PoseDef& p) {
+  SceneObject& o = e.world().createObject(name, &parent);
+  o.transform().setPosition(groundedPosition(t, p.position));
+  o.transform().setEulerAngles(p.rotation);
+  return o;
+}
+
+engine::BoxCollider& triggerBox(SceneObject& o, Vec3 size, Vec3 center = {0, 0, 0}) {
+  auto& box = o.addComponent<engine::BoxCollider>(size);
+  box.setCenter(center);
+  box.setTrigger(true);
+  return box;
+}
+
+void addProps(engine::Engine& e, SceneObject& parent, const TerrainDef& t, const std::vector<PropDef>& props) {
+  int n = 0;
+  for (const PropDef& p : props) {
+    std::string name = p.name.empty() ? fmt::format("Prop{:02}", n) : p.name;
+    ++n;
+    SceneObject& o = placed(e, parent, name, t, p.pose);
+    o.transform().setLocalScale({p.scale, p.scale, p.scale});
+    models::prop(e, o, p.kind);
+    switch (p.kind) {
+      case PropKind::Tree: o.addComponent<engine::BoxCollider>(Vec3{0.6f, 3, 0.6f}).setCenter({0, 1.5f, 0}); break;
+      case PropKind::Rock: o.addComponent<engine::BoxCollider>(Vec3{2, 1.5f, 1.7f}).setCenter({0, 0.5f, 0}); break;
+      case PropKind::Fence: o.addComponent<engine::BoxCollider>(Vec3{9.4f, 1.2f, 0.3f}).setCenter({0, 0.6f, 0}); break;
+      case PropKind::Hut: o.addComponent<engine::BoxCollider>(Vec3{5, 3, 4}).setCenter({0, 1.5f, 0}); break;
+      case PropKind::Bridge: o.addComponent<engine::BoxCollider>(Vec3{6, 0.4f, 12}).setCenter({0, 0.2f, 0}); break;
+      case PropKind::Key: break;
+    }
+    if (p.hidden) o.setActive(false);
+  }
+}
+
+void addChain(engine::Engine& e, SceneObject& root, const TerrainDef& t, const CheckpointChainDef& chain) {
+  std::map<std::string, SceneObject*> byName;
+  for (const CheckpointDef& p : chain.points) {
+    SceneObject& o = placed(e, root, p.name, t, p.pose);
+    o.setTag(std::string(tags::CheckPoint));
+    models::checkpointArch(e, o, p.size);
+    triggerBox(o, p.size, {0, p.size.y * 0.5f, 0});
+    o.setActive(p.name == chain.first);
+    byName[p.name] = &o;
+  }
+  for (const CheckpointDef& p : chain.points) {
+    SceneObject& o = *byName[p.name];
+    SceneObject* next = p.next.empty() ? nullptr : byName[p.next];
+    switch (chain.kind) {
+      case ChainKind::CheckPoint: o.addComponent<checkPoint>().nextCheckPoint = next; break;
+      case ChainKind::CheckPointScript: o.addComponent<CheckPointScript>().nextChk = next; break;
+      case ChainKind::StonesScript: {
+        auto& s = o.addComponent<StonesScript>();
+        s.nextCP = next;
+        for (const std::string& stone : p.stones) s.stones.push_back(root.findChild(stone));
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& level) {
+  const TerrainDef& t = level.terrain;
+  addProps(e, root, t, level.props);
+  for (const CheckpointChainDef& chain : level.chains) addChain(e, root, t, chain);
+
+  int n = 0;
+  for (const CollectibleDef& item : level.collectibles.items) {
+    SceneObject& o = placed(e, root, fmt::format("Key{:02}", ++n), t, item.pose);
+    models::key(e, o);
+    triggerBox(o, {2.5f, 2.5f, 2.5f});
+    o.addComponent<Collectible>().total = level.collectibles.total;
+    o.addComponent<ObjectsDisablerAferPlayerCollision>();
+  }
+  n = 0;
+  for (const TimeBonusDef& bonus : level.timeBonuses) {
+    SceneObject& o = placed(e, root, fmt::format("TimeBonus{:02}", ++n), t, bonus.pose);
+    models::timeBonus(e, o);
+    triggerBox(o, {2.5f, 2.5f, 2.5f}, {0, 0.6f, 0});
+    o.addComponent<IncreaseTimer>().TimetoIncrease = bonus.seconds;
+  }
+  n = 0;
+  for (const FinishDef& finish : level.finishes) {
+    SceneObject& o = placed(e, root, fmt::format("Finish{:02}", ++n), t, finish.pose);
+    o.setTag(std::string(tags::Finish));
+    models::finishArch(e, o, finish.size);
+    triggerBox(o, finish.size, {0, finish.size.y * 0.5f, 0});
+    o.addComponent<LevelCompleteonTrigger>();
+  }
+  n = 0;
+  for (const HazardDef& h : level.hazards) {
+    std::string name = h.name.empty() ? fmt::format("Hazard{:02}", n) : h.name;
+    ++n;
+    SceneObject& o = placed(e, root, name, t, h.pose);
+    switch (h.kind) {
+      case HazardKind::GroundVolume:
+        o.setTag(std::string(tags::GroundCollider));
+        models::water(e, o, h.size);
+        triggerBox(o, h.size);
+        break;
+      case HazardKind::GroundBody:
+        o.setTag(std::string(tags::Ground));
+        models::ravineFloor(e, o, h.size);
+        o.addComponent<engine::BoxCollider>(h.size);
+        break;
+      case HazardKind::Animal: {
+        models::sheep(e, o);
+        auto& body = o.addComponent<engine::RigidBody>();
+        body.setKinematic(true);
+        o.addComponent<engine::BoxCollider>(Vec3{1, 1.2f, 1.6f}).setCenter({0, 0.7f, 0});
+        break;
+      }
+    }
+  }
+  if (level.hasBarrier) {
+    SceneObject& o = placed(e, root, "Barrier", t, level.barrier.pose);
+    SceneObject& arm = models::barrier(e, o, level.barrier.width);
+    triggerBox(o, {level.barrier.width, 4, 8}, {0, 2, 0});
+    o.addComponent<BarrierController>().anim = arm.getComponent<engine::Animator>();
+  }
+  if (level.startsOnFoot) {
+    SceneObject& spot = placed(e, root, "GetInSpot", t, level.getInSpot);
+    triggerBox(spot, {2.5f, 2.5f, 2.5f});
+    spot.addComponent<DetectTheCarandBtn>();
+  }
+}
+
+int levelSetFor(const std::string& assetsDir, int environment) {
+  if (environment == 2 && std::filesystem::exists(environmentDir(assetsDir, 2))) return 2;
+  return 0;
+}
+
+void buildGameplayScene(engine::Engine& e) {
+  // Started directly (tests, development) there are no services from the splash yet.
+  if (!loadingmanager::Instance) buildPersistentServices(e);
+
+  const int environment = keys::EnvironmentType.read(e.prefs());
+  const int setEnvironment = levelSetFor(e.assetsDir(), environment);
+  if (environment == 2 && setEnvironment != 2)
+    e.log().warning("Gameplay: environment 2 has no level files yet; playing environment 0's levels");
+  LevelSetLoad set = loadLevelSet(e.assetsDir(), setEnvironment);
+  if (set.error) {
+    e.log().error("Gameplay: " + set.error->message());
+    e.log().error("Gameplay: the level files cannot be used; back to the main menu");
+    e.scenes().loadScene(scenes::MainMenu);
+    return;
+  }
+  const bool freeMode = keys::FreeMode.read(e.prefs()) == 1;
+  const int levelCount = static_cast<int>(set.levels.size());
+  const int chosen = chosenLevel(e, environment, levelCount);
+  const LevelDef& playing = set.levels[static_cast<size_t>(chosen)];
+
+  worldDressing(e);
+  terrain(e, freeMode ? set.environment.freeTerrain : playing.terrain);
+  if (freeMode) {
+    SceneObject& scenery = e.world().createObject("FreeDriveScenery");
+    addProps(e, scenery, set.environment.freeTerrain, set.environment.freeProps);
+  }
+
+  GameplayScreens screens = buildGameplayScreens(e, playing, freeMode);
+
+  SceneObject& controllerObject = e.world().createObject("GameController");
+  GameController& c = controllerObject.addComponent<GameController>();
+  SceneObject& markers = e.world().createObject("LevelMarkers");
+  auto marker = [&](const std::string& name, const TerrainDef& t, const PoseDef& p) {
+    return engine::Ref<SceneObject>(&placed(e, markers, name, t, p));
+  };
+
+  for (const LevelDef& def : set.levels) {
+    std::string id = fmt::format("{:02}", def.level);
+    SceneObject& root = e.world().createObject("Level" + id);
+    root.setActive(false);
+    // One level runs per scene load: only its content is built; the other roots stay empty.
+    if (def.level == chosen && !freeMode) buildLevelContent(e, root, def);
+
+    LevelInfo info;
+    info.vehiclePosition = marker("Start" + id, def.terrain, def.vehicleStart);
+    info.CharacterPositon = marker("CharacterStart" + id, def.terrain, def.characterStart);
+    info.ObjectiveText = def.objective;
+    info.levelTime = def.timeLimitSec;
+    info.parentLevelObject = &root;
+    info.IsCharStartheGame = def.startsOnFoot;
+    for (size_t i = 0; i < def.cameraTour.size(); ++i)
+      info.CameraPositions.push_back(marker(fmt::format("Tour{}_{}", id, i), def.terrain, def.cameraTour[i]));
+    info.LevelEndCinematicPosition = marker("EndScene" + id, def.terrain, def.endScene);
+    for (const std::string& name : def.hideOnGettingIn)
+      if (SceneObject* o = root.findChild(name)) info.objectsToDisable.push_back(o);
+    c.levelInfo.push_back(std::move(info));
+    c.NewLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
+    c.NewLevelsParent.push_back(&root);
+    c.TerrainLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
+    c.TerrainLevelsParent.push_back(&root);
+  }
+  engine::Ref<SceneObject> freeStart = marker("FreeDriveStart", set.environment.freeTerrain, set.environment.freeStart);
+  c.freeModePos = freeStart;
+  c.NewFreeModePos = freeStart;
+  c.thirdNewFreeModePos = freeStart;
+
+  c.gameCompleteScreen = screens.completeScreen;
+  c.gameFailedScreen = screens.failedScreen;
+  c.objectiveScreen = screens.objectiveScreen;
+  c.ObjectiveText = screens.objectiveText;
+  c.CollectibleText = screens.collectibleText;
+  c.LevelEndScene = &e.world().createObject("LevelEndScene");
+
+  SceneObject& sounds = e.world().createObject("LevelSounds");
+  SceneObject& checkpointSound = e.world().createObject("CheckpointSound", &sounds);
+  checkpointSound.addComponent<engine::AudioSource>().setClip(engine::loadAudioClip(e, "checkpoint"));
+  SceneObject& timeSound = e.world().createObject("TimeBonusSound", &sounds);
+  timeSound.addComponent<engine::AudioSource>().setClip(engine::loadAudioClip(e, "time_bonus"));
+  c.CheckpointSoud = &checkpointSound;
+  c.TimeAudiosound = &timeSound;
+
+  Timer& timer = screens.countdown->addComponent<Timer>();
+  timer.TimerText = screens.countdownText;
+  timer.HurryText = screens.hurryNotice;
+  timer.MaxTime = playing.timeLimitSec;
+}
+
+}  // namespace offroad
