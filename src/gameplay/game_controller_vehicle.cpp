@@ -10,6 +10,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace offroad {
 
@@ -46,7 +47,15 @@ void GameController::WheelDriveWrapper() { WHeelDrive(takeWheelDriveState(Wheelt
 
 void GameController::WHeelDrive(int32_t wheeltypestate) {
   const WheelDriveStep step = wheelDriveStep(wheeltypestate);
-  if (!currentVehicle) engine().log().info("GameController: no vehicle; the drive type is not set");
+  if (engine::SceneObject* vehicle = currentVehicle.get()) {
+    if (auto* drive = vehicle->getComponentInChildren<engine::VehicleController>(true)) {
+      drive->setDriveType(step.driveType);
+    } else {
+      engine().log().error("GameController: the vehicle has no VehicleController");
+    }
+  } else {
+    engine().log().info("GameController: no vehicle; the drive type is not set");
+  }
   if (step.shown == DriveIndicator::None) return;
   const auto shown = static_cast<int32_t>(step.shown);
   const auto hidden = static_cast<int32_t>(step.hidden);

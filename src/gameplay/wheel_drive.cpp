@@ -2,6 +2,8 @@
 
 namespace offroad {
 
+using engine::DriveType;
+
 WheelDriveStep wheelDriveStep(int32_t wheeltypestate) noexcept {
   switch (wheeltypestate) {
     case 1: return {DriveType::FrontWheel, DriveIndicator::Front, DriveIndicator::AllWheel};

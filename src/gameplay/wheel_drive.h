@@ -5,14 +5,9 @@
 
 #include <cstdint>
 
-namespace offroad {
+#include "platform/vehicle/vehicle_tuning.h"
 
-// Drive types of the vehicle controller.
-enum class DriveType : int32_t {
-  FrontWheel = 0,
-  RearWheel = 1,
-  AllWheel = 2,
-};
+namespace offroad {
 
 // Entries of the controller's drive-type indicators, in the order the scene gives them.
 enum class DriveIndicator : int32_t {
@@ -23,7 +18,7 @@ enum class DriveIndicator : int32_t {
 };
 
 struct WheelDriveStep {
-  DriveType driveType = DriveType::FrontWheel;
+  engine::DriveType driveType = engine::DriveType::FrontWheel;
   DriveIndicator shown = DriveIndicator::None;
   DriveIndicator hidden = DriveIndicator::None;
 };

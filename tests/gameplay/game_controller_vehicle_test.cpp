@@ -11,6 +11,7 @@
 #include "platform/audio/audio_source.h"
 #include "gameplay/police_siren.h"
 #include "platform/render/graphics.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "support/level_scene.h"
 
 namespace offroad {
@@ -46,6 +47,7 @@ class GameControllerVehicleTest : public testing::LevelSceneTest {
           o.setTag("PlayerCar");
           o.transform().setPosition(templatePose());
           o.addComponent<PoliceSiren>().siren = {lamps[0], lamps[1]};
+          o.addComponent<engine::VehicleController>();
           return o;
         }};
     siren = &makeObject("SirenSound").addComponent<engine::AudioSource>();
@@ -89,6 +91,24 @@ TEST_F(GameControllerVehicleTest, DriveTypePressesCycleTheIndicatorsRearAllFront
   }
   // Each step shows its own indicator and hides the one the previous step showed.
   EXPECT_EQ(seen, (std::vector<std::string>{"-R-", "--A", "F--", "-R-"}));
+}
+
+TEST_F(GameControllerVehicleTest, DriveTypePressesSetTheDrivenVehiclesDriveType) {
+  buildWithVehicleExtras();
+  prefs().setInt("SelectedVehicle", 1);
+  setUp();
+  auto* drive = vehicle()->getComponent<engine::VehicleController>();
+  ASSERT_NE(drive, nullptr);
+  std::vector<engine::DriveType> seen;
+  for (int press = 0; press < 4; ++press) {
+    controller->WheelDriveWrapper();
+    seen.push_back(drive->driveType());
+  }
+  EXPECT_EQ(seen, (std::vector<engine::DriveType>{engine::DriveType::RearWheel, engine::DriveType::AllWheel,
+                                                   engine::DriveType::FrontWheel, engine::DriveType::RearWheel}));
+  drive->setDriveType(engine::DriveType::AllWheel);
+  controller->WHeelDrive(0);
+  EXPECT_EQ(drive->driveType(), engine::DriveType::FrontWheel) << "an unknown state still sets front-wheel drive";
 }
 
 TEST_F(GameControllerVehicleTest, DirectDriveStatesSwitchOnlyTheirOwnPairOfIndicators) {

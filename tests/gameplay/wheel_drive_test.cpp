@@ -9,6 +9,8 @@
 namespace offroad {
 namespace {
 
+using engine::DriveType;
+
 TEST(WheelDriveStep, EachStateSetsItsDriveTypeAndSwapsOnlyItsIndicators) {
   struct Case {
     int32_t state;
