@@ -48,8 +48,10 @@ engine::Toggle& levelTile(SceneObject& grid, int level) {
             {TileSize, TileSize * 0.6f});
   SceneObject& border = selectedMarker(tile, {TileSize, TileSize});
   SceneObject& lock = ui::box(tile, "Lock", anchor::Center, {0, 0}, {TileSize, TileSize});
-  ui::shape(lock, "Shade", anchor::Center, {0, 0}, {TileSize, TileSize}, {0.08f, 0.1f, 0.12f, 0.55f}, ui::CardRadius);
-  ui::icon(lock, "Padlock", ui::Icon::Padlock, 64, colors::Muted, {0, -4});
+  // Covers the tile: a locked level shows its padlock, its number small below it.
+  ui::shape(lock, "Shade", anchor::Center, {0, 0}, {TileSize, TileSize}, {0.13f, 0.17f, 0.21f, 0.96f}, ui::CardRadius);
+  ui::icon(lock, "Padlock", ui::Icon::Padlock, 60, colors::Muted, {0, 12});
+  ui::label(lock, "Number", std::to_string(level + 1), type::Small, true, anchor::Bottom, {0, 14}, {TileSize, 26});
   auto& follow = tile.addComponent<ToggleMarker>();
   follow.toggle = &toggle;
   follow.marker = &border;
@@ -58,12 +60,11 @@ engine::Toggle& levelTile(SceneObject& grid, int level) {
 
 void buildNotice(SceneObject& canvas, SelectionScreensManager& screens) {
   SceneObject& notice = ui::stretch(canvas, "NoticeScreen");
-  SceneObject& card = ui::dialogCard(notice, {720, 380}, "Free drive is locked");
-  ui::icon(card, "Padlock", ui::Icon::Padlock, 64, colors::Muted, {0, 40});
-  ui::label(card, "Text",
-            fmt::format("Unlock {} levels to drive freely.", screens.levelToUnlockForFreeMode), type::Body, false,
-            anchor::Center, {0, -30}, {640, 40});
-  ui::button(card, "NoticeOkButton", "OK", ButtonStyle::Primary, anchor::Bottom, {0, 40}, {240, 104},
+  SceneObject& card = ui::dialogCard(notice, {720, 420}, "Free drive is locked");
+  ui::icon(card, "Padlock", ui::Icon::Padlock, 64, colors::Muted, {0, 60});
+  ui::label(card, "Text", fmt::format("Complete {} levels to unlock free drive.", screens.levelToUnlockForFreeMode),
+            type::Body, false, anchor::Center, {0, -10}, {640, 40});
+  ui::button(card, "NoticeOkButton", "OK", ButtonStyle::Primary, anchor::Bottom, {0, 36}, {240, 104},
              bind(screens, [](SelectionScreensManager& s) { s.NoticeOkButton(); }));
   screens.noticeScreen = &notice;
   notice.setActive(false);

@@ -111,7 +111,7 @@ void buildModeSelection(SceneObject& canvas, MainMenuButtonHandler& menu) {
   SceneObject& screen = ui::stretch(canvas, "ModeSelectionScreen");
   menu.ModeSelectionScreen = &screen;
   backButton(screen, bind(menu, [](MainMenuButtonHandler& m) { m.EnableMainMenuScreen(); }));
-  ui::label(screen, "Title", "How do you want to play?", type::Title, true, anchor::Top, {0, -52}, {900, 72});
+  ui::label(screen, "Title", "Choose a mode", type::Title, true, anchor::Top, {0, -52}, {900, 72});
 
   const Vec2 cardSize{520, 440};
   SceneObject& levels = modeCard(screen, "LevelBasedCard", {-290, -50}, cardSize, Icon::Flag, "Level based",
@@ -283,13 +283,18 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
   SceneObject& sliderObject =
       ui::box(card, "VolumeSlider", anchor::TopLeft, {controlX + 280, soundY}, {240, ui::MinTouch});
   auto& slider = sliderObject.addComponent<engine::Slider>();
-  ui::shape(sliderObject, "Track", anchor::Center, {0, 0}, {240, 24}, colors::SlateDeep, 12);
-  auto& gauge = ui::shape(sliderObject, "Gauge", anchor::Center, {0, 0}, {240, 24}, colors::Amber, 12);
+  // The handle's centre travels the track, which is inset by the handle's radius.
+  constexpr float Handle = 44;
+  constexpr float TrackWidth = 240 - Handle;
+  ui::shape(sliderObject, "Track", anchor::Center, {0, 0}, {TrackWidth, 20}, colors::SlateDeep, 10);
+  auto& gauge = ui::shape(sliderObject, "Gauge", anchor::Center, {0, 0}, {TrackWidth, 20}, colors::Amber, 10);
   gauge.filled = true;
   gauge.fillMethod = engine::FillMethod::Horizontal;
-  SceneObject& handle = ui::box(sliderObject, "Handle", anchor::Left, {0, 0}, {44, 44 - ui::MinTouch});
-  ui::paint(handle, colors::White, 22).raycastTarget = false;
+  SceneObject& travel = ui::box(sliderObject, "Travel", anchor::Center, {0, 0}, {TrackWidth, ui::MinTouch});
+  SceneObject& handle = ui::box(travel, "Handle", anchor::Left, {0, 0}, {Handle, Handle - ui::MinTouch});
+  ui::paint(handle, colors::White, Handle * 0.5f).raycastTarget = false;
   slider.handleRect = handle.getComponent<engine::UiRect>();
+  slider.handleRect->pivot = {0.5f, 0.5f};
   sound.slider = &slider;
   sound.audiofill = &gauge;
   ui::button(card, "VolumeUp", "+", ButtonStyle::Round, anchor::TopLeft, {controlX + 544, soundY},
@@ -340,11 +345,12 @@ template <class Handler>
 SceneObject& twoButtonDialog(engine::Engine& e, SceneObject* parent, const char* rootName, const char* title,
                              const char* line, const char* noName, const char* noCaption, const char* yesName,
                              const char* yesCaption, void (Handler::*no)() noexcept,
-                             void (Handler::*yes)() noexcept) {
+                             void (Handler::*yes)() noexcept, const std::function<void(SceneObject&)>& art) {
   SceneObject& root = ui::canvas(e, rootName, 50, parent);
   auto& handler = root.addComponent<Handler>();
-  SceneObject& card = ui::dialogCard(root, {720, 360}, title);
-  ui::label(card, "Text", line, type::Body, false, anchor::Center, {0, 10}, {640, 60});
+  SceneObject& card = ui::dialogCard(root, {720, 400}, title);
+  art(card);
+  ui::label(card, "Text", line, type::Body, false, anchor::Center, {0, -14}, {640, 44});
   ui::button(card, noName, noCaption, ButtonStyle::Secondary, anchor::Bottom, {-166, 40}, {300, 104},
              bind(handler, [no](Handler& h) { (h.*no)(); }));
   ui::button(card, yesName, yesCaption, ButtonStyle::Primary, anchor::Bottom, {166, 40}, {300, 104},
@@ -359,7 +365,8 @@ engine::Template exitDialogTemplate() {
             return twoButtonDialog<ExitDialogButtonHandler>(
                 e, parent, "ExitDialog", "Leave the game?", "Your progress and coins are saved.", "ExitNoButton",
                 "STAY", "ExitYesButton", "QUIT", &ExitDialogButtonHandler::ExitNoPressed,
-                &ExitDialogButtonHandler::ExitYesPressed);
+                &ExitDialogButtonHandler::ExitYesPressed,
+                [](SceneObject& card) { ui::icon(card, "Icon", Icon::Power, 56, colors::Muted, {0, 48}); });
           }};
 }
 
@@ -368,7 +375,10 @@ engine::Template rateUsDialogTemplate() {
             return twoButtonDialog<RateUsButtonsHandler>(
                 e, parent, "RateUsDialog", "Enjoying the ride?", "Tell us with five stars on the store.",
                 "RateUsNoButton", "LATER", "RateUsYesButton", "RATE NOW", &RateUsButtonsHandler::RateUsNoPressed,
-                &RateUsButtonsHandler::RateUsYesPressed);
+                &RateUsButtonsHandler::RateUsYesPressed, [](SceneObject& card) {
+                  for (int i = 0; i < 5; ++i)
+                    ui::icon(card, "Star", Icon::Star, 48, colors::Amber, {(static_cast<float>(i) - 2) * 60, 48});
+                });
           }};
 }
 

@@ -1,6 +1,8 @@
 #include "content/menu_look.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "content/menu_bindings.h"
 #include "content/menu_scenes.h"
@@ -41,6 +43,20 @@ const EnvironmentLook* lookOf(int environment) noexcept {
 
 Color mix(Color a, Color b, float t) { return a + (b - a) * t; }
 
+// The outline of a range of hills filling the bottom of a box: the ground line at
+// `base` (a share of the height from the bottom) rolling by two waves.
+std::vector<Vec2> hillPoints(float base, float amp1, float freq1, float phase1, float amp2, float freq2,
+                             float phase2) {
+  std::vector<Vec2> pts{{0.5f, -0.5f}, {-0.5f, -0.5f}};
+  constexpr int Samples = 40;
+  for (int i = 0; i <= Samples; ++i) {
+    const float x = static_cast<float>(i) / Samples;
+    const float h = base + amp1 * std::sin(freq1 * x + phase1) + amp2 * std::sin(freq2 * x + phase2);
+    pts.push_back({x - 0.5f, std::clamp(h, 0.0f, 1.0f) - 0.5f});
+  }
+  return pts;
+}
+
 }  // namespace
 
 std::string_view environmentName(int environment) noexcept {
@@ -58,20 +74,20 @@ void menuBackdrop(SceneObject& canvas) {
   ui::paint(backdrop, {0.07f, 0.1f, 0.14f, 1}).raycastTarget = false;
   // Dusk: bands from night blue at the top to a dusty amber glow at the horizon.
   const Color top{0.07f, 0.1f, 0.16f, 1};
-  const Color glow{0.62f, 0.36f, 0.2f, 1};
-  constexpr int Bands = 10;
+  const Color glow{0.66f, 0.38f, 0.2f, 1};
+  constexpr int Bands = 48;
+  constexpr float BandHeight = 600.0f / Bands;
   for (int i = 0; i < Bands; ++i) {
     const float t = static_cast<float>(i) / (Bands - 1);
-    ui::shape(backdrop, "Sky", anchor::Top, {0, -48.0f * static_cast<float>(i)}, {1280, 50}, mix(top, glow, t * t));
+    ui::shape(backdrop, "Sky", anchor::Top, {0, -BandHeight * static_cast<float>(i)}, {1280, BandHeight + 0.6f},
+              mix(top, glow, t * t));
   }
-  ui::circle(backdrop, "Sun", {300, -70}, 120, {1.0f, 0.72f, 0.38f, 0.9f});
-  // Hills: big dark discs rising from below the screen.
-  const Color far{0.13f, 0.16f, 0.19f, 1};
-  const Color near{0.08f, 0.1f, 0.12f, 1};
-  ui::circle(backdrop, "HillFar", {-420, -700}, 1300, far);
-  ui::circle(backdrop, "HillFar", {520, -760}, 1400, far);
-  ui::circle(backdrop, "HillNear", {-60, -1180}, 1900, near);
-  ui::shape(backdrop, "Ground", anchor::Bottom, {0, 0}, {1280, 120}, near);
+  ui::circle(backdrop, "Sun", {300, -100}, 120, {1.0f, 0.74f, 0.4f, 0.95f});
+  // Two ranges of hills, the nearer one darker.
+  const auto far = hillPoints(0.62f, 0.16f, 7.0f, 0.4f, 0.07f, 17.0f, 1.3f);
+  ui::polygon(backdrop, "HillsFar", {1280, 380}, {0, -170}, far, 190, {0.16f, 0.17f, 0.2f, 1});
+  const auto near = hillPoints(0.45f, 0.12f, 5.0f, 2.2f, 0.05f, 13.0f, 0.2f);
+  ui::polygon(backdrop, "HillsNear", {1280, 300}, {0, -210}, near, 150, {0.08f, 0.1f, 0.12f, 1});
 }
 
 void coinCounter(SceneObject& canvas) {
@@ -149,12 +165,11 @@ void environmentPreview(SceneObject& parent, int environment, Vec2 size, Vec2 of
   ui::paint(view, look->skyTop, 10).raycastTarget = false;
   ui::shape(view, "Horizon", anchor::Bottom, {0, size.y * 0.25f}, {size.x, size.y * 0.35f}, look->skyHorizon);
   ui::circle(view, "Sun", {size.x * 0.28f, size.y * 0.18f}, size.y * 0.24f, {1.0f, 0.93f, 0.7f, 1});
-  // Hills as rounded humps, their feet hidden behind the ground band.
-  ui::shape(view, "HillFar", anchor::Center, {-size.x * 0.2f, -size.y * 0.12f}, {size.x * 0.62f, size.y * 0.44f},
-            look->farHills, size.y * 0.22f);
-  ui::shape(view, "HillFar", anchor::Center, {size.x * 0.26f, -size.y * 0.16f}, {size.x * 0.5f, size.y * 0.34f},
-            look->farHills, size.y * 0.17f);
-  ui::shape(view, "Ground", anchor::Bottom, {0, 0}, {size.x, size.y * 0.3f}, look->nearHills, 8);
+  const int strips = std::max(16, static_cast<int>(size.y / 1.5f));
+  const auto far = hillPoints(0.5f, 0.14f, 6.0f, 0.3f + static_cast<float>(environment), 0.05f, 15.0f, 1.0f);
+  ui::polygon(view, "HillsFar", size, {0, 0}, far, strips, look->farHills);
+  const auto near = hillPoints(0.28f, 0.08f, 4.0f, 2.0f, 0.03f, 11.0f, 0.5f);
+  ui::polygon(view, "HillsNear", size, {0, 0}, near, strips, look->nearHills);
 }
 
 }  // namespace offroad

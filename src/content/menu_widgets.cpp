@@ -1,5 +1,9 @@
 #include "content/menu_widgets.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
@@ -67,6 +71,31 @@ engine::SceneObject& frame(SceneObject& parent, std::string name, Vec2 size, flo
   return o;
 }
 
+engine::SceneObject& polygon(SceneObject& parent, std::string name, Vec2 size, Vec2 offset,
+                             std::span<const Vec2> points, int strips, Color color) {
+  SceneObject& o = box(parent, std::move(name), anchor::Center, offset, size);
+  const float stripHeight = size.y / static_cast<float>(strips);
+  std::vector<float> crossings;
+  for (int i = 0; i < strips; ++i) {
+    const float y = -0.5f + (static_cast<float>(i) + 0.5f) / static_cast<float>(strips);
+    crossings.clear();
+    for (size_t k = 0; k < points.size(); ++k) {
+      const Vec2 a = points[k];
+      const Vec2 b = points[(k + 1) % points.size()];
+      if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y)) crossings.push_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+      const float x0 = crossings[k] * size.x;
+      const float x1 = crossings[k + 1] * size.x;
+      if (x1 - x0 < 0.5f) continue;
+      // A hair taller than the strip, so neighbouring bars leave no seam.
+      shape(o, "Strip", anchor::Center, {(x0 + x1) * 0.5f, y * size.y}, {x1 - x0, stripHeight + 0.6f}, color);
+    }
+  }
+  return o;
+}
+
 engine::Text& label(SceneObject& parent, std::string name, std::string_view text, float fontSize, bool bold, Vec2 at,
                     Vec2 position, Vec2 size, engine::TextAlign align, Color color) {
   SceneObject& o = box(parent, std::move(name), at, position, size);
@@ -121,6 +150,28 @@ engine::Image& dot(SceneObject& icon, const char* name, float size, Vec2 offset,
   return circle(icon, name, offset * size, diameter * size, color);
 }
 
+// Points of a regular star with `tips` points, the first pointing up.
+std::vector<Vec2> starPoints(int tips, float outer, float inner) {
+  std::vector<Vec2> pts;
+  for (int k = 0; k < tips * 2; ++k) {
+    const float r = (k % 2) ? inner : outer;
+    const float a = engine::Pi * 0.5f + engine::Pi * static_cast<float>(k) / static_cast<float>(tips);
+    pts.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  return pts;
+}
+
+std::vector<Vec2> gearPoints(int teeth, float outer, float root) {
+  std::vector<Vec2> pts;
+  const float step = 2 * engine::Pi / static_cast<float>(teeth);
+  for (int k = 0; k < teeth; ++k) {
+    const float a = step * static_cast<float>(k);
+    for (auto [da, r] : {std::pair{-0.3f, root}, {-0.19f, outer}, {0.19f, outer}, {0.3f, root}})
+      pts.push_back({r * std::cos(a + da * step), r * std::sin(a + da * step)});
+  }
+  return pts;
+}
+
 engine::Text& glyph(SceneObject& icon, std::string_view text, float size, Color color, float scale = 1.0f) {
   return label(icon, "Glyph", text, size * scale, true, anchor::Center, {0, 0}, {size, size},
                engine::TextAlign::Center, color);
@@ -145,22 +196,24 @@ engine::SceneObject& icon(SceneObject& parent, std::string name, Icon which, flo
       dot(o, "Ring", s, {0, 0}, 0.72f, colors::AmberDark);
       dot(o, "Face", s, {0, 0}, 0.56f, colors::Amber);
       break;
-    case Icon::Gear:
-      part(o, "TeethAcross", s, {0, 0}, {0.96f, 0.24f}, c, 0.05f);
-      part(o, "TeethUp", s, {0, 0}, {0.24f, 0.96f}, c, 0.05f);
-      part(o, "TeethSlantA", s, {0, 0}, {0.7f, 0.7f}, c, 0.12f);
-      dot(o, "Wheel", s, {0, 0}, 0.72f, c);
+    case Icon::Gear: {
+      const auto pts = gearPoints(8, 0.5f, 0.36f);
+      polygon(o, "Teeth", {s, s}, {0, 0}, pts, static_cast<int>(s / 2), c);
+      dot(o, "Wheel", s, {0, 0}, 0.74f, c);
       dot(o, "Hole", s, {0, 0}, 0.3f, hole);
       break;
+    }
     case Icon::Grid:
       for (int i = 0; i < 4; ++i) {
         const Vec2 at{(i % 2) ? 0.24f : -0.24f, (i / 2) ? 0.24f : -0.24f};
         part(o, "Tile", s, at, {0.4f, 0.4f}, c, 0.1f);
       }
       break;
-    case Icon::Star:
-      glyph(o, "\xE2\x98\x85", s, c);  // U+2605
+    case Icon::Star: {
+      const auto pts = starPoints(5, 0.5f, 0.21f);
+      polygon(o, "Star", {s, s}, {0, -0.03f * s}, pts, static_cast<int>(s / 2), colors::Amber);
       break;
+    }
     case Icon::Document:
       part(o, "Sheet", s, {0, 0}, {0.66f, 0.88f}, c, 0.08f);
       for (int i = 0; i < 3; ++i) part(o, "Line", s, {0, 0.22f - 0.2f * i}, {0.4f, 0.07f}, hole, 0.03f);
@@ -177,9 +230,11 @@ engine::SceneObject& icon(SceneObject& parent, std::string name, Icon which, flo
       part(o, "Gap", s, {0, 0.3f}, {0.3f, 0.3f}, hole);
       part(o, "Stem", s, {0, 0.22f}, {0.12f, 0.44f}, c, 0.05f);
       break;
-    case Icon::Back:
-      glyph(o, "<", s, c, 0.9f);
+    case Icon::Back: {
+      const Vec2 chevron[] = {{0.12f, 0.36f}, {-0.2f, 0.0f}, {0.12f, -0.36f}, {0.24f, -0.26f}, {0.02f, 0.0f}, {0.24f, 0.26f}};
+      polygon(o, "Chevron", {s, s}, {0, 0}, chevron, static_cast<int>(s / 2), c);
       break;
+    }
     case Icon::Flag:
       part(o, "Pole", s, {-0.3f, 0}, {0.08f, 0.92f}, c, 0.03f);
       part(o, "Cloth", s, {0.0f, 0.22f}, {0.54f, 0.4f}, colors::Amber, 0.04f);
@@ -229,10 +284,12 @@ engine::SceneObject& icon(SceneObject& parent, std::string name, Icon which, flo
       part(o, "WaveNear", s, {0.14f, 0}, {0.08f, 0.36f}, c, 0.04f);
       part(o, "WaveFar", s, {0.32f, 0}, {0.08f, 0.62f}, c, 0.04f);
       break;
-    case Icon::Tick:
+    case Icon::Tick: {
       dot(o, "Badge", s, {0, 0}, 1.0f, colors::Amber);
-      glyph(o, "\xE2\x9C\x93", s, colors::SlateDeep, 0.8f);  // U+2713
+      const Vec2 check[] = {{-0.3f, 0.02f}, {-0.1f, -0.22f}, {0.3f, 0.2f}, {0.21f, 0.29f}, {-0.1f, -0.04f}, {-0.21f, 0.11f}};
+      polygon(o, "Check", {s, s}, {0, 0}, check, static_cast<int>(s / 1.5f), colors::SlateDeep);
       break;
+    }
   }
   return o;
 }

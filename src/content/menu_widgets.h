@@ -8,6 +8,7 @@
 // position (-40, -40) puts the box's top-right corner 40 units in from the parent's.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,7 @@ inline const engine::Color White{1, 1, 1, 1};
 inline const engine::Color Muted{138 / 255.f, 153 / 255.f, 166 / 255.f, 1.0f};
 inline const engine::Color Success{59 / 255.f, 178 / 255.f, 115 / 255.f, 1.0f};
 inline const engine::Color Failure{229 / 255.f, 72 / 255.f, 77 / 255.f, 1.0f};
-inline const engine::Color Scrim{0, 0, 0, 0.6f};
+inline const engine::Color Scrim{0, 0, 0, 0.72f};
 inline const engine::Color Clear{0, 0, 0, 0};
 }  // namespace colors
 
@@ -83,6 +84,13 @@ engine::Image& circle(engine::SceneObject& parent, std::string name, engine::Vec
 // four bars (the selected look of tiles and options).
 engine::SceneObject& frame(engine::SceneObject& parent, std::string name, engine::Vec2 size, float thickness,
                            engine::Color color);
+
+// Fills a polygon with `strips` horizontal bars: shapes the widgets have no primitive
+// for (stars, ticks, gears, hills). `points` are shares of `size` around the centre of
+// a box of `size` placed `offset` from the parent's centre, y up; the outline may be
+// concave. Each bar is a child of the returned box.
+engine::SceneObject& polygon(engine::SceneObject& parent, std::string name, engine::Vec2 size, engine::Vec2 offset,
+                             std::span<const engine::Vec2> points, int strips, engine::Color color);
 
 // A text label filling a box.
 engine::Text& label(engine::SceneObject& parent, std::string name, std::string_view text, float fontSize,
