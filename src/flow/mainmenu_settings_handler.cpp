@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "flow/menu_helpers.h"
-#include "flow/vehicle_controls_choice.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "platform/vehicle/vehicle_controls.h"
 #include "state/pref_keys.h"
 
 namespace offroad {
@@ -83,7 +83,7 @@ void MainmenuSettingsHandler::QualitySettingsFunctions(int32_t QualitySettingVal
 
 void MainmenuSettingsHandler::ControlsSettingsFunctions(int32_t QualitySettingVal) noexcept {
   if (QualitySettingVal != 1 && QualitySettingVal != 2) {
-    setSteeringWheelEnabled(false);
+    engine::VehicleControls::useSteeringWheel = false;
     return;
   }
   showControlsMarker(static_cast<size_t>(QualitySettingVal - 1));

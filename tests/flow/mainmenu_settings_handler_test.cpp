@@ -1,9 +1,9 @@
 #include "flow/mainmenu_settings_handler.h"
 
 #include "flow/menu_test_support.h"
-#include "flow/vehicle_controls_choice.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "platform/vehicle/vehicle_controls.h"
 
 namespace offroad {
 namespace {
@@ -52,9 +52,9 @@ class SettingsDialogTest : public testing::MenuTest {
       qualityButtons[i] = &button;
     }
     for (int i = 0; i < 2; ++i) controlMarkers[i] = &w.createObject("Controls" + std::to_string(i + 1), dialog);
-    setSteeringWheelEnabled(true);
+    engine::VehicleControls::useSteeringWheel = true;
   }
-  ~SettingsDialogTest() override { setSteeringWheelEnabled(true); }
+  ~SettingsDialogTest() override { engine::VehicleControls::useSteeringWheel = false; }
 
   MainmenuSettingsHandler& start() {
     auto& h = dialog->addComponent<MainmenuSettingsHandler>();
@@ -147,13 +147,13 @@ TEST_F(SettingsDialogTest, ControlsButtonSwapsTheMarkersAndStoresTheOption) {
   h.ControlsSettingsWrapper();
   EXPECT_EQ(controlMarks(), "10");
   EXPECT_EQ(e.prefs().getInt("Controls"), 1);
-  EXPECT_TRUE(steeringWheelEnabled()) << "options 1 and 2 leave the steering wheel setting alone";
+  EXPECT_TRUE(engine::VehicleControls::useSteeringWheel) << "options 1 and 2 leave the steering wheel setting alone";
 }
 
 TEST_F(SettingsDialogTest, UnknownControlsOnlySwitchOffTheSteeringWheel) {
   auto& h = start();
   h.ControlsSettingsFunctions(0);
-  EXPECT_FALSE(steeringWheelEnabled());
+  EXPECT_FALSE(engine::VehicleControls::useSteeringWheel);
   EXPECT_EQ(controlMarks(), "10");
   EXPECT_EQ(e.prefs().getInt("Controls"), 1);
 }
