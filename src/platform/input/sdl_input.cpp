@@ -1,0 +1,202 @@
+#include "platform/input/sdl_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <SDL.h>
+
+#include "platform/input/input.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float NoValue = std::numeric_limits<float>::quiet_NaN();  // hands an axis back to the keys
+
+float stick(int16_t raw) {
+  const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+  const float a = std::abs(v);
+  if (a < SdlInputTranslator::StickDeadZone) return 0;
+  return std::copysign((a - SdlInputTranslator::StickDeadZone) / (1 - SdlInputTranslator::StickDeadZone), v);
+}
+
+float trigger(int16_t raw) {
+  const float v = std::clamp(static_cast<float>(raw) / 32767.0f, 0.0f, 1.0f);
+  if (v < SdlInputTranslator::TriggerDeadZone) return 0;
+  return (v - SdlInputTranslator::TriggerDeadZone) / (1 - SdlInputTranslator::TriggerDeadZone);
+}
+
+bool pointerButton(uint8_t sdlButton, PointerButton& out) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: out = PointerButton::Primary; return true;
+    case SDL_BUTTON_RIGHT: out = PointerButton::Secondary; return true;
+    case SDL_BUTTON_MIDDLE: out = PointerButton::Middle; return true;
+    default: return false;
+  }
+}
+
+const char* buttonKey(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "Gamepad A";
+    case SDL_CONTROLLER_BUTTON_B: return "Gamepad B";
+    case SDL_CONTROLLER_BUTTON_X: return "Gamepad X";
+    case SDL_CONTROLLER_BUTTON_Y: return "Gamepad Y";
+    case SDL_CONTROLLER_BUTTON_START: return "Escape";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Right";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+SdlInputTranslator::SdlInputTranslator(Input& input) : m_input(input) {}
+
+SdlInputTranslator::~SdlInputTranslator() {
+  for (auto& [id, controller] : m_controllers) SDL_GameControllerClose(controller);
+}
+
+void SdlInputTranslator::setWindowSize(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
+  m_window = Vec2(std::max(windowWidth, 1), std::max(windowHeight, 1));
+  m_drawable = Vec2(std::max(drawableWidth, 1), std::max(drawableHeight, 1));
+}
+
+Vec2 SdlInputTranslator::mousePixels(float x, float y) const { return Vec2(x, y) * (m_drawable / m_window); }
+Vec2 SdlInputTranslator::fingerPixels(float x, float y) const { return Vec2(x, y) * m_drawable; }
+
+void SdlInputTranslator::publishTouches() {
+  std::vector<Touch> touches;
+  touches.reserve(m_fingers.size());
+  for (const Finger& f : m_fingers) touches.push_back({f.id, f.position});
+  m_input.setTouches(std::move(touches));
+}
+
+bool SdlInputTranslator::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) return true;
+      const char* name = SDL_GetKeyName(e.key.keysym.sym);
+      if (name && *name) m_input.setKey(name, e.type == SDL_KEYDOWN);
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Touches arrive as fingers too; SDL's mouse copies of them would count twice.
+      if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+      PointerButton b;
+      m_input.movePointer(mousePixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      if (pointerButton(e.button.button, b)) m_input.setPointerButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+      return true;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+      m_input.movePointer(mousePixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      const Vec2 rel = mousePixels(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+      m_input.addPointerMotion({rel.x, -rel.y});  // up is positive
+      return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+      float steps = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      m_input.addScroll(steps);
+      return true;
+    }
+    case SDL_FINGERDOWN: {
+      const Vec2 p = fingerPixels(e.tfinger.x, e.tfinger.y);
+      m_fingers.push_back({static_cast<int64_t>(e.tfinger.fingerId), p});
+      if (!m_hasPrimaryFinger) {
+        m_hasPrimaryFinger = true;
+        m_primaryFinger = static_cast<int64_t>(e.tfinger.fingerId);
+        m_input.movePointer(p);
+        m_input.setPointerButton(PointerButton::Primary, true);
+      }
+      publishTouches();
+      return true;
+    }
+    case SDL_FINGERMOTION: {
+      const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+      const Vec2 p = fingerPixels(e.tfinger.x, e.tfinger.y);
+      for (Finger& f : m_fingers)
+        if (f.id == id) f.position = p;
+      if (m_hasPrimaryFinger && id == m_primaryFinger) {
+        m_input.movePointer(p);
+        const Vec2 d = fingerPixels(e.tfinger.dx, e.tfinger.dy);
+        m_input.addPointerMotion({d.x, -d.y});
+      }
+      publishTouches();
+      return true;
+    }
+    case SDL_FINGERUP: {
+      const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+      m_fingers.erase(std::remove_if(m_fingers.begin(), m_fingers.end(), [id](const Finger& f) { return f.id == id; }),
+                      m_fingers.end());
+      // The first finger alone is the primary button; a second one never takes over.
+      if (m_hasPrimaryFinger && id == m_primaryFinger) {
+        m_input.movePointer(fingerPixels(e.tfinger.x, e.tfinger.y));
+        m_input.setPointerButton(PointerButton::Primary, false);
+        m_hasPrimaryFinger = false;
+      }
+      publishTouches();
+      return true;
+    }
+    case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); return true;
+    case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which); return true;
+    case SDL_CONTROLLERAXISMOTION: controllerAxis(e.caxis.axis, e.caxis.value); return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: controllerButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); return true;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        const Vec2 density = m_drawable / m_window;
+        setWindowSize(e.window.data1, e.window.data2, static_cast<int>(std::lround(e.window.data1 * density.x)),
+                      static_cast<int>(std::lround(e.window.data2 * density.y)));
+      }
+      return false;
+    default: return false;
+  }
+}
+
+void SdlInputTranslator::controllerAxis(int axis, int16_t raw) {
+  auto hold = [this](const char* name, float v) { m_input.setAxis(name, v == 0 ? NoValue : v); };
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: hold("Horizontal", stick(raw)); break;
+    case SDL_CONTROLLER_AXIS_LEFTY: hold("Vertical", -stick(raw)); break;  // SDL's y grows downwards
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: hold("Throttle", trigger(raw)); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: hold("Brake", trigger(raw)); break;
+    default: break;
+  }
+}
+
+void SdlInputTranslator::controllerButton(int button, bool down) {
+  if (const char* key = buttonKey(button)) m_input.setKey(key, down);
+  if (button == SDL_CONTROLLER_BUTTON_A) m_input.setAxis("Handbrake", down ? 1.0f : NoValue);
+}
+
+void SdlInputTranslator::openController(int deviceIndex) {
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) return;
+  const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  if (m_controllers.count(id)) {
+    SDL_GameControllerClose(c);
+    return;
+  }
+  m_controllers[id] = c;
+}
+
+void SdlInputTranslator::closeController(int32_t instanceId) {
+  auto it = m_controllers.find(instanceId);
+  if (it != m_controllers.end()) {
+    SDL_GameControllerClose(it->second);
+    m_controllers.erase(it);
+  }
+  // Nothing stays held by a controller that is gone.
+  for (const char* axis : {"Horizontal", "Vertical", "Throttle", "Brake", "Handbrake"}) m_input.setAxis(axis, NoValue);
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+    if (const char* key = buttonKey(b)) m_input.setKey(key, false);
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Feeds SDL's window and device events into Input: keys by SDL key name, the mouse,
+// touch fingers (the first finger down is also the primary pointer button), and game
+// controllers through SDL's game-controller API:
+//   left stick       -> axes "Horizontal" and "Vertical" (dead zone; the keys take over
+//                       again when the stick is centred)
+//   right / left trigger -> axes "Throttle" / "Brake" (0..1)
+//   A                -> key "Gamepad A" and axis "Handbrake" while held
+//   B, X, Y          -> keys "Gamepad B", "Gamepad X", "Gamepad Y"
+//   Start            -> key "Escape" (back / pause)
+//   D-pad            -> keys "Up", "Down", "Left", "Right" (menus)
+//
+// The window backend pumps SDL and hands each event to handle().
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/math/math.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace engine {
+
+class Input;
+
+class SdlInputTranslator {
+ public:
+  explicit SdlInputTranslator(Input& input);
+  ~SdlInputTranslator();
+  SdlInputTranslator(const SdlInputTranslator&) = delete;
+  SdlInputTranslator& operator=(const SdlInputTranslator&) = delete;
+
+  // Window size (the unit of mouse events) and drawable size (the engine's screen
+  // pixels); they differ on high-density displays. Touch positions are fractions of it.
+  void setWindowSize(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+
+  // Translates one event into Input calls; false when it is not an input event.
+  bool handle(const SDL_Event& event);
+
+  static constexpr float StickDeadZone = 0.2f;
+  static constexpr float TriggerDeadZone = 0.05f;
+
+ private:
+  struct Finger {
+    int64_t id;
+    Vec2 position;
+  };
+  Vec2 mousePixels(float x, float y) const;
+  Vec2 fingerPixels(float x, float y) const;
+  void publishTouches();
+  void controllerAxis(int axis, int16_t raw);
+  void controllerButton(int button, bool down);
+  void openController(int deviceIndex);
+  void closeController(int32_t instanceId);
+
+  Input& m_input;
+  Vec2 m_window{1280, 720};
+  Vec2 m_drawable{1280, 720};
+  std::vector<Finger> m_fingers;
+  bool m_hasPrimaryFinger = false;
+  int64_t m_primaryFinger = 0;
+  std::map<int32_t, _SDL_GameController*> m_controllers;  // by joystick instance id
+};
+
+}  // namespace engine
