@@ -1,60 +1,13 @@
 #include "platform/vehicle/vehicle_chase_camera.h"
 
-#include <cmath>
-
-#include "platform/physics/rigid_body.h"
-#include "platform/physics/view_clearance.h"
 #include "platform/scene/engine.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace engine {
 
-namespace {
-constexpr int SearchEveryFrames = 15;
-
-float follow(float sharpness, float dt) { return 1.0f - std::exp(-sharpness * dt); }
-}  // namespace
-
-SceneObject* VehicleChaseCamera::findTarget() {
-  if (SceneObject* t = target.get()) return t;
-  if (m_searchCooldown-- > 0) return nullptr;
-  m_searchCooldown = SearchEveryFrames;
-  if (VehicleController* v = world().findObjectOfType<VehicleController>()) {
-    target = &v->object();
-    m_snap = true;
-  }
-  return target.get();
-}
-
-void VehicleChaseCamera::onLateUpdate() noexcept {
-  SceneObject* t = findTarget();
-  if (!t) return;
-  const Transform& tt = t->transform();
-  Vec3 forward = tt.forward();
-  forward.y = 0;
-  // A vehicle pointing straight up or down keeps the last heading.
-  if (glm::length(forward) > 1e-3f) m_heading = glm::normalize(forward);
-  const Vec3 pivot = tt.position() + WorldUp * lookHeight;
-  const Vec3 wanted = tt.position() - m_heading * distance + WorldUp * height;
-
-  Transform& self = transform();
-  const float dt = engine().time().deltaTime();
-  Vec3 pos = m_snap ? wanted : self.position() + (wanted - self.position()) * follow(followSharpness, dt);
-  if (PhysicsWorld* physics = PhysicsWorld::find(engine())) {
-    ViewClearance o;
-    o.clearance = clearance;
-    o.layerMask = collisionMask;
-    o.ignore = t->getComponent<RigidBody>();
-    pos = clearViewPosition(*physics, pivot, pos, o);
-  }
-  const Vec3 look = pivot - pos;
-  Quat rot = self.rotation();
-  if (glm::length(look) > 1e-3f) {
-    const Quat aim = lookRotation(glm::normalize(look), WorldUp);
-    rot = m_snap ? aim : glm::slerp(rot, aim, follow(turnSharpness, dt));
-  }
-  self.setPositionAndRotation(pos, rot);
-  m_snap = false;
+SceneObject* VehicleChaseCamera::autoTarget() {
+  VehicleController* v = world().findObjectOfType<VehicleController>();
+  return v ? &v->object() : nullptr;
 }
 
 }  // namespace engine

@@ -1,44 +1,16 @@
 #pragma once
-// The vehicle's chase camera: moves its own object (the camera object) behind and above
-// the vehicle, smoothed, looking at it, and never into a wall or the ground between
-// itself and the vehicle. Without a target it follows the first vehicle in the scene;
-// each time it is enabled it starts in place, without smoothing.
+// The vehicle's chase camera: a follow camera that, without a target, follows the first
+// vehicle in the scene.
 
-#include <cstdint>
-
-#include "platform/core/handle.h"
-#include "platform/physics/physics_world.h"
-#include "platform/scene/component.h"
+#include "platform/vehicle/follow_camera.h"
 
 namespace engine {
 
-class SceneObject;
-
-class VehicleChaseCamera : public Component {
+class VehicleChaseCamera : public FollowCamera {
   ENGINE_COMPONENT(VehicleChaseCamera)
- public:
-  Ref<SceneObject> target;
-  float distance = 6.5f;         // behind the target, m
-  float height = 2.4f;           // above the target, m
-  float lookHeight = 1.2f;       // the point looked at, above the target's origin
-  float followSharpness = 4.0f;  // 1/s: how fast the camera closes on its place
-  float turnSharpness = 8.0f;    // 1/s: how fast it turns to look at the target
-  float clearance = 0.35f;       // kept from walls and ground, m
-  uint32_t collisionMask = AllLayers;
-
-  // Places the camera at its spot at once on the next update.
-  void snap() noexcept { m_snap = true; }
 
  protected:
-  void onEnabled() noexcept override { m_snap = true; }
-  void onLateUpdate() noexcept override;
-
- private:
-  SceneObject* findTarget();
-
-  bool m_snap = true;
-  int m_searchCooldown = 0;
-  Vec3 m_heading{0, 0, 1};
+  SceneObject* autoTarget() override;
 };
 
 }  // namespace engine
