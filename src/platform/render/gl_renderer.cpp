@@ -362,6 +362,9 @@ class GlRenderer final : public RenderSystem, public GuiBackend {
 
   Engine& m_engine;
   std::unique_ptr<GlContext> m_context;
+#ifdef OFFROAD_HAVE_SDL_INPUT
+  std::unique_ptr<SdlInputTranslator> m_sdlInput;  // keeps fingers and game controllers between events
+#endif
   ImGuiContext* m_imgui = nullptr;
   UiFonts m_fonts;
   ImFont* m_guiFont = nullptr;
@@ -1383,6 +1386,10 @@ void GlRenderer::onPollInput(Engine& engine) {
     SDL_GetWindowSize(m_context->window(), &ww, &wh);
     m_context->drawableSize(dw, dh);
     if (ww > 0 && wh > 0) ratio = {static_cast<float>(dw) / ww, static_cast<float>(dh) / wh};
+#ifdef OFFROAD_HAVE_SDL_INPUT
+    if (!m_sdlInput) m_sdlInput = std::make_unique<SdlInputTranslator>(engine.input());
+    m_sdlInput->setWindowSize(ww, wh, dw, dh);
+#endif
   }
   m_context->pollEvents([&](const SDL_Event& e) {
     if (e.type == SDL_QUIT) app.quit();
@@ -1396,7 +1403,7 @@ void GlRenderer::onPollInput(Engine& engine) {
     }
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) m_context->toggleFullscreen();
 #ifdef OFFROAD_HAVE_SDL_INPUT
-    feedSdlEvent(engine.input(), e);
+    m_sdlInput->handle(e);
 #else
     feedSdlEventFallback(engine.input(), e, ratio);
 #endif
