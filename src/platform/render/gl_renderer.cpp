@@ -1354,14 +1354,13 @@ void feedSdlEventFallback(Input& in, const SDL_Event& e, Vec2 pixelsPerPoint) {
     case SDL_KEYUP:
       if (!e.key.repeat) in.setKey(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
       break;
+    // Touches arrive as mouse events too (SDL's default), so the first finger is the primary button.
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       in.movePointer({e.motion.x * pixelsPerPoint.x, e.motion.y * pixelsPerPoint.y});
       in.addPointerMotion({e.motion.xrel * pixelsPerPoint.x, -e.motion.yrel * pixelsPerPoint.y});
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (e.button.which == SDL_TOUCH_MOUSEID) break;
       const bool held = e.type == SDL_MOUSEBUTTONDOWN;
       in.movePointer({e.button.x * pixelsPerPoint.x, e.button.y * pixelsPerPoint.y});
       if (e.button.button == SDL_BUTTON_LEFT) in.setPointerButton(PointerButton::Primary, held);
