@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/value_text.h"
+#include "platform/render/graphics.h"
 #include "platform/ui/widgets.h"
 
 namespace engine {
@@ -25,6 +28,7 @@ const VerbSpec Verbs[] = {
     {"expect-pref", 3, -1},  {"expect-no-pref", 1, 1}, {"expect-log", 1, -1},
     {"expect-no-log", 1, -1}, {"expect-scene", 1, 1},  {"expect-active", 1, 1},
     {"expect-inactive", 1, 1}, {"expect-text", 2, -1}, {"expect-time-scale", 1, 1},
+    {"expect-sound", 2, 2},  {"expect-color", 6, 6},
     {"screenshot", 1, 1},    {"quit", 0, 0},
 };
 
@@ -77,6 +81,10 @@ std::optional<std::string> checkArgs(const ScriptCommand& c) {
     if (type != "int" && type != "float" && type != "string") return "type must be int, float or string";
   }
   if (c.verb == "expect-time-scale" && !parseFloat(a[0], f)) return "expect-time-scale takes a number";
+  if (c.verb == "expect-sound" && a[1] != "playing" && a[1] != "silent") return "expect-sound takes playing or silent";
+  if (c.verb == "expect-color")
+    for (size_t k = 2; k < 6; ++k)
+      if (!parseFloat(a[k], f)) return "expect-color takes four numbers R G B A";
   return std::nullopt;
 }
 
@@ -313,6 +321,32 @@ bool ScriptRunner::execute(Engine& e, const ScriptCommand& c) {
     float want = 0;
     parseFloat(a[0], want);
     if (!nearlyEqual(t.timeScale(), want)) fail(c, "found " + toText(t.timeScale()));
+    return true;
+  }
+  if (c.verb == "expect-sound") {
+    // Any source whose clip has this name, on any object; one-shots do not count.
+    bool playing = false;
+    for (AudioSource* s : e.world().findAllObjectsOfType<AudioSource>())
+      playing = playing || (s->clip() && s->clip()->name() == a[0] && s->isPlaying());
+    if (a[1] == "playing" && !playing) fail(c, "no source plays it");
+    if (a[1] == "silent" && playing) fail(c, "a source plays it");
+    return true;
+  }
+  if (c.verb == "expect-color") {
+    const Material* m = graphics(e).findMaterial(a[0]);
+    if (!m) {
+      fail(c, "no material \"" + a[0] + "\"");
+      return true;
+    }
+    const Color found = m->color(a[1]);
+    bool same = true;
+    for (int k = 0; k < 4; ++k) {
+      float want = 0;
+      parseFloat(a[2 + static_cast<size_t>(k)], want);
+      same = same && std::fabs(found[k] - want) <= 1e-4f;
+    }
+    if (!same)
+      fail(c, "found " + toText(found.r) + " " + toText(found.g) + " " + toText(found.b) + " " + toText(found.a));
     return true;
   }
   if (c.verb == "screenshot") {

@@ -17,6 +17,8 @@
 //   expect-active PATH | expect-inactive PATH
 //   expect-text PATH TEXT      the object's Text widget shows exactly TEXT
 //   expect-time-scale VALUE
+//   expect-sound CLIP playing|silent   some audio source of that clip plays (or none)
+//   expect-color MATERIAL PROPERTY R G B A   a material's colour property
 //   screenshot FILE.png
 //   quit
 

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/cli.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/render/graphics.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -18,6 +22,8 @@ TEST(ScriptParse, MalformedLinesNameTheirLine) {
       {"wait -1\n", 1},                    {"key Escape sideways\n", 1},
       {"prefs-set A int 1.5\n", 1},        {"expect-pref A bool 1\n", 1},
       {"pointer 1 x down\n", 1},           {"wait-frames 2 3\n", 1},
+      {"expect-sound horn loud\n", 1},     {"expect-color Lamp _Color 1 0 red 1\n", 1},
+      {"expect-color Lamp _Color 1 0 0\n", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -117,6 +123,44 @@ TEST_F(ScriptRun, ExpectationsOnPrefsLogsScenesAndTimeScale) {
   run(r);
   ASSERT_TRUE(r.failed());
   EXPECT_NE(r.failure().find("found float 0.7"), std::string::npos) << r.failure();
+}
+
+TEST(ScriptExpectations, SoundsAndMaterialColours) {
+  struct Case {
+    const char* line;
+    bool hornPlaying;
+    const char* failure;  // part of the failure, or null when the line holds
+  };
+  const Case cases[] = {
+      {"expect-sound horn playing", true, nullptr},
+      {"expect-sound siren silent", true, nullptr},
+      {"expect-sound horn silent", false, nullptr},
+      {"expect-sound horn silent", true, "a source plays it"},
+      {"expect-sound siren playing", true, "no source plays it"},
+      {"expect-color Lamp _EmissionColor 1 0 0 1", false, nullptr},
+      {"expect-color Lamp _EmissionColor 0 0 0 1", false, "found 1 0 0 1"},
+      {"expect-color Lamp _Color 0 0 0 1", false, nullptr},  // never set: black
+      {"expect-color Glass _Color 0 0 0 1", false, "no material \"Glass\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    engine::Engine e;  // a failed expectation quits its engine
+    e.addSubsystem(engine::createAudioSystem(e, /*useDevice=*/false));
+    auto& horn = e.world().createObject("Horn").addComponent<engine::AudioSource>();
+    horn.setClip(engine::AudioClip::silent("horn", 10));
+    if (c.hornPlaying) horn.play();
+    engine::graphics(e).createMaterial("Lamp", engine::Ref<engine::Shader>())->setColor("_EmissionColor", {1, 0, 0, 1});
+    std::vector<engine::ScriptCommand> cmds;
+    ASSERT_FALSE(engine::parseScript(c.line, cmds).has_value());
+    auto& r = e.addSubsystem(std::make_unique<engine::ScriptRunner>(std::move(cmds), nullptr));
+    for (int i = 0; i < 5 && !r.finished() && !r.failed(); ++i) e.runFrame();
+    if (c.failure) {
+      ASSERT_TRUE(r.failed());
+      EXPECT_NE(r.failure().find(c.failure), std::string::npos) << r.failure();
+    } else {
+      EXPECT_TRUE(r.finished()) << r.failure();
+    }
+  }
 }
 
 TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
