@@ -111,6 +111,20 @@ TEST_F(HeadlessFixture, ARedBoxInFrontOfTheCameraFillsTheCentre) {
   EXPECT_GT(renderer->lastFrameStats().drawCalls, 0);
 }
 
+TEST_F(HeadlessFixture, AViewportLimitsTheCameraToItsPartOfTheScreen) {
+  engine::Camera& cam = camera({0, 0, -5}, {0, 0, 0});
+  cam.viewport = {0.5f, 0, 0.5f, 1};  // the right half
+  cam.backgroundColor = {0, 0, 1, 1};
+  box({0, 0, 0}, {1, 0, 0, 1});
+  e.runFrame();
+  const Picture p = shoot();
+  EXPECT_TRUE(isRed(p.at(960, 360))) << "the box at the centre of the camera's half";
+  EXPECT_GT(p.at(1260, 20).b, 0.9f) << "its own background";
+  EXPECT_LT(p.at(300, 360).b, 0.1f) << "the left half is not touched";
+  EXPECT_FALSE(isRed(p.at(300, 360)));
+  EXPECT_FLOAT_EQ(cam.aspect(), 640.0f / 720.0f);
+}
+
 TEST_F(HeadlessFixture, BackFacesAreCulledAndAMirrorRenderSwapsThem) {
   // Inside a box every face turns its back on the camera.
   camera({0, 0, 0}, {0, 0, 1});
