@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "content/gameplay_screens.h"
+#include "content/ingame_hud.h"
 #include "content/level_loader.h"
 #include "content/prop_models.h"
 #include "content/scene_builders.h"
@@ -323,6 +324,8 @@ void buildGameplayScene(engine::Engine& e) {
   timer.TimerText = screens.countdownText;
   timer.HurryText = screens.hurryNotice;
   timer.MaxTime = playing.timeLimitSec;
+
+  buildVehicleHud(e, c, *screens.buttons, std::vector<RearViewPlacement>(c.vehicleArray.size()));
 }
 
 }  // namespace offroad

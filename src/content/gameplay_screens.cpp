@@ -39,8 +39,9 @@ void hud(engine::Engine& e, const LevelDef& level, bool freeMode, const engine::
                if (auto* b = buttons.get()) b->PauseBtnClicked();
              });
 
-  // Coins top-right, as stored when the level starts.
-  SceneObject& coins = ui::box(root, "Coins", a::TopRight, {-ui::SafeMargin, -ui::SafeMargin}, {220, 64});
+  // Coins top-right, as stored when the level starts, left of the vehicle buttons' column.
+  SceneObject& coins = ui::box(root, "Coins", a::TopRight, {-(ui::SafeMargin + ui::MinTouch + ui::Gap), -ui::SafeMargin},
+                               {220, 64});
   ui::paint(coins, ui::colors::Slate, ui::CardRadius);
   ui::icon(coins, "CoinIcon", ui::Icon::Coin, 40, ui::colors::Amber, {-72, 0});
   ui::label(coins, "CoinsText", engine::toText(keys::TotalCoins.read(e.prefs())), ui::type::Body, true, a::Right,

@@ -157,6 +157,16 @@ engine::Button& buildHudLayer(engine::Engine& e, GamePlayButtonHandler& handler,
   return pause;
 }
 
+// Where the top-left row starts: a gap after the scene's pause button when it sits in
+// the top-left corner (its size is the scene's choice), else one touch step in.
+float rowStartX(engine::World& world) {
+  SceneObject* pause = world.find("PauseButton");
+  const engine::UiRect* rect = pause ? pause->getComponent<engine::UiRect>() : nullptr;
+  if (rect && rect->anchorMin == TopLeft && rect->anchorMax == TopLeft && rect->pivot == TopLeft)
+    return rect->anchoredPosition.x + rect->sizeDelta.x + ui::Gap;
+  return ui::SafeMargin + Step;
+}
+
 struct VehicleButtons {
   engine::Button* horn = nullptr;
   engine::Button* siren = nullptr;
@@ -194,7 +204,7 @@ VehicleButtons buildVehicleButtons(SceneObject& layer, GameController& controlle
     out.driveIndicators.push_back(&badge);
   }
 
-  SceneObject& row = ui::box(layer, "ViewButtons", TopLeft, {ui::SafeMargin + Step, -ui::SafeMargin},
+  SceneObject& row = ui::box(layer, "ViewButtons", TopLeft, {rowStartX(layer.world()), -ui::SafeMargin},
                              {Touch + Step, Touch});
   buttons.rearView = &vehicleButton(row, "RearViewButton", TopLeft, {0, 0}, "MIRROR",
                                     onController(controller, &GameController::ToggleRearCamera));

@@ -11,9 +11,12 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "content/gameplay_scene.h"
 #include "content/menu_widgets.h"
 #include "gameplay/game_play_button_handler.h"
+#include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
+#include "state/game_context.h"
 #include "support/level_scene.h"
 
 namespace offroad {
@@ -200,6 +203,54 @@ TEST_F(InLevelHudTest, FailureScreenAfterTheCountdownSaysTimeRanOut) {
   ASSERT_TRUE(runUntil([&] { return hud.failedScreen->activeSelf(); }, framesFor(3)));
   auto* reason = engine().world().find("LevelFailedScreen/Card/ReasonText")->getComponent<engine::Text>();
   EXPECT_EQ(reason->text, "Time ran out before the finish.");
+}
+
+}  // namespace
+}  // namespace offroad
+
+namespace offroad {
+namespace {
+
+// The vehicle part inside the shipped gameplay scene, next to the scene's own HUD.
+TEST(InLevelHudInGameplayScene, VehicleButtonsKeepClearOfTheScenesOwnHud) {
+  resetGameStatics();
+  engine::EngineConfig config;
+  config.assetsDir = OFFROAD_SOURCE_ASSETS;
+  auto e = std::make_unique<engine::Engine>(config);
+  bindGameEngine(*e);
+  e->addSubsystem(std::make_unique<engine::PhysicsWorld>(*e));
+  auto& ui = e->addSubsystem(std::make_unique<engine::UiSystem>());
+  e->scenes().registerScene("MainMenu", [](engine::Engine&) {});
+  e->scenes().registerScene("Gameplay", buildGameplayScene, {"GamePlay"});
+  e->scenes().startWith("Gameplay");
+  e->runFrame();
+
+  std::vector<std::pair<std::string, engine::ScreenRect>> placed;
+  for (const char* layerName : {"GameplayHud", "VehicleHud"}) {
+    engine::SceneObject* layer = e->world().find(layerName);
+    ASSERT_NE(layer, nullptr) << layerName;
+    for (size_t k = 0; k < layer->childCount(); ++k) {
+      engine::SceneObject* element = layer->child(k);
+      const std::string& name = element->name();
+      // The mirrors of the different vehicles share one place; only one is ever shown.
+      if (name.rfind("RearViewSurface", 0) == 0 && name != "RearViewSurface0") continue;
+      if (auto* rect = element->getComponent<engine::UiRect>()) placed.push_back({name, ui.screenRect(*e, *rect)});
+    }
+  }
+  ASSERT_GE(placed.size(), 4u);
+  for (size_t i = 0; i < placed.size(); ++i)
+    for (size_t j = i + 1; j < placed.size(); ++j) {
+      const auto& [nameA, a] = placed[i];
+      const auto& [nameB, b] = placed[j];
+      const bool apart = a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height;
+      EXPECT_TRUE(apart) << nameA << " overlaps " << nameB;
+    }
+  GameController* controller = GameController::Instance.get();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->WheelTypeToggles.size(), 3u);
+  EXPECT_TRUE(controller->sirenAudio);
+  e.reset();
+  resetGameStatics();
 }
 
 }  // namespace
