@@ -8,6 +8,7 @@
 
 #include "content/menu_bindings.h"
 #include "content/menu_look.h"
+#include "content/menu_showcase.h"
 #include "content/menu_widgets.h"
 #include "flow/exit_dialog_button_handler.h"
 #include "flow/gp_sound_settings.h"
@@ -75,7 +76,9 @@ void buildMainScreen(SceneObject& canvas, MainMenuButtonHandler& menu, MainMenuB
                           bind(back, [](MainMenuBackHandler& b) { b.showBackDialog(); }));
   ui::icon(exit.object(), "Icon", Icon::Power, 52);
 
-  auto& play = ui::button(screen, "PlayButton", "PLAY", ButtonStyle::Primary, anchor::Center, {0, -10}, {400, 128},
+  // On the right, leaving the middle of the screen to the vehicle.
+  auto& play = ui::button(screen, "PlayButton", "PLAY", ButtonStyle::Primary, anchor::Right, {-ui::SafeMargin, -20},
+                          {320, 128},
                           bind(menu, [](MainMenuButtonHandler& m) { m.EnableModeSelectionScreen(); }));
   play.object().findChild("Caption")->getComponent<engine::Text>()->fontSize = 48;
 
@@ -317,6 +320,7 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
 void buildMainMenuScene(engine::Engine& e) {
   // First, so the music player registers before the menu asks it for music.
   buildMusicPlayer(e);
+  buildMenuShowcase(e);
 
   SceneObject& canvas = ui::canvas(e, "MainMenuCanvas", 0);
   auto& menu = canvas.addComponent<MainMenuButtonHandler>();
@@ -327,7 +331,7 @@ void buildMainMenuScene(engine::Engine& e) {
   // The sound panel applies the stored volume as the menu opens.
   auto& sound = canvas.addComponent<GPSoundSettings>();
 
-  menuBackdrop(canvas);
+  menuVignette(canvas);
   buildMainScreen(canvas, menu, back, rateUs);
   buildModeSelection(canvas, menu);
   buildEnvironmentSelection(e, canvas, menu);

@@ -90,6 +90,25 @@ void menuBackdrop(SceneObject& canvas) {
   ui::polygon(backdrop, "HillsNear", {1280, 300}, {0, -210}, near, 150, {0.08f, 0.1f, 0.12f, 1});
 }
 
+void menuVignette(SceneObject& canvas) {
+  SceneObject& shade = ui::stretch(canvas, "Vignette");
+  constexpr int Bands = 26;
+  const Color dark{0.05f, 0.07f, 0.1f, 1};
+  // Translucent bands must not overlap (an overlap shows as a darker line), so they
+  // are whole units tall and meet edge to edge.
+  constexpr float BandHeight = 10;
+  auto band = [&](engine::Vec2 at, float y, float alpha) {
+    Color c = dark;
+    c.a = alpha;
+    ui::shape(shade, "Shade", at, {0, y}, {1280, BandHeight}, c);
+  };
+  for (int i = 0; i < Bands; ++i) {
+    const float t = static_cast<float>(i) / (Bands - 1);
+    band(anchor::Top, -BandHeight * static_cast<float>(i), 0.7f * (1 - t) * (1 - t));
+    band(anchor::Bottom, BandHeight * static_cast<float>(i), 0.85f * (1 - t) * (1 - t));
+  }
+}
+
 void coinCounter(SceneObject& canvas) {
   SceneObject& pill = ui::box(canvas, "CoinCounter", anchor::TopRight, {-ui::SafeMargin, -ui::SafeMargin}, {240, 80});
   ui::paint(pill, colors::Slate, 40).raycastTarget = false;

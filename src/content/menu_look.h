@@ -26,8 +26,11 @@ std::function<void()> bind(T& component, F f) {
   };
 }
 
-// Full-screen dusk sky over dark hills, behind every menu screen.
+// Full-screen dusk sky over dark hills, behind a menu screen without a 3D view.
 void menuBackdrop(engine::SceneObject& canvas);
+// Shades the top and bottom of a screen that shows the 3D world, so titles and the
+// button row stay readable over it.
+void menuVignette(engine::SceneObject& canvas);
 // The coin balance in the top-right corner ("CoinCounter/Amount").
 void coinCounter(engine::SceneObject& canvas);
 // The round "BackButton" in the top-left corner.
