@@ -10,6 +10,7 @@
 #include "content/prop_models.h"
 #include "content/scene_builders.h"
 #include "content/terrain_shape.h"
+#include "content/vehicle_catalogue.h"
 #include "flow/loadingmanager.h"
 #include "flow/scene_names.h"
 #include "flow/sound_and_music_controller.h"
@@ -38,7 +39,11 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/animator.h"
+#include "platform/render/camera.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/ground_surface.h"
+#include "platform/vehicle/vehicle_chase_camera.h"
+#include "platform/vehicle/vehicle_controls_canvas.h"
 #include "state/pref_keys.h"
 
 namespace offroad {
@@ -101,6 +106,25 @@ void terrain(engine::Engine& e, const TerrainDef& def) {
   renderer.material = models::material(e, "Terrain", {1, 1, 1, 1});
   renderer.castShadows = false;
   ground.addComponent<engine::HeightFieldCollider>().setHeights(n, n, cell, std::move(heights));
+  ground.addComponent<engine::GroundSurface>(engine::Surface::Dirt);
+}
+
+// The vehicle package's chase camera and on-screen controls, wired into the controller.
+void drivingRig(engine::Engine& e, GameController& c) {
+  SceneObject& cameraObject = e.world().createObject("VehicleCamera");
+  auto& camera = cameraObject.addComponent<engine::Camera>();
+  camera.isMainCamera = true;
+  camera.farClip = 600;
+  c.vehicleCamera = &cameraObject.addComponent<engine::VehicleChaseCamera>();
+  c.VehicleCameraObject = &cameraObject;
+
+  engine::VehicleControlsCanvas& controls = engine::VehicleControlsCanvas::create(e.world());
+  SceneObject& canvas = controls.object();
+  c.VehicleCanvas = &canvas;
+  c.SteeringBtn = canvas.findChild("SteeringWheel");
+  c.ArrowBtn = canvas.findChild("Arrows");
+  controls.steeringWheelSet = c.SteeringBtn;
+  controls.arrowSet = c.ArrowBtn;
 }
 
 // [Section] Level content
@@ -300,6 +324,9 @@ void buildGameplayScene(engine::Engine& e) {
     c.TerrainLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
     c.TerrainLevelsParent.push_back(&root);
   }
+  for (const VehicleEntry& v : vehicleCatalogue()) c.vehicleArray.push_back(vehicleTemplate(v));
+  drivingRig(e, c);
+
   engine::Ref<SceneObject> freeStart = marker("FreeDriveStart", set.environment.freeTerrain, set.environment.freeStart);
   c.freeModePos = freeStart;
   c.NewFreeModePos = freeStart;

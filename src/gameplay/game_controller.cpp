@@ -13,6 +13,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/sequence.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_controls.h"
 #include "state/pref_keys.h"
 #include "state/progress.h"
 
@@ -158,7 +160,14 @@ void GameController::createVehicle(int32_t index) {
   currentVehicle = world().instantiate(vehicleArray[static_cast<size_t>(index)]);
 }
 
-void GameController::initVehicles() { createVehicle(selectedVehicleIndex()); }
+void GameController::initVehicles() {
+  createVehicle(selectedVehicleIndex());
+  if (auto* v = vehicleController()) v->setDriveType(engine::DriveType::FrontWheel);
+}
+
+engine::VehicleController* GameController::vehicleController() const {
+  return currentVehicle ? currentVehicle->getComponent<engine::VehicleController>() : nullptr;
+}
 
 void GameController::InitCharacterPosition(engine::SceneObject* character) {
   LevelInfo* level = currentLevel();
@@ -224,12 +233,14 @@ void GameController::ActivatetheArrowControls() {
   setShown(SteeringBtn, false, "SteeringBtn");
   setShown(ArrowBtn, true, "ArrowBtn");
   keys::CarControls.write(engine().prefs(), 0);
+  engine::VehicleControls::useSteeringWheel = false;
 }
 
 void GameController::ActivatetheSteering() {
   setShown(SteeringBtn, true, "SteeringBtn");
   setShown(ArrowBtn, false, "ArrowBtn");
   keys::CarControls.write(engine().prefs(), 1);
+  engine::VehicleControls::useSteeringWheel = true;
 }
 
 void GameController::SelectCarControls(int32_t SetPref) { keys::CarControls.write(engine().prefs(), SetPref); }
@@ -261,6 +272,7 @@ void GameController::LevelCompleted() {
   }
   m_outcome = Outcome::Completed;
   payLevelCompleted(engine().prefs());
+  if (auto* v = vehicleController()) v->setCurrentSpeedKmh(CompletedVehicleSpeed);
   invoke(&GameController::LevelCompletedScreen, "LevelCompletedScreen", CompletedScreenDelaySec);
   if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->PlayMissionCompleteSound();
   unlockAfterCompletion(engine().prefs(), currentLevelNo);

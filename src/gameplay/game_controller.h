@@ -21,6 +21,7 @@ class AudioSource;
 class SceneObject;
 class Text;
 class Sequence;
+class VehicleController;
 }  // namespace engine
 
 namespace offroad {
@@ -126,6 +127,9 @@ class GameController : public engine::Component {
   // The vehicle number to build: "SelectedVehicle" when it names a template, else 0
   // (logged; the store is left as it is).
   int32_t selectedVehicleIndex();
+
+  // The vehicle package's controller on the current vehicle, or null.
+  engine::VehicleController* vehicleController() const;
 
  protected:
   void onCreated() noexcept override;

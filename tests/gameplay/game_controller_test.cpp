@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_handler.h"
+#include "platform/vehicle/vehicle_builder.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_controls.h"
 #include "platform/core/value_text.h"
 #include "state/pref_keys.h"
 #include "support/level_scene.h"
@@ -218,6 +221,7 @@ TEST_P(GameControllerControls, StoredControlStyleShowsOneControlSet) {
   EXPECT_EQ(steering->activeSelf(), c.steeringShown);
   EXPECT_EQ(arrows->activeSelf(), !c.steeringShown);
   EXPECT_EQ(prefs().getInt("CarControls"), c.written);
+  EXPECT_EQ(engine::VehicleControls::useSteeringWheel, c.steeringShown);
   // A choice made now waits for the next set-up.
   controller->SelectCarControls(c.steeringShown ? 0 : 1);
   EXPECT_EQ(steering->activeSelf(), c.steeringShown);
@@ -463,6 +467,28 @@ TEST_F(GameControllerTest, TimeBonusAndCheckpointPlayTheirSounds) {
   world().destroyImmediate(*checkpointSound);
   controller->CheckpointSound();
   EXPECT_TRUE(logs().contains("GameController: CheckpointSoud has no sound"));
+}
+
+// The level's vehicle drives front-wheel whatever its template says; free mode keeps
+// the template's drive type.
+TEST_F(GameControllerTest, LevelVehicleDrivesFrontWheelFreeModeKeepsTheTemplates) {
+  for (bool freeMode : {false, true}) {
+    SCOPED_TRACE(freeMode);
+    rebuild();
+    controller->vehicleArray[0] = engine::Template{"AllWheeler", [](engine::Engine& e, engine::SceneObject* parent)
+                                                                      -> engine::SceneObject& {
+      engine::SceneObject& o = e.world().createObject("AllWheeler", parent);
+      engine::VehicleTuning t;
+      t.driveType = engine::DriveType::AllWheel;
+      engine::makeVehicle(o, t);
+      return o;
+    }};
+    prefs().setInt("FreeMode", freeMode ? 1 : 0);
+    setUp();
+    ASSERT_NE(controller->vehicleController(), nullptr);
+    EXPECT_EQ(controller->vehicleController()->driveType(),
+              freeMode ? engine::DriveType::AllWheel : engine::DriveType::FrontWheel);
+  }
 }
 
 }  // namespace

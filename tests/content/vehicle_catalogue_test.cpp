@@ -1,0 +1,103 @@
+#include "content/vehicle_catalogue.h"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "gameplay/car_arrow.h"
+#include "gameplay/level_failon_ground.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/scene_object.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "support/game_test.h"
+
+namespace offroad {
+namespace {
+
+class VehicleCatalogueTest : public testing::GameTest {
+ protected:
+  VehicleCatalogueTest() { engine().addSubsystem(std::make_unique<engine::PhysicsWorld>(engine())); }
+};
+
+TEST_F(VehicleCatalogueTest, FiveVehiclesThatDriveDifferently) {
+  const auto& all = vehicleCatalogue();
+  ASSERT_GE(all.size(), 5u);
+  std::set<std::string> names;
+  std::set<float> speeds, grips;
+  std::set<int> driveTypes;
+  std::set<VehicleStyle> styles;
+  for (const auto& v : all) {
+    SCOPED_TRACE(v.name);
+    names.insert(v.name);
+    speeds.insert(v.tuning.topSpeedKmh);
+    grips.insert(v.tuning.grip);
+    driveTypes.insert(static_cast<int>(v.tuning.driveType));
+    styles.insert(v.style);
+    EXPECT_GE(v.price, 0);
+    EXPECT_GT(v.tuning.massKg, 0);
+    EXPECT_GT(v.tuning.topSpeedKmh, 40);
+    EXPECT_LT(v.tuning.topSpeedKmh, 250);
+    EXPECT_GT(v.tuning.grip, 0.5f);
+    EXPECT_GT(v.tuning.wheelRadius, 0.2f);
+  }
+  EXPECT_EQ(names.size(), all.size());
+  EXPECT_EQ(speeds.size(), all.size());
+  EXPECT_GE(grips.size(), 4u);
+  EXPECT_GE(driveTypes.size(), 2u);
+  EXPECT_EQ(styles.size(), all.size());
+  EXPECT_EQ(all.front().price, 0) << "the first vehicle is the one the player starts with";
+}
+
+TEST_F(VehicleCatalogueTest, EveryTemplateBuildsADrivablePlayerVehicle) {
+  for (const auto& v : vehicleCatalogue()) {
+    SCOPED_TRACE(v.name);
+    engine::SceneObject* car = world().instantiate(vehicleTemplate(v));
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->name(), v.name);
+    EXPECT_EQ(car->tag(), "PlayerCar");
+    auto* controller = car->getComponent<engine::VehicleController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->driveType(), v.tuning.driveType);
+    for (const auto& wheel : controller->wheelObjects) {
+      ASSERT_TRUE(wheel);
+      EXPECT_NE(wheel->getComponentInChildren<engine::MeshRenderer>(), nullptr) << "every wheel is drawn";
+    }
+    EXPECT_GE(car->getComponentsInChildren<engine::MeshRenderer>().size(), 8u);
+    engine::SceneObject* player = car->findChild("PlayerCollider");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->tag(), "PlayerCollider");
+    ASSERT_NE(player->getComponent<engine::Collider>(), nullptr);
+    EXPECT_TRUE(player->getComponent<engine::Collider>()->isTrigger());
+    auto* hazards = car->getComponent<LevelFailonGround>();
+    ASSERT_NE(hazards, nullptr);
+    ASSERT_TRUE(hazards->Arrow);
+    EXPECT_NE(hazards->Arrow->getComponent<CarArrow>(), nullptr);
+    EXPECT_FALSE(hazards->Arrow->activeSelf()) << "the arrow shows in level mode only";
+    world().destroyImmediate(*car);
+  }
+}
+
+TEST_F(VehicleCatalogueTest, EachVehicleSettlesOnFlatGround) {
+  // A flat floor; each vehicle is dropped from its build height and must come to rest
+  // upright on its wheels, not on its body.
+  engine::SceneObject& floor = world().createObject("Floor");
+  floor.addComponent<engine::BoxCollider>(engine::Vec3{60, 1, 60}).setCenter({0, -0.5f, 0});
+  for (const auto& v : vehicleCatalogue()) {
+    SCOPED_TRACE(v.name);
+    engine::SceneObject* car = world().instantiate(vehicleTemplate(v));
+    car->transform().setPosition({0, 1.0f, 0});
+    runFrames(framesFor(3));
+    ASSERT_TRUE(car->getComponent<engine::VehicleController>()->ready());
+    engine::Vec3 up = car->transform().up();
+    EXPECT_GT(up.y, 0.98f);
+    EXPECT_NEAR(car->transform().position().y, 0, 0.15f) << "rests with its origin on the ground";
+    for (int w = 0; w < engine::VehicleController::WheelCount; ++w) EXPECT_TRUE(car->getComponent<engine::VehicleController>()->wheelInContact(w));
+    world().destroyImmediate(*car);
+  }
+}
+
+}  // namespace
+}  // namespace offroad
