@@ -1,0 +1,111 @@
+// Golden image: a small lit scene rendered headless must match the stored picture.
+// Set OFFROAD_UPDATE_GOLDEN=1 to rewrite the stored picture after an intended change.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <stb_image.h>
+
+#include "platform/render/camera.h"
+#include "platform/render/graphics.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
+#include "platform/scene/engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path GoldenPath = fs::path(OFFROAD_SOURCE_TESTS) / "platform/render/golden/small_scene.png";
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+};
+
+bool load(const fs::path& path, Picture& out) {
+  int n = 0;
+  unsigned char* data = stbi_load(path.string().c_str(), &out.width, &out.height, &n, 4);
+  if (!data) return false;
+  out.rgba.assign(data, data + static_cast<size_t>(out.width) * out.height * 4);
+  stbi_image_free(data);
+  return true;
+}
+
+// A sky, a sun, fog, a ground plane, a lit box and a sphere, seen from a fixed pose.
+void buildScene(engine::Engine& e) {
+  auto& g = engine::graphics(e);
+  auto sky = g.createMaterial("GoldenSky", "Sky");
+  g.setSkyMaterial(sky);
+  g.environment().fog.enabled = true;
+
+  auto& sun = e.world().createObject("Sun");
+  sun.transform().setEulerAngles({50, 30, 0});
+  sun.addComponent<engine::Light>();
+
+  auto place = [&](const char* name, engine::MeshPtr mesh, engine::Vec3 at, engine::Color color) {
+    auto& o = e.world().createObject(name);
+    o.transform().setPosition(at);
+    auto& r = o.addComponent<engine::MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.material = g.createMaterial(std::string(name) + "Paint", "Standard");
+    r.material->setMainColor(color);
+  };
+  place("Ground", engine::makePlaneMesh({40, 40}), {0, 0, 0}, {0.35f, 0.55f, 0.25f, 1});
+  place("Crate", engine::makeBoxMesh({2, 2, 2}), {-1.5f, 1, 4}, {1.0f, 0.69f, 0.13f, 1});
+  place("Ball", engine::makeSphereMesh(1.0f), {2, 1, 6}, {0.9f, 0.3f, 0.3f, 1});
+
+  auto& camObj = e.world().createObject("Camera");
+  camObj.transform().setPosition({0, 3, -6});
+  camObj.transform().lookAt({0, 1, 4});
+  auto& cam = camObj.addComponent<engine::Camera>();
+  cam.clearMode = engine::ClearMode::Sky;
+}
+
+TEST(GoldenImage, SmallLitSceneMatchesStoredPicture) {
+  engine::EngineConfig config;
+  config.screenWidth = 320;
+  config.screenHeight = 180;
+  engine::Engine e(config);
+  auto& renderer = e.addSubsystem(engine::createRenderSystem(e, engine::RenderBackend::Headless));
+  if (renderer.backend() != engine::RenderBackend::Headless)
+    GTEST_SKIP() << "no OpenGL context could be created (EGL surfaceless); the golden image needs one";
+  e.app().setQualityLevel(1);
+  buildScene(e);
+  e.runFrame();
+
+  const fs::path shot = fs::temp_directory_path() / ("offroad_golden_" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(engine::saveScreenshot(e, shot.string()));
+  if (std::getenv("OFFROAD_UPDATE_GOLDEN")) {
+    fs::copy_file(shot, GoldenPath, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "golden picture rewritten: " << GoldenPath;
+  }
+  Picture got, want;
+  ASSERT_TRUE(load(shot, got));
+  fs::remove(shot);
+  ASSERT_TRUE(load(GoldenPath, want)) << "missing " << GoldenPath << " (run with OFFROAD_UPDATE_GOLDEN=1)";
+  ASSERT_EQ(got.width, want.width);
+  ASSERT_EQ(got.height, want.height);
+
+  // Software rasterisers may round a few edge pixels differently: allow a small channel
+  // tolerance everywhere and a handful of pixels beyond it.
+  constexpr int Tolerance = 12;
+  size_t off = 0;
+  int worst = 0;
+  for (size_t i = 0; i < got.rgba.size(); i += 4) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(got.rgba[i + c]) - int(want.rgba[i + c])));
+    worst = std::max(worst, d);
+    if (d > Tolerance) ++off;
+  }
+  const size_t pixels = got.rgba.size() / 4;
+  EXPECT_LE(off, pixels / 500) << off << " of " << pixels << " pixels differ by more than " << Tolerance
+                               << " (worst " << worst << ")";
+}
+
+}  // namespace
