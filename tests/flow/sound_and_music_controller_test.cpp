@@ -52,7 +52,7 @@ TEST_F(MusicPlayerTest, FirstPlayerRegistersAtItsFirstFrameAndOutlivesSceneLoads
 }
 
 TEST_F(MusicPlayerTest, TracksAreDrawnFromTheWholeListWithoutStartingPlayback) {
-  makePlayer();
+  auto& p = makePlayer();
   frames();
   struct Case {
     void (SoundAndMusicController::*pick)() noexcept;
@@ -91,7 +91,7 @@ TEST_F(MusicPlayerTest, EffectsPlayOverTheirSourceOnlyWhileSoundIsOne) {
     std::optional<int32_t> sound;
     bool plays;
   } settings[] = {{std::nullopt, true}, {1, true}, {0, false}, {2, false}};
-  makePlayer();
+  auto& p = makePlayer();
   frames();
   for (const Setting& s : settings) {
     if (s.sound) e.prefs().setInt("Sound", *s.sound);
@@ -123,7 +123,7 @@ TEST_F(MusicPlayerTest, MissingTracksAndSourcesAreReported) {
 TEST_F(MusicPlayerTest, ButtonClickWithoutAPlayerDoesNothing) {
   playButtonClick();
   EXPECT_EQ(errorCount(), 0u);
-  makePlayer();
+  auto& p = makePlayer();
   frames();
   playButtonClick();
   EXPECT_EQ(sounds().startCount("click"), 1u);
