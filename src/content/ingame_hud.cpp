@@ -112,7 +112,7 @@ void mirrorIcon(SceneObject& parent, float s, Vec2 offset) {
 
 void resetIcon(SceneObject& parent, float s, Vec2 offset) {
   SceneObject& o = iconBox(parent, s, offset);
-  ui::label(o, "Glyph", "\xE2\x86\xBB", s, true, Center, {0, 0}, {s, s});  // U+21BB
+  ui::label(o, "Glyph", "\xE2\x86\x91", s, true, Center, {0, 0}, {s, s});  // U+2191: lifted back onto its wheels
 }
 
 // A round vehicle button with its icon over a small caption.
@@ -239,6 +239,37 @@ SceneObject& modal(engine::Engine& e, const std::string& name, int order, Vec2 c
   return root;
 }
 
+struct Promo {
+  const char* name;
+  const char* caption;
+  void (GameController::*open)();
+};
+const Promo Promos[] = {{"CrossPromoButton1", "Hill Trucks", &GameController::Crossadpromotionlinkgp},
+                        {"CrossPromoButton2", "Snow Rescue", &GameController::CrosspromotionSecondLink}};
+
+// One cross-promotion tile: the sibling game's name beside a "more games" mark.
+void promoTile(SceneObject& parent, GameController& controller, const Promo& p, Vec2 at, Vec2 position) {
+  engine::Button& tile = ui::button(parent, p.name, "", ui::ButtonStyle::Secondary, at, position, HalfButton,
+                                    onController(controller, p.open));
+  ui::icon(tile.object(), "Icon", ui::Icon::Grid, 32, ui::colors::Amber, {-64, 0});
+  ui::label(tile.object(), "Caption", p.caption, ui::type::Small, true, Center, {18, 0}, {140, 96});
+}
+
+// The cross-promotion tiles beside the card of a pause menu that has none of its own.
+void addPromoPanel(SceneObject& pauseMenu, GameController& controller) {
+  for (const Promo& p : Promos)
+    for (engine::Selectable* c : pauseMenu.getComponentsInChildren<engine::Selectable>(true))
+      if (c->object().name() == p.name) return;
+  constexpr float Pad = 16;
+  const Vec2 size{HalfButton.x + 2 * Pad, Pad + 30 + 12 + 2 * HalfButton.y + ui::Gap + Pad};
+  SceneObject& panel = ui::box(pauseMenu, "MoreGamesPanel", ui::anchor::Right, {-ui::SafeMargin, 0}, size);
+  ui::paint(panel, ui::colors::Slate, ui::CardRadius).raycastTarget = true;
+  ui::label(panel, "MoreGames", "More games", ui::type::Small, true, Top, {0, -Pad}, {HalfButton.x, 30},
+            engine::TextAlign::Center, ui::colors::Muted);
+  promoTile(panel, controller, Promos[0], Top, {0, -(Pad + 42)});
+  promoTile(panel, controller, Promos[1], Top, {0, -(Pad + 42 + HalfButton.y + ui::Gap)});
+}
+
 void buildPauseMenu(engine::Engine& e, GameController& controller, GamePlayButtonHandler& handler, InLevelHud& out) {
   SceneObject* card = nullptr;
   out.pauseMenu = &modal(e, "PauseMenu", MenuOrder, {720, 540}, "Paused", card);
@@ -250,20 +281,8 @@ void buildPauseMenu(engine::Engine& e, GameController& controller, GamePlayButto
              onButtons(handler, &GamePlayButtonHandler::BackToHomeBtnClicked));
   ui::label(*card, "MoreGames", "More games", ui::type::Small, true, Top, {0, -360}, {400, 30},
             engine::TextAlign::Center, ui::colors::Muted);
-  struct Promo {
-    const char* name;
-    const char* caption;
-    void (GameController::*open)();
-    float x;
-  };
-  const Promo promos[] = {{"CrossPromoButton1", "Hill Trucks", &GameController::Crossadpromotionlinkgp, -106},
-                          {"CrossPromoButton2", "Snow Rescue", &GameController::CrosspromotionSecondLink, 106}};
-  for (const Promo& p : promos) {
-    engine::Button& tile = ui::button(*card, p.name, "", ui::ButtonStyle::Secondary, Top, {p.x, -410}, HalfButton,
-                                      onController(controller, p.open));
-    ui::icon(tile.object(), "Icon", ui::Icon::Grid, 40, ui::colors::Amber, {-58, 0});
-    ui::label(tile.object(), "Caption", p.caption, ui::type::Small, true, Center, {22, 0}, {130, 96});
-  }
+  promoTile(*card, controller, Promos[0], Top, {-106, -410});
+  promoTile(*card, controller, Promos[1], Top, {106, -410});
 }
 
 void buildCompleteScreen(engine::Engine& e, GamePlayButtonHandler& handler, InLevelHud& out) {
@@ -419,6 +438,7 @@ VehicleHud buildVehicleHud(engine::Engine& e, GameController& controller, GamePl
   VehicleButtons buttons = buildVehicleButtons(layer, controller, out);
   buildRearViews(e, layer, rearViews, out);
   buttons.gotIt = &buildKeyScreen(e, out);
+  if (SceneObject* pauseMenu = handler.pauseScreen.get()) addPromoPanel(*pauseMenu, controller);
   buildShortcuts(e, controller, handler, buttons, out);
 
   SceneObject& siren = e.world().createObject("SirenSound");

@@ -4,7 +4,8 @@
 // buildVehicleHud adds the vehicle's own part to screens the scene already has: the
 // vehicle buttons (horn, siren, drive type with its indicators on the right edge; rear
 // view and reset beside the pause button), the rear-view mirrors and their cameras, the
-// key screen, the siren sound, and the keyboard and controller shortcuts.
+// key screen, the siren sound, the cross-promotion tiles (beside the pause menu's card
+// when that menu has none), and the keyboard and controller shortcuts.
 // buildInLevelHud makes the whole interface: the HUD layer (pause, countdown, coins),
 // the pause menu with the cross-promotion tiles, the completion and failure screens,
 // the objective dialog, and then the vehicle part. The gameplay scene's builder calls

@@ -22,6 +22,32 @@
 namespace offroad {
 namespace {
 
+// Controls shown together: each at least 96 units square, 40 in from the screen edges,
+// 24 from every other, with a name unique among them.
+void expectTouchLayout(engine::UiSystem& ui, engine::Engine& e, const std::vector<engine::Selectable*>& controls) {
+  std::vector<engine::ScreenRect> rects;
+  std::set<std::string> names;
+  for (engine::Selectable* control : controls) {
+    const std::string& name = control->object().name();
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(names.insert(name).second) << "names are unique within a screen";
+    const engine::ScreenRect r = ui.screenRect(e, *control->object().getComponent<engine::UiRect>());
+    EXPECT_GE(r.width, 96 - 1e-3f);
+    EXPECT_GE(r.height, 96 - 1e-3f);
+    EXPECT_GE(r.x, 40 - 1e-3f);
+    EXPECT_GE(r.y, 40 - 1e-3f);
+    EXPECT_LE(r.x + r.width, 1280 - 40 + 1e-3f);
+    EXPECT_LE(r.y + r.height, 720 - 40 + 1e-3f);
+    for (const engine::ScreenRect& o : rects) {
+      const bool apart = r.x >= o.x + o.width + 24 - 1e-3f || o.x >= r.x + r.width + 24 - 1e-3f ||
+                         r.y >= o.y + o.height + 24 - 1e-3f || o.y >= r.y + r.height + 24 - 1e-3f;
+      EXPECT_TRUE(apart) << "at least 24 units from every other target";
+    }
+    rects.push_back(r);
+  }
+  EXPECT_FALSE(rects.empty());
+}
+
 class InLevelHudTest : public testing::LevelSceneTest {
  protected:
   InLevelHudTest() { ui = &engine().addSubsystem(std::make_unique<engine::UiSystem>()); }
@@ -70,27 +96,7 @@ TEST_F(InLevelHudTest, EveryScreenHasTouchSizedTargetsSpacedApartAndClearOfTheEd
       layer->setActive(true);
       for (engine::Selectable* c : controlsUnder(*layer)) controls.push_back(c);
     }
-    std::vector<engine::ScreenRect> rects;
-    std::set<std::string> names;
-    for (engine::Selectable* control : controls) {
-      const std::string& name = control->object().name();
-      SCOPED_TRACE(name);
-      EXPECT_TRUE(names.insert(name).second) << "names are unique within a screen";
-      const engine::ScreenRect r = rectOf(control->object());
-      EXPECT_GE(r.width, 96 - 1e-3f);
-      EXPECT_GE(r.height, 96 - 1e-3f);
-      EXPECT_GE(r.x, 40 - 1e-3f);
-      EXPECT_GE(r.y, 40 - 1e-3f);
-      EXPECT_LE(r.x + r.width, 1280 - 40 + 1e-3f);
-      EXPECT_LE(r.y + r.height, 720 - 40 + 1e-3f);
-      for (const engine::ScreenRect& o : rects) {
-        const bool apart = r.x >= o.x + o.width + 24 - 1e-3f || o.x >= r.x + r.width + 24 - 1e-3f ||
-                           r.y >= o.y + o.height + 24 - 1e-3f || o.y >= r.y + r.height + 24 - 1e-3f;
-        EXPECT_TRUE(apart) << "at least 24 units from every other target";
-      }
-      rects.push_back(r);
-    }
-    EXPECT_FALSE(rects.empty());
+    expectTouchLayout(*ui, engine(), controls);
   }
 }
 
@@ -245,6 +251,14 @@ TEST(InLevelHudInGameplayScene, VehicleButtonsKeepClearOfTheScenesOwnHud) {
       const bool apart = a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height;
       EXPECT_TRUE(apart) << nameA << " overlaps " << nameB;
     }
+  // The scene's pause menu gains the cross-promotion tiles beside its card.
+  engine::SceneObject* pauseMenu = e->world().findAll("PauseMenu").front();
+  pauseMenu->setActive(true);
+  std::vector<engine::Selectable*> menuControls = pauseMenu->getComponentsInChildren<engine::Selectable>();
+  EXPECT_EQ(menuControls.size(), 5u) << "resume, restart, home and two tiles";
+  expectTouchLayout(ui, *e, menuControls);
+  pauseMenu->setActive(false);
+
   GameController* controller = GameController::Instance.get();
   ASSERT_NE(controller, nullptr);
   EXPECT_EQ(controller->WheelTypeToggles.size(), 3u);
