@@ -3,6 +3,7 @@
 #include "content/prop_models.h"
 #include "gameplay/car_arrow.h"
 #include "gameplay/level_failon_ground.h"
+#include "gameplay/police_siren.h"
 #include "gameplay/tags.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh.h"
@@ -161,15 +162,18 @@ void bodyModel(engine::Engine& e, SceneObject& root, const VehicleEntry& v) {
       models::part(e, model, "SpareWheel", engine::makeCylinderMesh(0.5f, 1, 14), trim,
                    {0, c.y + 0.1f, -s.z * 0.5f - 0.2f}, {0.8f, 0.22f, 0.8f}, {90, 0, 0});
       break;
-    case VehicleStyle::PoliceSuv:
+    case VehicleStyle::PoliceSuv: {
       models::part(e, model, "Cabin", box, body, {0, top + 0.42f, -s.z * 0.05f}, {s.x * 0.95f, 0.85f, s.z * 0.72f});
       models::part(e, model, "Doors", box, trim, {0, c.y + 0.05f, 0}, {s.x * 1.01f, 0.45f, s.z * 0.5f});
       models::part(e, model, "Windscreen", box, glass, {0, top + 0.5f, s.z * 0.31f + 0.01f}, {s.x * 0.88f, 0.55f, 0.05f});
-      models::part(e, model, "LampRed", box, models::material(e, "SirenRed", {0.9f, 0.1f, 0.12f, 1}, 0.6f),
-                   {-0.3f, top + 0.93f, 0}, {0.5f, 0.16f, 0.3f});
-      models::part(e, model, "LampBlue", box, models::material(e, "SirenBlue", {0.1f, 0.25f, 0.95f, 1}, 0.6f),
-                   {0.3f, top + 0.93f, 0}, {0.5f, 0.16f, 0.3f});
+      auto red = models::material(e, "SirenRed", {0.9f, 0.1f, 0.12f, 1}, 0.6f);
+      auto blue = models::material(e, "SirenBlue", {0.1f, 0.25f, 0.95f, 1}, 0.6f);
+      models::part(e, model, "LampRed", box, red, {-0.3f, top + 0.93f, 0}, {0.5f, 0.16f, 0.3f});
+      models::part(e, model, "LampBlue", box, blue, {0.3f, top + 0.93f, 0}, {0.5f, 0.16f, 0.3f});
+      // Dark until the siren button makes them blink.
+      root.addComponent<PoliceSiren>().siren = {red, blue};
       break;
+    }
     case VehicleStyle::Buggy:
       models::part(e, model, "Seat", box, trim, {0, top + 0.3f, -s.z * 0.1f}, {s.x * 0.5f, 0.6f, 0.5f});
       for (int i = 0; i < 2; ++i) {

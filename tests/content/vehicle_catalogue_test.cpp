@@ -6,6 +6,7 @@
 
 #include "gameplay/car_arrow.h"
 #include "gameplay/level_failon_ground.h"
+#include "gameplay/police_siren.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -97,6 +98,37 @@ TEST_F(VehicleCatalogueTest, EachVehicleSettlesOnFlatGround) {
     for (int w = 0; w < engine::VehicleController::WheelCount; ++w) EXPECT_TRUE(car->getComponent<engine::VehicleController>()->wheelInContact(w));
     world().destroyImmediate(*car);
   }
+}
+
+}  // namespace
+}  // namespace offroad
+
+namespace offroad {
+namespace {
+
+TEST_F(VehicleCatalogueTest, OnlyThePoliceStyleVehicleCarriesSirenLampsThatStartDarkAndBlink) {
+  const auto& all = vehicleCatalogue();
+  engine::SceneObject* police = nullptr;
+  for (const auto& v : all) {
+    engine::SceneObject* built = world().instantiate(vehicleTemplate(v));
+    ASSERT_NE(built, nullptr);
+    const bool hasSiren = built->getComponent<PoliceSiren>() != nullptr;
+    EXPECT_EQ(hasSiren, v.style == VehicleStyle::PoliceSuv) << v.name;
+    if (hasSiren) police = built;
+  }
+  ASSERT_NE(police, nullptr);
+  PoliceSiren& siren = *police->getComponent<PoliceSiren>();
+  ASSERT_TRUE(siren.siren[0] && siren.siren[1]);
+  engine::SceneObject* lamp = police->findPath("Model/LampRed");
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->getComponent<engine::MeshRenderer>()->material.get(), siren.siren[0].get())
+      << "the siren drives the material the lamp is drawn with";
+  runFrames(1);
+  EXPECT_EQ(siren.siren[0]->color("_EmissionColor"), PoliceSiren::Dark);
+  siren.PlaySiren();
+  runFrames(framesFor(0.3));
+  EXPECT_EQ(siren.siren[0]->color("_EmissionColor"), siren.siren[0]->color("_Color"));
+  EXPECT_EQ(siren.siren[1]->color("_EmissionColor"), siren.siren[1]->color("_Color"));
 }
 
 }  // namespace
