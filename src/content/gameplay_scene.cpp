@@ -23,11 +23,17 @@
 #include "gameplay/increase_timer.h"
 #include "gameplay/level_completeon_trigger.h"
 #include "gameplay/objects_disabler_afer_player_collision.h"
+#include "gameplay/sheep_script.h"
 #include "gameplay/stones_script.h"
 #include "gameplay/tags.h"
 #include "gameplay/timer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/character/walking_character.h"
+#include "platform/character/walking_controls_canvas.h"
+#include "platform/character/walking_follow_camera.h"
+#include "content/menu_widgets.h"
+#include "platform/path/path_follower.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/height_field_collider.h"
 #include "platform/physics/rigid_body.h"
@@ -109,6 +115,13 @@ void terrain(engine::Engine& e, const TerrainDef& def) {
   ground.addComponent<engine::GroundSurface>(engine::Surface::Dirt);
 }
 
+engine::BoxCollider& triggerBox(SceneObject& o, Vec3 size, Vec3 center = {0, 0, 0}) {
+  auto& box = o.addComponent<engine::BoxCollider>(size);
+  box.setCenter(center);
+  box.setTrigger(true);
+  return box;
+}
+
 // The vehicle package's chase camera and on-screen controls, wired into the controller.
 void drivingRig(engine::Engine& e, GameController& c) {
   SceneObject& cameraObject = e.world().createObject("VehicleCamera");
@@ -127,6 +140,43 @@ void drivingRig(engine::Engine& e, GameController& c) {
   controls.arrowSet = c.ArrowBtn;
 }
 
+// The player on foot, for levels that start with a walk to the parked vehicle: the
+// character (tagged "Player", with a "PlayerCollider" child for the get-in spot and
+// finish volumes), its controls, its camera and the get-in button, all hidden until the
+// controller's set-up shows them.
+void onFootRig(engine::Engine& e, GameController& c, SceneObject& hud) {
+  SceneObject& person = e.world().createObject("PlayerCharacter");
+  person.setTag(std::string(tags::Player));
+  engine::WalkingCharacter::create(person);
+  models::part(e, person, "Body", engine::makeCylinderMesh(0.5f, 1, 12),
+               models::material(e, "Jacket", {0.85f, 0.45f, 0.12f, 1}), {0, 1.0f, 0}, {0.6f, 1.1f, 0.45f});
+  models::part(e, person, "Head", engine::makeSphereMesh(0.5f, 12, 8),
+               models::material(e, "Skin", {0.93f, 0.76f, 0.62f, 1}), {0, 1.7f, 0}, {0.36f, 0.36f, 0.36f});
+  // Solid and inside the capsule, so it takes part in the body's contacts without
+  // changing how the person collides.
+  SceneObject& collider = e.world().createObject("PlayerCollider", &person);
+  collider.setTag(std::string(tags::PlayerCollider));
+  collider.addComponent<engine::BoxCollider>(Vec3{0.4f, 1.2f, 0.4f}).setCenter({0, 0.9f, 0});
+  person.setActive(false);
+  c.PlayerCharacter = &person;
+
+  engine::WalkingControlsCanvas& walking = engine::WalkingControlsCanvas::create(e.world());
+  walking.object().setActive(false);
+  c.PlayerControllerCanvas = &walking.object();
+
+  SceneObject& cameraObject = e.world().createObject("PlayerCamera");
+  cameraObject.addComponent<engine::Camera>().isMainCamera = true;
+  cameraObject.addComponent<engine::WalkingFollowCamera>();
+  cameraObject.setActive(false);
+  c.PlayerCamera = &cameraObject;
+
+  engine::Button& getIn = ui::button(hud, "GetInButton", "Get in", ui::ButtonStyle::Primary, ui::anchor::Bottom,
+                                     {0, ui::SafeMargin}, {260, 104}, nullptr);
+  getIn.object().setActive(false);
+  c.GoinsideTheCarBtn = &getIn.object();
+  for (DetectTheCarandBtn* spot : e.world().findAllObjectsOfType<DetectTheCarandBtn>()) spot->GoInsidertheCarBtn = c.GoinsideTheCarBtn;
+}
+
 // [Section] Level content
 
 SceneObject& placed(engine::Engine& e, SceneObject& parent, const std::string& name, const TerrainDef& t,
@@ -137,12 +187,6 @@ SceneObject& placed(engine::Engine& e, SceneObject& parent, const std::string& n
   return o;
 }
 
-engine::BoxCollider& triggerBox(SceneObject& o, Vec3 size, Vec3 center = {0, 0, 0}) {
-  auto& box = o.addComponent<engine::BoxCollider>(size);
-  box.setCenter(center);
-  box.setTrigger(true);
-  return box;
-}
 
 void addProps(engine::Engine& e, SceneObject& parent, const TerrainDef& t, const std::vector<PropDef>& props) {
   int n = 0;
@@ -237,10 +281,23 @@ void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& lev
         o.addComponent<engine::BoxCollider>(h.size);
         break;
       case HazardKind::Animal: {
-        models::sheep(e, o);
+        // The model sits on a child, so the fall (about the body's long axis) leaves
+        // the walking object's pose to the path follower.
+        SceneObject& model = e.world().createObject("Model", &o);
+        models::sheep(e, model);
+        auto& fall = model.addComponent<engine::Animator>();
+        fall.addState("Walk", engine::AnimationClip::idle());
+        fall.addState("Dead", engine::AnimationClip::rotate({0, 0, 0}, {0, 0, 90}, 0.6f));
+        fall.addBool(std::string(sheepScript::DeadFlag));
+        fall.addBoolTransition("Walk", "Dead", std::string(sheepScript::DeadFlag), true);
         auto& body = o.addComponent<engine::RigidBody>();
         body.setKinematic(true);
         o.addComponent<engine::BoxCollider>(Vec3{1, 1.2f, 1.6f}).setCenter({0, 0.7f, 0});
+        auto& path = o.addComponent<engine::PathFollower>();
+        for (const Vec3& w : h.path) path.waypoints.push_back(groundedPosition(t, w));
+        path.speed = h.speed;
+        path.loop = engine::PathLoop::Loop;
+        o.addComponent<sheepScript>();
         break;
       }
     }
@@ -251,12 +308,21 @@ void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& lev
     triggerBox(o, {level.barrier.width, 4, 8}, {0, 2, 0});
     o.addComponent<BarrierController>().anim = arm.getComponent<engine::Animator>();
   }
-  if (level.startsOnFoot) {
-    SceneObject& spot = placed(e, root, "GetInSpot", t, level.getInSpot);
-    triggerBox(spot, {2.5f, 2.5f, 2.5f});
-    spot.addComponent<DetectTheCarandBtn>();
-  }
 }
+
+namespace {
+
+// The spot beside the parked vehicle lives outside the level's content root: the root
+// stays hidden while the player walks, until getting in sets the level up.
+void getInSpot(engine::Engine& e, const LevelDef& level) {
+  SceneObject& holder = e.world().createObject("OnFootStart");
+  SceneObject& spot = placed(e, holder, "GetInSpot", level.terrain, level.getInSpot);
+  triggerBox(spot, {2.5f, 2.5f, 2.5f});
+  spot.addComponent<DetectTheCarandBtn>();
+}
+
+}  // namespace
+
 
 int levelSetFor(const std::string& assetsDir, int environment) {
   if (environment == 2 && std::filesystem::exists(environmentDir(assetsDir, 2))) return 2;
@@ -305,6 +371,7 @@ void buildGameplayScene(engine::Engine& e) {
     root.setActive(false);
     // One level runs per scene load: only its content is built; the other roots stay empty.
     if (def.level == chosen && !freeMode) buildLevelContent(e, root, def);
+    if (def.level == chosen && def.startsOnFoot) getInSpot(e, def);
 
     LevelInfo info;
     info.vehiclePosition = marker("Start" + id, def.terrain, def.vehicleStart);
@@ -326,6 +393,7 @@ void buildGameplayScene(engine::Engine& e) {
   }
   for (const VehicleEntry& v : vehicleCatalogue()) c.vehicleArray.push_back(vehicleTemplate(v));
   drivingRig(e, c);
+  onFootRig(e, c, *screens.hud);
 
   engine::Ref<SceneObject> freeStart = marker("FreeDriveStart", set.environment.freeTerrain, set.environment.freeStart);
   c.freeModePos = freeStart;

@@ -25,7 +25,8 @@ void buildGameplayScene(engine::Engine& engine);
 int levelSetFor(const std::string& assetsDir, int environment);
 
 // Builds the mission objects of `level` under `root` (checkpoint chains, collectibles,
-// time bonuses, finishes, hazards, barrier, props), placed on the level's terrain.
+// time bonuses, finishes, hazards, barrier, props), placed on the level's terrain. The
+// get-in spot of an on-foot start is not part of it (it must work while the root is hidden).
 void buildLevelContent(engine::Engine& engine, engine::SceneObject& root, const LevelDef& level);
 
 }  // namespace offroad

@@ -14,7 +14,9 @@
 #include "gameplay/collectible.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/level_completeon_trigger.h"
+#include "gameplay/sheep_script.h"
 #include "gameplay/stones_script.h"
+#include "platform/path/path_follower.h"
 #include "gameplay/timer.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
@@ -164,6 +166,16 @@ TEST(GameplayScene, EveryShippedLevelBuildsSoundContent) {
         ASSERT_NE(o, nullptr) << p.name;
         EXPECT_EQ(o->activeSelf(), !p.hidden) << p.name;
       }
+    for (const auto& h : level.hazards) {
+      engine::SceneObject* o = root.findChild(h.name);
+      ASSERT_NE(o, nullptr) << h.name;
+      if (h.kind == HazardKind::Animal) {
+        EXPECT_NE(o->getComponent<engine::PathFollower>(), nullptr);
+        EXPECT_NE(o->getComponent<sheepScript>(), nullptr);
+      } else {
+        EXPECT_EQ(o->tag(), h.kind == HazardKind::GroundVolume ? "GroundCollider" : "Ground");
+      }
+    }
     EXPECT_GE(checkpoints + level.finishes.size() + level.collectibles.items.size(), 2u);
   }
   EXPECT_EQ(seeds.size(), 10u) << "every level drives over its own terrain";
