@@ -123,7 +123,7 @@ TEST_F(MusicPlayerTest, MissingTracksAndSourcesAreReported) {
 TEST_F(MusicPlayerTest, ButtonClickWithoutAPlayerDoesNothing) {
   playButtonClick();
   EXPECT_EQ(errorCount(), 0u);
-  auto& p = makePlayer();
+  makePlayer();
   frames();
   playButtonClick();
   EXPECT_EQ(sounds().startCount("click"), 1u);
