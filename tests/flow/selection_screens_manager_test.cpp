@@ -113,11 +113,12 @@ TEST_F(SelectionScreensTest, FreeModeGateReadsTheFirstEnvironmentsProgress) {
     auto& s = fresh.world().createObject("Screens").addComponent<SelectionScreensManager>();
     s.noticeScreen = &noticeObject;
     s.levelToUnlockForFreeMode = c.gate;
+    engine::Ref<engine::SceneObject> notice(noticeObject);  // gone once the scene changes
     fresh.runFrame();
     s.freeMode("GamePlay");
     EXPECT_TRUE(sink->contains("free mode unlock count " + std::to_string(c.unlocked.value_or(0))));
     fresh.runFrame();
-    EXPECT_EQ(noticeObject.activeSelf(), !c.passes);
+    EXPECT_EQ(notice && notice->activeSelf(), !c.passes);
     EXPECT_EQ(fresh.scenes().isActive("Loading"), c.passes);
     EXPECT_EQ(fresh.prefs().getInt("SelectedLevel"), c.passes ? 0 : 3);
     EXPECT_EQ(fresh.prefs().hasKey("SceneToLoad"), c.passes);
