@@ -420,7 +420,11 @@ void buildGameplayScene(engine::Engine& e) {
   timer.HurryText = screens.hurryNotice;
   timer.MaxTime = playing.timeLimitSec;
 
-  buildVehicleHud(e, c, *screens.buttons, std::vector<RearViewPlacement>(c.vehicleArray.size()));
+  // Each vehicle's rear-view camera rides just behind its roof.
+  std::vector<RearViewPlacement> rearViews;
+  for (const VehicleEntry& v : vehicleCatalogue())
+    rearViews.push_back({v.tuning.chassisCenter.y + v.tuning.chassisSize.y * 0.5f + 1.0f, v.tuning.chassisSize.z * 0.5f + 0.3f});
+  buildVehicleHud(e, c, *screens.buttons, rearViews);
 }
 
 }  // namespace offroad

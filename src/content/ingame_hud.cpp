@@ -404,8 +404,9 @@ void buildShortcuts(engine::Engine& e, GameController& controller, GamePlayButto
                     const VehicleButtons& vehicle, const VehicleHud& out) {
   auto& shortcuts = e.world().createObject("HudShortcuts").addComponent<HudShortcuts>();
   using Controls = std::vector<engine::Ref<engine::Selectable>>;
-  // The back key closes whichever card is open, else pauses.
-  shortcuts.presses.push_back({{"Escape", "AC Back", gamepad::Start},
+  // The back key closes whichever card is open, else pauses. A game controller's Start
+  // button arrives as Escape.
+  shortcuts.presses.push_back({{"Escape", "AC Back"},
                                Controls{controlNamed(e, handler.pauseScreen.get(), "ResumeButton"), vehicle.gotIt,
                                         controlNamed(e, controller.objectiveScreen.get(), "StartButton"),
                                         controlNamed(e, nullptr, "PauseButton")}});

@@ -15,11 +15,6 @@
 
 namespace offroad {
 
-// Key names under which game controller feeders report the controller's buttons.
-namespace gamepad {
-inline constexpr const char* Start = "Gamepad Start";
-}  // namespace gamepad
-
 class HudShortcuts : public engine::Component {
   ENGINE_COMPONENT(HudShortcuts)
  public:

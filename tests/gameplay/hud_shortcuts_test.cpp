@@ -44,7 +44,7 @@ TEST_F(HudShortcutsTest, KeyPressesTheFirstReachableButtonOncePerPress) {
   auto& reset = button(*m_hud, "ResetButton");
   pause.addOnClick([this] { m_pauseMenu->setActive(true); });
   resume.addOnClick([this] { m_pauseMenu->setActive(false); });
-  m_shortcuts->presses = {{{"Escape", gamepad::Start}, {&resume, &pause}}, {{"R"}, {&reset}}};
+  m_shortcuts->presses = {{{"Escape", "AC Back"}, {&resume, &pause}}, {{"R"}, {&reset}}};
   runFrames(1);
 
   engine().input().setKey("R", true);
@@ -56,7 +56,7 @@ TEST_F(HudShortcutsTest, KeyPressesTheFirstReachableButtonOncePerPress) {
   clicks.clear();
   tap("Escape");
   tap("R");  // under the open pause menu the vehicle buttons do not answer
-  tap(gamepad::Start);
+  tap("AC Back");  // a phone's back button
   tap("R");
   EXPECT_EQ(clicks, (std::vector<std::string>{"PauseButton", "ResumeButton", "ResetButton"}));
 }
