@@ -11,6 +11,7 @@
 #include "content/scene_builders.h"
 #include "content/terrain_shape.h"
 #include "content/vehicle_catalogue.h"
+#include "flow/fade_inand_fade_out.h"
 #include "flow/loadingmanager.h"
 #include "flow/scene_names.h"
 #include "flow/sound_and_music_controller.h"
@@ -170,8 +171,11 @@ void onFootRig(engine::Engine& e, GameController& c, SceneObject& hud) {
   cameraObject.setActive(false);
   c.PlayerCamera = &cameraObject;
 
+  engine::Ref<GameController> controller = &c;
   engine::Button& getIn = ui::button(hud, "GetInButton", "Get in", ui::ButtonStyle::Primary, ui::anchor::Bottom,
-                                     {0, ui::SafeMargin}, {260, 104}, nullptr);
+                                     {0, ui::SafeMargin}, {260, 104}, [controller] {
+                                       if (auto* gc = controller.get()) gc->SitInCarButtonPressed();
+                                     });
   getIn.object().setActive(false);
   c.GoinsideTheCarBtn = &getIn.object();
   for (DetectTheCarandBtn* spot : e.world().findAllObjectsOfType<DetectTheCarandBtn>()) spot->GoInsidertheCarBtn = c.GoinsideTheCarBtn;
@@ -357,6 +361,13 @@ void buildGameplayScene(engine::Engine& e) {
   }
 
   GameplayScreens screens = buildGameplayScreens(e, playing, freeMode);
+
+  // The blackout that hides the cut from walking to driving.
+  SceneObject& fadeCanvas = ui::canvas(e, "FadeCanvas", 100);
+  SceneObject& blackout = ui::stretch(fadeCanvas, "BlackoutImage");
+  ui::paint(blackout, {0, 0, 0, 1}).raycastTarget = false;
+  blackout.setActive(false);
+  fadeCanvas.addComponent<FadeInandFadeOut>().BlackoutImage = &blackout;
 
   SceneObject& controllerObject = e.world().createObject("GameController");
   GameController& c = controllerObject.addComponent<GameController>();

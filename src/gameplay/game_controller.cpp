@@ -6,6 +6,7 @@
 
 #include "ads/ads_handler.h"
 #include "ads/primary_ads.h"
+#include "flow/fade_inand_fade_out.h"
 #include "gameplay/timer.h"
 #include "platform/core/value_text.h"
 #include "platform/audio/audio_source.h"
@@ -38,7 +39,10 @@ void placeAt(engine::SceneObject& object, const engine::SceneObject& pose) {
 
 // [Section] Lifecycle
 
-void GameController::onCreated() noexcept { Instance = this; }
+void GameController::onCreated() noexcept {
+  Instance = this;
+  FadeinFadeOutScript = world().findObjectOfType<FadeInandFadeOut>();
+}
 
 void GameController::onFirstFrame() noexcept { setUp(); }
 

@@ -27,6 +27,7 @@ class VehicleController;
 namespace offroad {
 
 struct EnvironmentKeys;
+class FadeInandFadeOut;
 
 class GameController : public engine::Component {
   ENGINE_COMPONENT(GameController)
@@ -82,6 +83,7 @@ class GameController : public engine::Component {
   ObjectRef thirdNewFreeModePos;  // environment type 2
 
   // [Section] Run state
+  engine::Ref<FadeInandFadeOut> FadeinFadeOutScript;  // the scene's blackout fader, found when created
   int32_t currentLevelNo = 0;
   engine::Ref<SoundAndMusicController::Source> Audiotoplay;  // last time-bonus sound played
   ObjectRef currentVehicle;
@@ -121,6 +123,18 @@ class GameController : public engine::Component {
   void resetCar();
   void Crossadpromotionlinkgp();
   void CrosspromotionSecondLink();
+
+  // [Section] On foot to the vehicle (game_controller_get_in.cpp)
+  static constexpr double ChangeControlsDelaySec = 1.8;
+  static constexpr double FadeBackDelaySec = 2;
+  // The get-in button: fades to black, hides the current level's objectsToDisable at
+  // once, switches to the vehicle 1.8 s later and fades back 2 s after the press.
+  void SitInCarButtonPressed();
+  // Hides the on-foot rig, sets the level up for the vehicle (not in free mode) and
+  // shows the vehicle's controls and camera.
+  void ChangeControlstoCar();
+  void FadeInFunction();
+  void FadeoutFunction();
 
   Outcome outcome() const noexcept { return m_outcome; }
 

@@ -1,0 +1,44 @@
+#include "gameplay/game_controller.h"
+
+#include "flow/fade_inand_fade_out.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+
+namespace offroad {
+
+void GameController::FadeInFunction() {
+  if (auto* fade = FadeinFadeOutScript.get()) {
+    fade->StartFadingIn();
+  } else {
+    engine().log().error("GameController: FadeinFadeOutScript is missing");
+  }
+}
+
+void GameController::FadeoutFunction() {
+  if (auto* fade = FadeinFadeOutScript.get()) {
+    fade->StartFadingOut();
+  } else {
+    engine().log().error("GameController: FadeinFadeOutScript is missing");
+  }
+}
+
+void GameController::SitInCarButtonPressed() {
+  FadeInFunction();
+  invoke(&GameController::ChangeControlstoCar, "ChangeControlstoCar", ChangeControlsDelaySec);
+  invoke(&GameController::FadeoutFunction, "FadeoutFunction", FadeBackDelaySec);
+  if (LevelInfo* level = currentLevel())
+    for (const auto& o : level->objectsToDisable)
+      if (auto* object = o.get()) object->setActive(false);
+}
+
+void GameController::ChangeControlstoCar() {
+  setShown(PlayerControllerCanvas, false, "PlayerControllerCanvas");
+  setShown(PlayerCamera, false, "PlayerCamera");
+  setShown(PlayerCharacter, false, "PlayerCharacter");
+  setShown(GoinsideTheCarBtn, false, "GoinsideTheCarBtn");
+  if (!isFreeMode) initLevel(currentVehicle.get());
+  setShown(VehicleCanvas, true, "VehicleCanvas");
+  setShown(VehicleCameraObject, true, "VehicleCameraObject");
+}
+
+}  // namespace offroad
