@@ -191,6 +191,14 @@ void pedal(const Pen& s) {
   }
 }
 
+// A lever with a grip and a release button, for the handbrake.
+void handbrake(const Pen& s) {
+  s.line(0.3f, 0.82f, 0.66f, 0.26f, 0.12f);
+  s.circle(0.7f, 0.22f, 0.12f);
+  s.circle(0.7f, 0.22f, 0.05f, s.shade(0.5f) & 0xff000000u);
+  s.rect(0.18f, 0.8f, 0.5f, 0.9f, 0.03f);
+}
+
 void horn(const Pen& s) {
   s.rect(0.14f, 0.4f, 0.32f, 0.6f, 0.03f);
   s.poly({{0.3f, 0.43f}, {0.7f, 0.18f}, {0.7f, 0.82f}, {0.3f, 0.57f}});
@@ -357,6 +365,11 @@ const SpriteEntry Sprites[] = {
     {"back", backArrow},
     {"steering_wheel", steeringWheel},
     {"pedal", pedal},
+    {"pedal_brake", pedal},
+    {"pedal_throttle", pedal},
+    {"handbrake", handbrake},
+    {"joystick_pad", ringIcon},
+    {"joystick_knob", circle},
     {"horn", horn},
     {"siren", siren},
     {"camera", cameraIcon},
