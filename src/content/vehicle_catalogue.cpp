@@ -10,6 +10,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/vehicle/vehicle_builder.h"
+#include "platform/vehicle/vehicle_engine_sound.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace offroad {
@@ -214,6 +215,7 @@ SceneObject& buildVehicle(engine::Engine& e, SceneObject* parent, const VehicleE
   // Built just above the ground at the origin, where every level's terrain is flat.
   root.transform().setPosition({0, 0.3f, 0});
   engine::VehicleController& controller = engine::makeVehicle(root, v.tuning);
+  engine::addEngineSound(root);
   bodyModel(e, root, v);
   wheelModels(e, root, v, controller);
 
