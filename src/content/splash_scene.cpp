@@ -1,6 +1,8 @@
 #include "content/scene_builders.h"
 
 #include "content/menu_look.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 
 #include "ads/ads_handler.h"
 #include "content/ui_builder.h"
@@ -45,7 +47,9 @@ loadingmanager& buildPersistentServices(engine::Engine& engine) {
   // The click-sound object is found by type from gameplay. Its component stays switched
   // off, which leaves its own 2 s direct load of the main menu unused: the splash
   // hand-over already brings the menu in behind the loading bar.
-  auto& sound = world.createObject("SoundManager").addComponent<SoundManager>();
+  auto& soundObject = world.createObject("SoundManager");
+  soundObject.addComponent<engine::AudioSource>().setClip(engine::loadAudioClip(engine, "button_click"));
+  auto& sound = soundObject.addComponent<SoundManager>();
   sound.setEnabled(false);
 
   world.createObject("GameSettings").addComponent<GameSettings>();

@@ -1,5 +1,7 @@
 #include "flow/sound_manager.h"
 
+#include "platform/audio/audio_source.h"
+
 #include "flow/scene_names.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/world.h"
@@ -12,6 +14,14 @@ void SoundManager::onFirstFrame() noexcept { invoke(&SoundManager::LoadMainmenu,
 
 void SoundManager::LoadMainmenu() { engine().scenes().loadScene(scenes::MainMenu); }
 
-void SoundManager::PlayButtonClickedSound() { ++m_clickRequests; }
+void SoundManager::PlayButtonClickedSound() {
+  ++m_clickRequests;
+  auto* source = object().getComponent<engine::AudioSource>();
+  if (!source) {
+    engine().log().error("SoundManager: no sound source on " + object().name());
+    return;
+  }
+  source->play();
+}
 
 }  // namespace offroad

@@ -11,9 +11,9 @@ class SoundManager : public engine::Component {
   ENGINE_COMPONENT(SoundManager)
  public:
   void LoadMainmenu();
-  // Plays the click from the start on the sound source of this object. The engine has
-  // no audio source component yet, so for now this only counts the request.
+  // Plays the click from the start on the sound source of this object.
   void PlayButtonClickedSound();
+  // Clicks asked for so far, played or not (a missing source is logged).
   int clickRequests() const noexcept { return m_clickRequests; }
 
  protected:

@@ -2,6 +2,9 @@
 // click-sound object, on small scenes built for each test.
 #include <gtest/gtest.h>
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+
 #include <memory>
 #include <string>
 
@@ -200,6 +203,20 @@ TEST_F(FlowTest, SoundManagerIsKeptAndLoadsTheMainMenuTwoSecondsLater) {
   EXPECT_EQ(framesUntilActive("MainMenu", 300), 121) << "first frame, then 2 s, then the end-of-frame load";
   ASSERT_NE(world().findObjectOfType<SoundManager>(), nullptr);
   EXPECT_TRUE(world().findObjectOfType<SoundManager>()->object().isPersistent());
+}
+
+TEST_F(FlowTest, SoundManagerClickRestartsItsSourceAndReportsAMissingOne) {
+  auto& withSource = world().createObject("Clicks");
+  auto& source = withSource.addComponent<engine::AudioSource>();
+  source.setClip(engine::AudioClip::silent("click", 0.5));
+  auto& player = withSource.addComponent<SoundManager>();
+  player.PlayButtonClickedSound();
+  player.PlayButtonClickedSound();
+  EXPECT_EQ(sounds().startCount("click"), 2u);
+  auto& bare = world().createObject("NoSource").addComponent<SoundManager>();
+  bare.PlayButtonClickedSound();
+  EXPECT_EQ(bare.clickRequests(), 1);
+  EXPECT_TRUE(logs().contains("SoundManager: no sound source on NoSource"));
 }
 
 // One start of the loading scene on a fresh engine, with "SceneToLoad" as given.
