@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/ui_builder.h"
 #include "platform/math/math.h"
 #include "platform/ui/widgets.h"
 
@@ -23,31 +24,32 @@ class SceneObject;
 namespace offroad::ui {
 
 // [Section] Palette and type sizes
+// The house palette and sizes come from ui_builder.h; the menus add a few shades.
 namespace colors {
-inline const engine::Color Slate{30 / 255.f, 42 / 255.f, 51 / 255.f, 0.92f};
+inline const engine::Color Slate = palette::Panel;
 inline const engine::Color SlateLight{46 / 255.f, 62 / 255.f, 74 / 255.f, 1.0f};
 inline const engine::Color SlateDeep{18 / 255.f, 26 / 255.f, 32 / 255.f, 1.0f};
-inline const engine::Color Amber{1.0f, 176 / 255.f, 32 / 255.f, 1.0f};
+inline const engine::Color Amber = palette::Accent;
 inline const engine::Color AmberDark{178 / 255.f, 112 / 255.f, 0.0f, 1.0f};
-inline const engine::Color White{1, 1, 1, 1};
-inline const engine::Color Muted{138 / 255.f, 153 / 255.f, 166 / 255.f, 1.0f};
-inline const engine::Color Success{59 / 255.f, 178 / 255.f, 115 / 255.f, 1.0f};
-inline const engine::Color Failure{229 / 255.f, 72 / 255.f, 77 / 255.f, 1.0f};
+inline const engine::Color White = palette::Text;
+inline const engine::Color Muted = palette::Muted;
+inline const engine::Color Success = palette::Success;
+inline const engine::Color Failure = palette::Failure;
 inline const engine::Color Scrim{0, 0, 0, 0.72f};
 inline const engine::Color Clear{0, 0, 0, 0};
 }  // namespace colors
 
 namespace type {
-inline constexpr float Title = 56;
-inline constexpr float Button = 32;
-inline constexpr float Body = 24;
-inline constexpr float Small = 18;
+inline constexpr float Title = TitleSize;
+inline constexpr float Button = ButtonTextSize;
+inline constexpr float Body = BodySize;
+inline constexpr float Small = SmallSize;
 }  // namespace type
 
-inline constexpr float CardRadius = 16;
-inline constexpr float MinTouch = 96;   // smallest touch target
-inline constexpr float Gap = 24;        // between touch targets
-inline constexpr float SafeMargin = 40; // nothing essential closer to the edge
+inline constexpr float CardRadius = CornerRadius;
+inline constexpr float MinTouch = MinTouchSize;  // smallest touch target
+inline constexpr float Gap = 24;                 // between touch targets
+inline constexpr float SafeMargin = EdgeMargin;  // nothing essential closer to the edge
 
 // [Section] Placement
 namespace anchor {
