@@ -249,7 +249,8 @@ void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& lev
   for (const CollectibleDef& item : level.collectibles.items) {
     SceneObject& o = placed(e, root, fmt::format("Key{:02}", ++n), t, item.pose);
     models::key(e, o);
-    triggerBox(o, {2.5f, 2.5f, 2.5f});
+    // Generous, so a key on the track is taken by driving over it, not only dead centre.
+    triggerBox(o, {4, 3, 4});
     o.addComponent<Collectible>().total = level.collectibles.total;
     o.addComponent<ObjectsDisablerAferPlayerCollision>();
   }

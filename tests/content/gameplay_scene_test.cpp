@@ -1,11 +1,13 @@
 #include "content/gameplay_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "content/level_loader.h"
@@ -19,6 +21,7 @@
 #include "platform/path/path_follower.h"
 #include "gameplay/timer.h"
 #include "platform/physics/physics_world.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/widgets.h"
 #include "state/game_context.h"
@@ -73,7 +76,7 @@ TEST(GameplayScene, BuildsTheChosenLevelFromItsFile) {
   ASSERT_TRUE(Timer::Instance);
   EXPECT_TRUE(Timer::Instance->isRunning);
   EXPECT_FLOAT_EQ(Timer::Instance->CurrentTime, set.levels[2].timeLimitSec);
-  EXPECT_EQ(Timer::Instance->TimerText->text, "02:30");
+  EXPECT_EQ(Timer::Instance->TimerText->text, Timer::formatTime(set.levels[2].timeLimitSec, false));
 }
 
 TEST(GameplayScene, FreeModeBuildsTheFreeWorldWithoutContentOrCountdown) {
@@ -190,6 +193,106 @@ TEST(GameplayScene, EveryShippedLevelBuildsSoundContent) {
   const LevelDef& last = set.levels.back();
   EXPECT_LT(trackLength(first.terrain) / first.timeLimitSec, trackLength(last.terrain) / last.timeLimitSec);
   EXPECT_LT(first.terrain.heightScale, last.terrain.heightScale);
+}
+
+// A simple driver follows each level's route from start to end (steering toward a point
+// a few metres ahead on it, full throttle, easing off in sharp bends). Every level must
+// be completed within its time limit that way: no level is impossible, blocked by its
+// own props or timed too tightly for its route.
+TEST(GameplayScene, EveryShippedLevelCanBeDrivenToItsEnd) {
+  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 0);
+  ASSERT_FALSE(set.error);
+  std::vector<float> timeShare;  // share of the time limit the drive took
+  for (const LevelDef& level : set.levels) {
+    SCOPED_TRACE(level.file);
+    GameplayEngine g;
+    g.e->prefs().setInt("SelectedLevel", level.level);
+    g.e->prefs().setInt("TotalLevels", 10);
+    g.start();
+    GameController* c = g.controller();
+    ASSERT_NE(c, nullptr);
+    if (level.startsOnFoot) c->ChangeControlstoCar();  // the walk has its own test
+    g.e->runFrame();
+    c->VehicleCanvas->setActive(false);  // the driver below is the only input
+    const auto& track = level.terrain.track;
+    size_t segment = 0;
+    const int maxFrames = static_cast<int>((level.timeLimitSec + 5) * 60);
+    int frame = 0;
+    engine::Vec3 lastPos{0, 0, 0};
+    float lastUp = 1, lastKmh = 0;
+    for (; frame < maxFrames && c->outcome() == GameController::Outcome::None; ++frame) {
+      engine::SceneObject* car = c->currentVehicle.get();
+      ASSERT_NE(car, nullptr);
+      auto* v = car->getComponent<engine::VehicleController>();
+      engine::Vec3 p = car->transform().position();
+      lastPos = p;
+      lastUp = car->transform().up().y;
+      lastKmh = v->currentSpeedKmh();
+      engine::Vec2 at{p.x, p.z};
+      // Move on along the route once the next point is passed or close.
+      while (segment + 2 < track.size()) {
+        engine::Vec2 a = track[segment], b = track[segment + 1];
+        engine::Vec2 ab = b - a;
+        if (glm::dot(at - a, ab) / glm::dot(ab, ab) < 1.0f && glm::length(b - at) > 4) break;
+        ++segment;
+      }
+      engine::Vec2 a = track[segment], b = track[segment + 1];
+      engine::Vec2 ab = glm::normalize(b - a);
+      float along = glm::dot(at - a, ab);
+      // The point 7 m further along the route, into the next segment when this one ends.
+      float left = 7.0f;
+      engine::Vec2 aim = a + ab * std::max(along, 0.0f);
+      for (size_t k = segment; k + 1 < track.size(); ++k) {
+        engine::Vec2 end = track[k + 1];
+        float room = glm::length(end - aim);
+        if (room >= left || k + 2 == track.size()) {
+          aim += (room > 0 ? (end - aim) / room : engine::Vec2{0, 0}) * left;
+          break;
+        }
+        left -= room;
+        aim = end;
+      }
+      engine::Vec3 f = car->transform().forward();
+      engine::Vec2 fwd = glm::normalize(engine::Vec2{f.x, f.z});
+      engine::Vec2 to = glm::normalize(aim - at);
+      float cross = fwd.x * to.y - fwd.y * to.x;  // left-handed: positive means the aim is to the left
+      float angle = std::atan2(cross, glm::dot(fwd, to)) * engine::Rad2Deg;
+      const bool pastTheEnd = segment + 2 == track.size() && along > glm::length(b - a) + 5;
+      engine::DriverInput in;
+      in.steering = std::clamp(-angle / 25.0f, -1.0f, 1.0f);
+      in.throttle = std::abs(angle) > 35 ? 0.3f : (v->currentSpeedKmh() > 45 ? 0.0f : 1.0f);
+      if (pastTheEnd) {
+        in.throttle = 0;
+        in.brake = 1;
+      }
+      // A careful driver waits for animals crossing just ahead.
+      for (sheepScript* sheep : g.e->world().findObjectsOfType<sheepScript>()) {
+        engine::Vec3 d = sheep->object().transform().position() - p;
+        float ahead = d.x * fwd.x + d.z * fwd.y;
+        float side = std::abs(d.x * fwd.y - d.z * fwd.x);
+        if (ahead > 0 && ahead < 16 && side < 5) {
+          in.throttle = 0;
+          in.brake = v->currentSpeedKmh() > 1 ? 1.0f : 0.0f;
+        }
+      }
+      v->setDriverInput(in);
+      g.e->runFrame();
+    }
+    std::string why;
+    for (const auto& entry : g.logs->entries())
+      if (entry.text.find("failed after") != std::string::npos || entry.text.find("Time's Up") != std::string::npos ||
+          entry.text.find("Ground Collided") != std::string::npos)
+        why += " [" + entry.text + "]";
+    timeShare.push_back(static_cast<float>(frame) / 60.0f / level.timeLimitSec);
+    EXPECT_EQ(c->outcome(), GameController::Outcome::Completed)
+        << why << " level " << level.level << " after " << frame / 60 << " s of " << level.timeLimitSec << " s, on segment "
+        << segment << " of " << track.size() - 1 << ", " << Collectible::collected() << " of "
+        << level.collectibles.total << " items, vehicle at "
+        << fmt::format("{:.1f},{:.1f},{:.1f} up {:.2f} at {:.0f} km/h", lastPos.x, lastPos.y, lastPos.z, lastUp, lastKmh);
+  }
+  // The clock presses harder towards the end: the last level leaves less spare time.
+  ASSERT_EQ(timeShare.size(), 10u);
+  EXPECT_LT(timeShare.front() * 2, timeShare.back());
 }
 
 }  // namespace
