@@ -46,6 +46,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/animator.h"
+#include "cameras/still_view_camera.h"
 #include "platform/render/camera.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/ground_surface.h"
@@ -131,6 +132,8 @@ void drivingRig(engine::Engine& e, GameController& c) {
   camera.farClip = 600;
   c.vehicleCamera = &cameraObject.addComponent<engine::VehicleChaseCamera>();
   c.VehicleCameraObject = &cameraObject;
+  // The end screens hide the driving camera; the level's last view stays behind them.
+  e.world().createObject("StillViewCamera").addComponent<StillViewCamera>();
 
   engine::VehicleControlsCanvas& controls = engine::VehicleControlsCanvas::create(e.world());
   SceneObject& canvas = controls.object();

@@ -1,5 +1,7 @@
 #include "content/gameplay_screens.h"
 
+#include "content/menu_bindings.h"
+
 #include "content/level_def.h"
 #include "content/menu_widgets.h"
 #include "gameplay/game_play_button_handler.h"
@@ -39,13 +41,14 @@ void hud(engine::Engine& e, const LevelDef& level, bool freeMode, const engine::
                if (auto* b = buttons.get()) b->PauseBtnClicked();
              });
 
-  // Coins top-right, as stored when the level starts, left of the vehicle buttons' column.
+  // Coins top-right, left of the vehicle buttons' column; refreshed as they are paid.
   SceneObject& coins = ui::box(root, "Coins", a::TopRight, {-(ui::SafeMargin + ui::MinTouch + ui::Gap), -ui::SafeMargin},
                                {220, 64});
   ui::paint(coins, ui::colors::Slate, ui::CardRadius);
   ui::icon(coins, "CoinIcon", ui::Icon::Coin, 40, ui::colors::Amber, {-72, 0});
-  ui::label(coins, "CoinsText", engine::toText(keys::TotalCoins.read(e.prefs())), ui::type::Body, true, a::Right,
-            {-16, 0}, {140, 48}, engine::TextAlign::Right);
+  engine::Text& coinsText = ui::label(coins, "CoinsText", engine::toText(keys::TotalCoins.read(e.prefs())),
+                                      ui::type::Body, true, a::Right, {-16, 0}, {140, 48}, engine::TextAlign::Right);
+  coins.addComponent<CoinCounter>().amount = &coinsText;
 
   SceneObject& countdown = ui::box(root, "Countdown", a::Top, {0, -ui::SafeMargin}, {240, 72});
   ui::paint(countdown, ui::colors::Slate, ui::CardRadius);

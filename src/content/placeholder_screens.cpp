@@ -58,17 +58,4 @@ void buildGaragePlaceholder(engine::Engine& e) {
   });
 }
 
-void buildGameplayPlaceholder(engine::Engine& e) {
-  auto& canvas = screen(e, "GameplayCanvas", "Gameplay");
-  engine::Engine* engine = &e;
-  ui::button(e.world(), canvas, "HomeButton", "Home", ui::topLeft(SmallButton), false, [engine] {
-    keys::SceneToLoad.write(engine->prefs(), scenes::MainMenu);
-    loadThroughOverlay(*engine, scenes::MainMenu);
-  });
-  ui::button(e.world(), canvas, "RestartButton", "Restart", ui::bottomRight(BigButton), true, [engine] {
-    keys::SceneToLoad.write(engine->prefs(), scenes::GameplayAlias);
-    loadThroughOverlay(*engine, scenes::Gameplay);
-  });
-}
-
 }  // namespace offroad

@@ -20,7 +20,7 @@ loadingmanager& buildPersistentServices(engine::Engine& engine);
 // The loading scene with its own bar.
 void buildLoadingScene(engine::Engine& engine);
 
+// The garage until its own screen exists: a title and the buttons that move the flow on.
 void buildGaragePlaceholder(engine::Engine& engine);
-void buildGameplayPlaceholder(engine::Engine& engine);
 
 }  // namespace offroad
