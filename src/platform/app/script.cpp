@@ -15,13 +15,13 @@ namespace engine {
 
 namespace {
 
-struct VerbSpec {
+struct VerbShape {
   const char* verb;
   int minArgs;
   int maxArgs;  // -1: the rest of the line is one argument after minArgs - 1 words
 };
 
-const VerbSpec Verbs[] = {
+const VerbShape Verbs[] = {
     {"wait", 1, 1},          {"wait-frames", 1, 1},   {"click", 1, 1},
     {"key", 2, 2},           {"axis", 2, 2},          {"pointer", 3, 3},
     {"pause", 0, 0},         {"resume", 0, 0},        {"prefs-set", 3, -1},
@@ -119,26 +119,26 @@ std::optional<ScriptParseError> parseScript(const std::string& source, std::vect
     c.text = line;
     std::istringstream words(line);
     words >> c.verb;
-    const VerbSpec* spec = nullptr;
+    const VerbShape* shape = nullptr;
     for (const auto& v : Verbs)
-      if (c.verb == v.verb) spec = &v;
-    if (!spec) return ScriptParseError{lineNo, "unknown command \"" + c.verb + "\""};
-    if (spec->maxArgs >= 0) {
+      if (c.verb == v.verb) shape = &v;
+    if (!shape) return ScriptParseError{lineNo, "unknown command \"" + c.verb + "\""};
+    if (shape->maxArgs >= 0) {
       std::string w;
       while (words >> w) c.args.push_back(w);
-      if (static_cast<int>(c.args.size()) < spec->minArgs || static_cast<int>(c.args.size()) > spec->maxArgs)
-        return ScriptParseError{lineNo, c.verb + " takes " + std::to_string(spec->minArgs) +
-                                            (spec->minArgs == spec->maxArgs ? "" : " to " + std::to_string(spec->maxArgs)) +
+      if (static_cast<int>(c.args.size()) < shape->minArgs || static_cast<int>(c.args.size()) > shape->maxArgs)
+        return ScriptParseError{lineNo, c.verb + " takes " + std::to_string(shape->minArgs) +
+                                            (shape->minArgs == shape->maxArgs ? "" : " to " + std::to_string(shape->maxArgs)) +
                                             " arguments"};
     } else {
       // The last argument is the rest of the line, spaces included.
       std::string w;
-      for (int k = 0; k < spec->minArgs - 1 && words >> w; ++k) c.args.push_back(w);
+      for (int k = 0; k < shape->minArgs - 1 && words >> w; ++k) c.args.push_back(w);
       std::string rest;
       std::getline(words, rest);
       rest = trim(rest);
-      if (static_cast<int>(c.args.size()) != spec->minArgs - 1 || rest.empty())
-        return ScriptParseError{lineNo, c.verb + " takes at least " + std::to_string(spec->minArgs) + " arguments"};
+      if (static_cast<int>(c.args.size()) != shape->minArgs - 1 || rest.empty())
+        return ScriptParseError{lineNo, c.verb + " takes at least " + std::to_string(shape->minArgs) + " arguments"};
       c.args.push_back(rest);
     }
     if (auto problem = checkArgs(c)) return ScriptParseError{lineNo, *problem};
