@@ -4,6 +4,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 
+#include "ads/adcountdown.h"
 #include "ads/ads_handler.h"
 #include "content/ui_builder.h"
 #include "flow/loadingmanager.h"
@@ -33,6 +34,21 @@ void buildLoadingOverlay(engine::World& world, engine::SceneObject& root, loadin
   overlay.setActive(false);
 }
 
+// The count shown before some interstitials: a small card over every screen, hidden
+// until the ad policy's dialog is activated.
+engine::SceneObject& buildAdCountdownDialog(engine::World& world, engine::SceneObject& root) {
+  auto& dialog = ui::canvas(world, "AdCountdownDialog", 90, &root);
+  auto& card = ui::rect(world, dialog, "Card", ui::centred({0, 0}, {420, 200}));
+  ui::image(card, ui::palette::Panel).cornerRadius = ui::CornerRadius;
+  ui::text(world, card, "Title", "Advertisement in", ui::BodySize, ui::centred({0, 50}, {380, 40}));
+  auto& count = ui::text(world, card, "Count", "2", ui::TitleSize, ui::centred({0, -20}, {200, 80}), true);
+  auto& countdown = dialog.addComponent<Adcountdown>();
+  countdown.Countdown_panel = &dialog;
+  countdown.counting = &count;
+  dialog.setActive(false);
+  return dialog;
+}
+
 }  // namespace
 
 loadingmanager& buildPersistentServices(engine::Engine& engine) {
@@ -42,7 +58,8 @@ loadingmanager& buildPersistentServices(engine::Engine& engine) {
   auto& loader = loaderObject.addComponent<loadingmanager>();
   buildLoadingOverlay(world, loaderObject, loader);
 
-  world.createObject("AdsHandler").addComponent<AdsHandler>();
+  auto& ads = world.createObject("AdsHandler").addComponent<AdsHandler>();
+  ads.AdCountdownDialog = &buildAdCountdownDialog(world, ads.object());
 
   // The click-sound object is found by type from gameplay. Its component stays switched
   // off, which leaves its own 2 s direct load of the main menu unused: the splash
