@@ -257,12 +257,6 @@ void UiSystem::handleKeys(Engine& engine) {
     cycleFocus(engine, in.key("Left Shift") || in.key("Right Shift"));
     return;
   }
-  // A controller has no Tab: its A button starts focus, then presses what has it (its
-  // D-pad arrives as the arrow keys).
-  if (in.keyDown("Gamepad A") && !focusFromKeyboard()) {
-    cycleFocus(engine, false);
-    return;
-  }
   if (!focusFromKeyboard()) return;
   Selectable* s = m_selected.get();
   auto* slider = dynamic_cast<Slider*>(s);
@@ -278,7 +272,7 @@ void UiSystem::handleKeys(Engine& engine) {
   else if (in.keyDown("Down")) moveFocus(engine, {0, 1});
   else if (left) moveFocus(engine, {-1, 0});
   else if (right) moveFocus(engine, {1, 0});
-  else if (in.keyDown("Return") || in.keyDown("Space") || in.keyDown("Keypad Enter") || in.keyDown("Gamepad A")) {
+  else if (in.keyDown("Return") || in.keyDown("Space") || in.keyDown("Keypad Enter")) {
     if (s && s->canInteract()) s->press();
   }
 }

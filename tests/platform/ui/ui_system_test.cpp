@@ -275,20 +275,6 @@ TEST_F(UiFixture, KeyboardFocusMovesAmongInteractableControls) {
   EXPECT_EQ(engine::selectedElement(e), &right);
 }
 
-TEST_F(UiFixture, ControllerAStartsFocusThenPressesAndTheDpadMovesIt) {
-  auto& root = canvas("Canvas");
-  int a = 0, b = 0;
-  Button& first = button(root, "A", {-300, 0}, {100, 100}, &a);
-  Button& second = button(root, "B", {300, 0}, {100, 100}, &b);
-  key("Gamepad A");
-  EXPECT_EQ(ui->selected(), &first);
-  EXPECT_EQ(a, 0) << "the first press only gives focus";
-  key("Right");  // the D-pad
-  EXPECT_EQ(ui->selected(), &second);
-  key("Gamepad A");
-  EXPECT_EQ(b, 1);
-}
-
 TEST_F(UiFixture, DrawListFollowsDrawOrderAndWidgetState) {
   auto& root = canvas("Canvas");
   auto& panel = element(root, "Panel", {0, 0}, {600, 400});
