@@ -16,7 +16,6 @@ void Application::setSleepTimeout(SleepTimeout s) {
 
 void Application::setQualityLevel(int level, bool /*applyExpensiveChanges*/) {
   m_quality = level < 0 ? 0 : (level > 2 ? 2 : level);
-  for (auto& l : m_qualityListeners) l(m_quality);
 }
 
 }  // namespace engine

@@ -44,10 +44,10 @@ class Application {
   void setSleepTimeout(SleepTimeout s);
   void setSleepHandler(std::function<void(SleepTimeout)> h) { m_sleepHandler = std::move(h); }
 
-  // Graphics quality 0..2 (2 at launch); out-of-range values are clamped.
+  // Graphics quality 0..2 (2 at launch); out-of-range values are clamped. Renderers read
+  // it each frame, so a change applies from the next frame with nothing to unsubscribe.
   int qualityLevel() const noexcept { return m_quality; }
   void setQualityLevel(int level, bool applyExpensiveChanges = true);
-  void addQualityListener(std::function<void(int)> listener) { m_qualityListeners.push_back(std::move(listener)); }
 
   // Master volume 0..1, read back exactly as stored; 1 in every run. NaN counts as 0:
   // a broken value should silence the game, not blast it.
@@ -67,7 +67,6 @@ class Application {
   SleepTimeout m_sleep = SleepTimeout::SystemSetting;
   std::function<void(SleepTimeout)> m_sleepHandler;
   int m_quality = 2;
-  std::vector<std::function<void(int)>> m_qualityListeners;
   float m_volume = 1;
   bool m_paused = false;
 };

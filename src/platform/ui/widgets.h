@@ -106,7 +106,6 @@ class Button : public Selectable {
   ENGINE_COMPONENT(Button)
  public:
   void addOnClick(std::function<void()> handler) { m_onClick.push_back(std::move(handler)); }
-  void clearOnClick() { m_onClick.clear(); }
   size_t clickHandlerCount() const noexcept { return m_onClick.size(); }
   // Runs the click handlers when the button can interact.
   bool press() override;
