@@ -18,7 +18,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<PreferenceStore> prefs)
   m_log.setTimeSource([t = m_time.get()] { return t->realTimeAnyThread(); });
   m_prefs->setLog(&m_log);
   m_app.setScreenSize(m_config.screenWidth, m_config.screenHeight);
-  m_scheduler = std::make_unique<Scheduler>(*m_time, m_log);
+  m_scheduler = std::make_unique<Scheduler>(*m_time);
   m_sequences = std::make_unique<SequenceRunner>(*m_time, m_log);
   m_world = std::make_unique<World>(*this);
   m_scenes = std::make_unique<SceneManager>(*this);

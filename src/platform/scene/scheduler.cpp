@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/log/log.h"
 #include "platform/scene/component.h"
 #include "platform/time/time.h"
 
@@ -60,7 +59,6 @@ void Scheduler::runDue() {
     if (a->due != b->due) return a->due < b->due;
     return a->order < b->order;
   });
-  m_running = true;
   for (Call* c : due) {
     if (c->cancelled || !c->owner) continue;  // cancelled or removed by an earlier call
     if (c->repeating) {
@@ -73,7 +71,6 @@ void Scheduler::runDue() {
     std::function<void()> fn = c->fn;
     fn();
   }
-  m_running = false;
   m_calls.erase(std::remove_if(m_calls.begin(), m_calls.end(),
                                [](const std::unique_ptr<Call>& c) { return c->cancelled || !c->owner; }),
                 m_calls.end());

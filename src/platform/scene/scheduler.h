@@ -16,11 +16,10 @@ namespace engine {
 
 class Component;
 class Time;
-class Log;
 
 class Scheduler {
  public:
-  explicit Scheduler(const Time& time, Log& log) : m_time(time), m_log(log) {}
+  explicit Scheduler(const Time& time) : m_time(time) {}
 
   // periodSec < 0: once; otherwise repeating (0 or less than 0 after the first: every frame).
   void schedule(Component& owner, std::string_view name, std::function<void()> fn, double delaySec,
@@ -48,10 +47,8 @@ class Scheduler {
     uint64_t lastRunFrame = 0;
   };
   const Time& m_time;
-  Log& m_log;
   std::vector<std::unique_ptr<Call>> m_calls;
   uint64_t m_nextOrder = 1;
-  bool m_running = false;
 };
 
 }  // namespace engine
