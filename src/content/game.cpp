@@ -2,7 +2,9 @@
 
 #include "content/menu_scenes.h"
 #include "content/gameplay_scene.h"
+#include "content/level_loader.h"
 #include "content/scene_builders.h"
+#include "content/vehicle_loader.h"
 #include "flow/scene_names.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
@@ -27,6 +29,12 @@ void registerGame(engine::Engine& engine) {
   table.registerScene(std::string(scenes::LevelSelection), buildLevelSelectionScene);
   table.registerScene(std::string(scenes::Gameplay), buildGameplayScene,
                        {std::string(scenes::GameplayAlias)});
+}
+
+int checkGameData(const std::string& assetsDir, std::ostream& err) {
+  const int levels = checkLevels(assetsDir, err);
+  const int vehicles = checkVehicles(assetsDir, err);
+  return levels == 0 && vehicles == 0 ? 0 : 2;
 }
 
 }  // namespace offroad

@@ -10,7 +10,8 @@
 #include "content/prop_models.h"
 #include "content/scene_builders.h"
 #include "content/terrain_shape.h"
-#include "content/vehicle_catalogue.h"
+#include "content/vehicle_loader.h"
+#include "content/vehicle_template.h"
 #include "flow/fade_inand_fade_out.h"
 #include "flow/loadingmanager.h"
 #include "flow/scene_names.h"
@@ -352,6 +353,13 @@ void buildGameplayScene(engine::Engine& e) {
     e.scenes().loadScene(scenes::MainMenu);
     return;
   }
+  const VehicleSetLoad vehicles = loadVehicles(e.assetsDir());
+  if (vehicles.error) {
+    e.log().error("Gameplay: " + vehicles.error->message());
+    e.log().error("Gameplay: the vehicle data file cannot be used; back to the main menu");
+    e.scenes().loadScene(scenes::MainMenu);
+    return;
+  }
   const bool freeMode = keys::FreeMode.read(e.prefs()) == 1;
   const int levelCount = static_cast<int>(set.levels.size());
   const int chosen = chosenLevel(e, environment, levelCount);
@@ -406,7 +414,7 @@ void buildGameplayScene(engine::Engine& e) {
     c.TerrainLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
     c.TerrainLevelsParent.push_back(&root);
   }
-  for (const VehicleEntry& v : vehicleCatalogue()) c.vehicleArray.push_back(vehicleTemplate(v));
+  for (const VehicleDef& v : vehicles.vehicles) c.vehicleArray.push_back(vehicleTemplate(v));
   drivingRig(e, c);
   onFootRig(e, c, *screens.hud);
 
@@ -437,7 +445,7 @@ void buildGameplayScene(engine::Engine& e) {
 
   // Each vehicle's rear-view camera rides just behind its roof.
   std::vector<RearViewPlacement> rearViews;
-  for (const VehicleEntry& v : vehicleCatalogue())
+  for (const VehicleDef& v : vehicles.vehicles)
     rearViews.push_back({v.tuning.chassisCenter.y + v.tuning.chassisSize.y * 0.5f + 1.0f, v.tuning.chassisSize.z * 0.5f + 0.3f});
   buildVehicleHud(e, c, *screens.buttons, rearViews);
 }

@@ -75,7 +75,7 @@ std::string usageText() {
          "  --seed N             seed of the random generator (default 12345)\n"
          "  --renderer gl|null   renderer (headless default: gl when possible, else null)\n"
          "  --assets DIR         game data directory\n"
-         "  --check-levels       validate every level file and exit 0 or 2\n";
+         "  --check-levels       validate every level file and the vehicle data file, exit 0 or 2\n";
 }
 
 std::optional<std::string> parseCommandLine(const std::vector<std::string>& args, CliOptions& o) {

@@ -1,15 +1,17 @@
-#include "content/vehicle_catalogue.h"
+#include "content/vehicle_template.h"
 
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "content/vehicle_loader.h"
 #include "gameplay/car_arrow.h"
 #include "gameplay/level_failon_ground.h"
 #include "gameplay/police_siren.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -18,13 +20,19 @@
 namespace offroad {
 namespace {
 
-class VehicleCatalogueTest : public testing::GameTest {
+// The shipped vehicle data file, read once.
+const std::vector<VehicleDef>& shippedVehicles() {
+  static const VehicleSetLoad set = loadVehicles(OFFROAD_SOURCE_ASSETS);
+  return set.vehicles;
+}
+
+class VehicleTemplateTest : public testing::GameTest {
  protected:
-  VehicleCatalogueTest() { engine().addSubsystem(std::make_unique<engine::PhysicsWorld>(engine())); }
+  VehicleTemplateTest() { engine().addSubsystem(std::make_unique<engine::PhysicsWorld>(engine())); }
 };
 
-TEST_F(VehicleCatalogueTest, FiveVehiclesThatDriveDifferently) {
-  const auto& all = vehicleCatalogue();
+TEST_F(VehicleTemplateTest, FiveVehiclesThatDriveDifferently) {
+  const auto& all = shippedVehicles();
   ASSERT_GE(all.size(), 5u);
   std::set<std::string> names;
   std::set<float> speeds, grips;
@@ -52,8 +60,8 @@ TEST_F(VehicleCatalogueTest, FiveVehiclesThatDriveDifferently) {
   EXPECT_EQ(all.front().price, 0) << "the first vehicle is the one the player starts with";
 }
 
-TEST_F(VehicleCatalogueTest, EveryTemplateBuildsADrivablePlayerVehicle) {
-  for (const auto& v : vehicleCatalogue()) {
+TEST_F(VehicleTemplateTest, EveryTemplateBuildsADrivablePlayerVehicle) {
+  for (const auto& v : shippedVehicles()) {
     SCOPED_TRACE(v.name);
     engine::SceneObject* car = world().instantiate(vehicleTemplate(v));
     ASSERT_NE(car, nullptr);
@@ -81,12 +89,12 @@ TEST_F(VehicleCatalogueTest, EveryTemplateBuildsADrivablePlayerVehicle) {
   }
 }
 
-TEST_F(VehicleCatalogueTest, EachVehicleSettlesOnFlatGround) {
+TEST_F(VehicleTemplateTest, EachVehicleSettlesOnFlatGround) {
   // A flat floor; each vehicle is dropped from its build height and must come to rest
   // upright on its wheels, not on its body.
   engine::SceneObject& floor = world().createObject("Floor");
   floor.addComponent<engine::BoxCollider>(engine::Vec3{60, 1, 60}).setCenter({0, -0.5f, 0});
-  for (const auto& v : vehicleCatalogue()) {
+  for (const auto& v : shippedVehicles()) {
     SCOPED_TRACE(v.name);
     engine::SceneObject* car = world().instantiate(vehicleTemplate(v));
     car->transform().setPosition({0, 1.0f, 0});
@@ -106,8 +114,8 @@ TEST_F(VehicleCatalogueTest, EachVehicleSettlesOnFlatGround) {
 namespace offroad {
 namespace {
 
-TEST_F(VehicleCatalogueTest, OnlyThePoliceStyleVehicleCarriesSirenLampsThatStartDarkAndBlink) {
-  const auto& all = vehicleCatalogue();
+TEST_F(VehicleTemplateTest, OnlyThePoliceStyleVehicleCarriesSirenLampsThatStartDarkAndBlink) {
+  const auto& all = shippedVehicles();
   engine::SceneObject* police = nullptr;
   for (const auto& v : all) {
     engine::SceneObject* built = world().instantiate(vehicleTemplate(v));
@@ -129,6 +137,32 @@ TEST_F(VehicleCatalogueTest, OnlyThePoliceStyleVehicleCarriesSirenLampsThatStart
   runFrames(framesFor(0.3));
   EXPECT_EQ(siren.siren[0]->color("_EmissionColor"), siren.siren[0]->color("_Color"));
   EXPECT_EQ(siren.siren[1]->color("_EmissionColor"), siren.siren[1]->color("_Color"));
+}
+
+}  // namespace
+}  // namespace offroad
+
+namespace offroad {
+namespace {
+
+TEST_F(VehicleTemplateTest, ShowModelMatchesTheDrivableOneWithoutPhysics) {
+  for (const auto& v : shippedVehicles()) {
+    SCOPED_TRACE(v.name);
+    engine::SceneObject& model = vehicleShowModel(engine(), nullptr, v);
+    engine::SceneObject* car = world().instantiate(vehicleTemplate(v));
+    EXPECT_EQ(model.getComponentInChildren<engine::RigidBody>(), nullptr);
+    EXPECT_EQ(model.getComponentInChildren<engine::Collider>(), nullptr);
+    EXPECT_EQ(model.getComponent<PoliceSiren>(), nullptr) << "the garage's lamps stay dark";
+    // The same parts, the wheels where the drivable vehicle's stand at rest.
+    EXPECT_EQ(model.findChild("Model")->childCount(), car->findChild("Model")->childCount());
+    for (const char* wheel : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
+      ASSERT_NE(model.findChild(wheel), nullptr) << wheel;
+      EXPECT_EQ(model.findChild(wheel)->transform().localPosition(), car->findChild(wheel)->transform().localPosition());
+      EXPECT_NE(model.findChild(wheel)->getComponentInChildren<engine::MeshRenderer>(), nullptr);
+    }
+    world().destroyImmediate(model);
+    world().destroyImmediate(*car);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "content/vehicle_catalogue.h"
+#include "content/vehicle_template.h"
 
 #include "content/prop_models.h"
 #include "gameplay/car_arrow.h"
@@ -17,127 +17,12 @@ namespace offroad {
 
 namespace {
 
-using engine::DriveType;
 using engine::SceneObject;
 using engine::Vec3;
-using engine::Vec4;
-
-VehicleEntry pickup() {
-  VehicleEntry v;
-  v.name = "Pickup";
-  v.style = VehicleStyle::Pickup;
-  v.price = 0;
-  v.bodyColor = {0.80f, 0.26f, 0.18f, 1};
-  auto& t = v.tuning;
-  t.name = v.name;
-  t.massKg = 1900;
-  t.topSpeedKmh = 125;
-  t.engineForceN = 9500;
-  t.driveType = DriveType::RearWheel;
-  t.grip = 1.25f;
-  t.chassisSize = {1.95f, 0.8f, 4.9f};
-  t.chassisCenter = {0, 1.05f, 0};
-  t.wheelbase = 3.0f;
-  t.trackWidth = 1.7f;
-  t.wheelRadius = 0.44f;
-  return v;
-}
-
-VehicleEntry jeep() {
-  VehicleEntry v;
-  v.name = "Jeep";
-  v.style = VehicleStyle::Jeep;
-  v.price = 1000;
-  v.bodyColor = {0.33f, 0.45f, 0.25f, 1};
-  auto& t = v.tuning;
-  t.name = v.name;
-  t.massKg = 1650;
-  t.topSpeedKmh = 115;
-  t.engineForceN = 9800;
-  t.driveType = DriveType::AllWheel;
-  t.grip = 1.45f;
-  t.chassisSize = {1.8f, 0.85f, 3.9f};
-  t.chassisCenter = {0, 1.1f, 0};
-  t.wheelbase = 2.4f;
-  t.trackWidth = 1.6f;
-  t.wheelRadius = 0.46f;
-  t.suspensionTravel = 0.36f;
-  return v;
-}
-
-VehicleEntry policeSuv() {
-  VehicleEntry v;
-  v.name = "Police SUV";
-  v.style = VehicleStyle::PoliceSuv;
-  v.price = 2500;
-  v.bodyColor = {0.12f, 0.16f, 0.30f, 1};
-  v.trimColor = {0.92f, 0.92f, 0.94f, 1};
-  auto& t = v.tuning;
-  t.name = v.name;
-  t.massKg = 2150;
-  t.topSpeedKmh = 150;
-  t.engineForceN = 12500;
-  t.driveType = DriveType::AllWheel;
-  t.grip = 1.35f;
-  t.chassisSize = {2.0f, 0.95f, 4.8f};
-  t.chassisCenter = {0, 1.15f, 0};
-  t.wheelbase = 2.9f;
-  t.trackWidth = 1.72f;
-  t.wheelRadius = 0.45f;
-  return v;
-}
-
-VehicleEntry buggy() {
-  VehicleEntry v;
-  v.name = "Buggy";
-  v.style = VehicleStyle::Buggy;
-  v.price = 3500;
-  v.bodyColor = {0.98f, 0.72f, 0.15f, 1};
-  auto& t = v.tuning;
-  t.name = v.name;
-  t.massKg = 900;
-  t.topSpeedKmh = 140;
-  t.engineForceN = 6500;
-  t.driveType = DriveType::RearWheel;
-  t.grip = 1.6f;
-  t.chassisSize = {1.6f, 0.5f, 3.2f};
-  t.chassisCenter = {0, 0.85f, 0};
-  t.centerOfMass = {0, 0.45f, 0};
-  t.wheelbase = 2.3f;
-  t.trackWidth = 1.55f;
-  t.wheelRadius = 0.40f;
-  t.suspensionTravel = 0.38f;
-  return v;
-}
-
-VehicleEntry monsterTruck() {
-  VehicleEntry v;
-  v.name = "Monster Truck";
-  v.style = VehicleStyle::MonsterTruck;
-  v.price = 5000;
-  v.bodyColor = {0.45f, 0.18f, 0.62f, 1};
-  auto& t = v.tuning;
-  t.name = v.name;
-  t.massKg = 3200;
-  t.topSpeedKmh = 95;
-  t.engineForceN = 21000;
-  t.driveType = DriveType::AllWheel;
-  t.grip = 1.5f;
-  t.chassisSize = {2.3f, 1.0f, 4.4f};
-  t.chassisCenter = {0, 1.9f, 0};
-  t.centerOfMass = {0, 1.0f, 0};
-  t.wheelbase = 3.0f;
-  t.trackWidth = 2.3f;
-  t.wheelRadius = 0.85f;
-  t.wheelWidth = 0.6f;
-  t.suspensionRestLength = 0.55f;
-  t.suspensionTravel = 0.45f;
-  t.maxSteerDeg = 30;
-  return v;
-}
 
 // The body: chassis, cabin and bumpers around the tuning's chassis box, shaped by style.
-void bodyModel(engine::Engine& e, SceneObject& root, const VehicleEntry& v) {
+// A drivable police vehicle also gets the siren that blinks its lamps.
+void bodyModel(engine::Engine& e, SceneObject& root, const VehicleDef& v, bool drivable) {
   const auto& t = v.tuning;
   auto body = models::material(e, "Vehicle " + v.name, v.bodyColor);
   auto trim = models::material(e, "Trim " + v.name, v.trimColor);
@@ -172,7 +57,7 @@ void bodyModel(engine::Engine& e, SceneObject& root, const VehicleEntry& v) {
       models::part(e, model, "LampRed", box, red, {-0.3f, top + 0.93f, 0}, {0.5f, 0.16f, 0.3f});
       models::part(e, model, "LampBlue", box, blue, {0.3f, top + 0.93f, 0}, {0.5f, 0.16f, 0.3f});
       // Dark until the siren button makes them blink.
-      root.addComponent<PoliceSiren>().siren = {red, blue};
+      if (drivable) root.addComponent<PoliceSiren>().siren = {red, blue};
       break;
     }
     case VehicleStyle::Buggy:
@@ -192,32 +77,27 @@ void bodyModel(engine::Engine& e, SceneObject& root, const VehicleEntry& v) {
   }
 }
 
-void wheelModels(engine::Engine& e, SceneObject& root, const VehicleEntry& v, engine::VehicleController& controller) {
-  const auto& t = v.tuning;
+// Tyre and hub on a wheel object, along its own X axis so they turn and spin with it.
+void wheelModel(engine::Engine& e, SceneObject& wheel, const engine::VehicleTuning& t) {
   auto tyre = models::material(e, "Tyre", {0.08f, 0.08f, 0.09f, 1});
   auto hub = models::material(e, "Hub", {0.7f, 0.7f, 0.72f, 1});
   engine::MeshPtr cylinder = engine::makeCylinderMesh(0.5f, 1, 16);
-  for (auto& wheel : controller.wheelObjects) {
-    SceneObject* w = wheel.get();
-    if (!w) continue;
-    // Along the wheel's own X axis, so it turns and spins with the wheel object.
-    models::part(e, *w, "Tyre", cylinder, tyre, {0, 0, 0}, {t.wheelRadius * 2, t.wheelWidth, t.wheelRadius * 2},
-                 {0, 0, 90});
-    models::part(e, *w, "Hub", cylinder, hub, {0, 0, 0},
-                 {t.wheelRadius * 1.0f, t.wheelWidth * 1.05f, t.wheelRadius * 1.0f}, {0, 0, 90});
-  }
-  (void)root;
+  models::part(e, wheel, "Tyre", cylinder, tyre, {0, 0, 0}, {t.wheelRadius * 2, t.wheelWidth, t.wheelRadius * 2},
+               {0, 0, 90});
+  models::part(e, wheel, "Hub", cylinder, hub, {0, 0, 0},
+               {t.wheelRadius * 1.0f, t.wheelWidth * 1.05f, t.wheelRadius * 1.0f}, {0, 0, 90});
 }
 
-SceneObject& buildVehicle(engine::Engine& e, SceneObject* parent, const VehicleEntry& v) {
+SceneObject& buildVehicle(engine::Engine& e, SceneObject* parent, const VehicleDef& v) {
   SceneObject& root = e.world().createObject(v.name, parent);
   root.setTag(std::string(tags::PlayerCar));
   // Built just above the ground at the origin, where every level's terrain is flat.
   root.transform().setPosition({0, 0.3f, 0});
   engine::VehicleController& controller = engine::makeVehicle(root, v.tuning);
   engine::addEngineSound(root);
-  bodyModel(e, root, v);
-  wheelModels(e, root, v, controller);
+  bodyModel(e, root, v, true);
+  for (auto& wheel : controller.wheelObjects)
+    if (SceneObject* w = wheel.get()) wheelModel(e, *w, v.tuning);
 
   // The player's collider: finish volumes answer to it, not to the vehicle body.
   SceneObject& collider = e.world().createObject("PlayerCollider", &root);
@@ -241,16 +121,28 @@ SceneObject& buildVehicle(engine::Engine& e, SceneObject* parent, const VehicleE
 
 }  // namespace
 
-const std::vector<VehicleEntry>& vehicleCatalogue() {
-  static const std::vector<VehicleEntry> all = {pickup(), jeep(), policeSuv(), buggy(), monsterTruck()};
-  return all;
-}
-
-engine::Template vehicleTemplate(const VehicleEntry& entry) {
-  VehicleEntry copy = entry;
-  return engine::Template{entry.name, [copy](engine::Engine& e, SceneObject* parent) -> SceneObject& {
+engine::Template vehicleTemplate(const VehicleDef& def) {
+  VehicleDef copy = def;
+  return engine::Template{def.name, [copy](engine::Engine& e, SceneObject* parent) -> SceneObject& {
                             return buildVehicle(e, parent, copy);
                           }};
+}
+
+SceneObject& vehicleShowModel(engine::Engine& e, SceneObject* parent, const VehicleDef& def) {
+  SceneObject& root = e.world().createObject(def.name, parent);
+  bodyModel(e, root, def, false);
+  const auto& t = def.tuning;
+  const float x = t.trackWidth * 0.5f;
+  const float z = t.wheelbase * 0.5f;
+  // Where the drivable vehicle's wheels stand at rest (see makeVehicle).
+  const Vec3 rest[] = {{-x, t.wheelRadius, z}, {x, t.wheelRadius, z}, {-x, t.wheelRadius, -z}, {x, t.wheelRadius, -z}};
+  static const char* const Names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+  for (size_t i = 0; i < 4; ++i) {
+    SceneObject& wheel = e.world().createObject(Names[i], &root);
+    wheel.transform().setLocalPosition(rest[i]);
+    wheelModel(e, wheel, t);
+  }
+  return root;
 }
 
 }  // namespace offroad
