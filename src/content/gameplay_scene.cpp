@@ -334,7 +334,8 @@ void getInSpot(engine::Engine& e, const LevelDef& level) {
 
 
 int levelSetFor(const std::string& assetsDir, int environment) {
-  if (environment == 2 && std::filesystem::exists(environmentDir(assetsDir, 2))) return 2;
+  std::error_code ec;
+  if (environment == 2 && std::filesystem::exists(environmentDir(assetsDir, 2), ec)) return 2;
   return 0;
 }
 

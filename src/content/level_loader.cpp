@@ -4,16 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "content/terrain_shape.h"
+#include "platform/core/file_read.h"
 
 namespace offroad {
 
@@ -95,6 +93,9 @@ class Fields {
     }
     const json& v = m_j.at(key);
     if (!v.is_number_integer()) bad(at(key), fmt::format("must be a whole number, not {}", typeText(v)));
+    // A whole number beyond int64 would wrap to a negative one on conversion.
+    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi))
+      bad(at(key), fmt::format("is {}, must lie from {} to {}", v.get<uint64_t>(), lo, hi));
     auto i = v.get<int64_t>();
     if (i < lo || i > hi) bad(at(key), fmt::format("is {}, must lie from {} to {}", i, lo, hi));
     return static_cast<int>(i);
@@ -430,21 +431,111 @@ LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int le
   return d;
 }
 
-std::string readText(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+// Level files are a few kilobytes; the limit only keeps a wrong file from filling memory.
+constexpr size_t MaxLevelFileBytes = 4u << 20;
+
+std::optional<std::string> readText(const std::string& path, std::string& problem) {
+  return engine::readRegularFile(path, MaxLevelFileBytes, problem);
 }
 
-std::optional<json> parseJson(const std::string& text, std::string& problem) {
+// Follows a parse as far as it gets, to say in which field a JSON error lies and, when
+// the file got that far, which level it is. Used only once parsing has failed.
+class JsonErrorLocator : public nlohmann::json_sax<json> {
+ public:
+  struct Frame {
+    bool array = false;
+    size_t index = 0;  // in a list: the element being read
+    std::string key;   // in an object: the field being read ("" between fields)
+  };
+
+  std::string path() const {
+    std::string out;
+    for (const auto& f : m_stack) {
+      if (f.array) {
+        out = element(out, f.index);
+      } else if (!f.key.empty()) {
+        out = member(out, f.key);
+      } else {
+        break;  // between fields: the error is in the object itself
+      }
+    }
+    return out;
+  }
+  int level() const { return m_level; }
+
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t v) override { return integer(v); }
+  bool number_unsigned(number_unsigned_t v) override {
+    return integer(v <= static_cast<number_unsigned_t>(1 << 30) ? static_cast<int64_t>(v) : -1);
+  }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override {
+    m_stack.push_back(Frame{});
+    return true;
+  }
+  bool key(string_t& k) override {
+    m_stack.back().key = k;
+    return true;
+  }
+  bool end_object() override { return end(); }
+  bool start_array(std::size_t) override {
+    m_stack.push_back(Frame{true, 0, {}});
+    return true;
+  }
+  bool end_array() override { return end(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool integer(int64_t v) {
+    if (m_stack.size() == 1 && !m_stack[0].array && m_stack[0].key == "level" && v >= 0 && v <= (1 << 30))
+      m_level = static_cast<int>(v);
+    return value();
+  }
+  // A value has been read whole: move on to the next element or field.
+  bool value() {
+    if (m_stack.empty()) return true;
+    if (m_stack.back().array) {
+      ++m_stack.back().index;
+    } else {
+      m_stack.back().key.clear();
+    }
+    return true;
+  }
+  bool end() {
+    m_stack.pop_back();
+    return value();
+  }
+
+  std::vector<Frame> m_stack;
+  int m_level = -1;
+};
+
+// Any JSON error, a syntax error or a number no double can hold (1e400), becomes a
+// problem with the field it lies in, so the file can be fixed without a JSON tool.
+struct JsonProblem {
+  std::string field;
+  std::string problem;
+  int level = -1;  // the file's "level" when it was read before the error
+};
+
+std::optional<json> parseJson(const std::string& text, JsonProblem& out) {
+  std::string what;
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
-    problem = fmt::format("is not valid JSON (at byte {}): {}", e.byte, e.what());
-    return std::nullopt;
+    what = fmt::format("is not valid JSON (at byte {}): {}", e.byte, e.what());
+  } catch (const json::out_of_range& e) {
+    what = fmt::format("is not a number a level can hold: {}", e.what());
+  } catch (const json::exception& e) {
+    what = fmt::format("is not valid JSON: {}", e.what());
   }
+  JsonErrorLocator locator;
+  json::sax_parse(text, &locator);
+  out = JsonProblem{locator.path(), std::move(what), locator.level()};
+  return std::nullopt;
 }
 
 // Level number in a file name "levelNN.json", or -1.
@@ -485,10 +576,10 @@ std::string levelFilePath(const std::string& assetsDir, int environment, int lev
 LevelLoad parseLevel(const std::string& text, const std::string& file, int expectedEnvironment, int expectedLevel,
                      int levelCount) {
   LevelLoad out;
-  std::string problem;
+  JsonProblem problem;
   auto j = parseJson(text, problem);
   if (!j) {
-    out.error = LevelError{file, expectedLevel, "", problem};
+    out.error = LevelError{file, problem.level >= 0 ? problem.level : expectedLevel, problem.field, problem.problem};
     return out;
   }
   int levelSeen = expectedLevel;
@@ -504,22 +595,22 @@ LevelLoad parseLevel(const std::string& text, const std::string& file, int expec
 }
 
 LevelLoad loadLevelFile(const std::string& path, int expectedEnvironment, int expectedLevel, int levelCount) {
-  bool ok = false;
-  std::string text = readText(path, ok);
-  if (!ok) {
+  std::string problem;
+  auto text = readText(path, problem);
+  if (!text) {
     LevelLoad out;
-    out.error = LevelError{path, expectedLevel, "", "cannot be read (missing?)"};
+    out.error = LevelError{path, expectedLevel, "", problem};
     return out;
   }
-  return parseLevel(text, path, expectedEnvironment, expectedLevel, levelCount);
+  return parseLevel(*text, path, expectedEnvironment, expectedLevel, levelCount);
 }
 
 EnvironmentLoad parseEnvironment(const std::string& text, const std::string& file, int expectedEnvironment) {
   EnvironmentLoad out;
-  std::string problem;
+  JsonProblem problem;
   auto j = parseJson(text, problem);
   if (!j) {
-    out.error = LevelError{file, -1, "", problem};
+    out.error = LevelError{file, -1, problem.field, problem.problem};
     return out;
   }
   try {
@@ -545,14 +636,14 @@ EnvironmentLoad parseEnvironment(const std::string& text, const std::string& fil
 }
 
 EnvironmentLoad loadEnvironmentFile(const std::string& path, int expectedEnvironment) {
-  bool ok = false;
-  std::string text = readText(path, ok);
-  if (!ok) {
+  std::string problem;
+  auto text = readText(path, problem);
+  if (!text) {
     EnvironmentLoad out;
-    out.error = LevelError{path, -1, "", "cannot be read (missing?)"};
+    out.error = LevelError{path, -1, "", problem};
     return out;
   }
-  return parseEnvironment(text, path, expectedEnvironment);
+  return parseEnvironment(*text, path, expectedEnvironment);
 }
 
 LevelSetLoad loadLevelSet(const std::string& assetsDir, int environment) {
@@ -576,12 +667,26 @@ LevelSetLoad loadLevelSet(const std::string& assetsDir, int environment) {
   return out;
 }
 
+namespace {
+
+// A folder's entries, through the error-code forms: a folder that cannot be read, or
+// an entry the walk cannot step past (a symlink loop), ends the list and sets `error`.
+std::vector<fs::directory_entry> listFolder(const fs::path& dir, std::string& error) {
+  std::vector<fs::directory_entry> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) out.push_back(*it);
+  if (ec) error = ec.message();
+  return out;
+}
+
+}  // namespace
+
 std::vector<int> environmentsOnDisk(const std::string& assetsDir) {
   std::vector<int> out;
-  std::error_code ec;
-  fs::path root = fs::path(assetsDir) / "levels";
-  for (auto& entry : fs::directory_iterator(root, ec)) {
-    if (!entry.is_directory()) continue;
+  std::string error;
+  for (const auto& entry : listFolder(fs::path(assetsDir) / "levels", error)) {
+    std::error_code ec;
+    if (!entry.is_directory(ec)) continue;
     int e = environmentFromName(entry.path().filename().string());
     if (e >= 0) out.push_back(e);
   }
@@ -606,13 +711,19 @@ int checkLevels(const std::string& assetsDir, std::ostream& err) {
       continue;
     }
     int count = env.environment->levelCount;
-    std::map<int, std::string> found;
-    std::error_code ec;
+    std::string listError;
     std::vector<fs::path> files;
-    for (auto& entry : fs::directory_iterator(dir, ec))
-      if (entry.is_regular_file() && entry.path().extension() == ".json" && entry.path().filename() != "environment.json")
+    // Every .json name is checked, whatever it is: a folder or a device named like a
+    // level file is reported by the reader, not skipped as if it were not there.
+    for (const auto& entry : listFolder(dir, listError))
+      if (entry.path().extension() == ".json" && entry.path().filename() != "environment.json")
         files.push_back(entry.path());
+    if (!listError.empty()) {
+      err << LevelError{dir, -1, "", "cannot be listed (" + listError + ")"}.message() << "\n";
+      ++problems;
+    }
     std::sort(files.begin(), files.end());
+    std::set<int> seen;
     for (const auto& path : files) {
       int n = levelFromName(path.filename().string());
       if (n < 0) {
@@ -620,17 +731,16 @@ int checkLevels(const std::string& assetsDir, std::ostream& err) {
         ++problems;
         continue;
       }
+      seen.insert(n);
       auto l = loadLevelFile(path.string(), e, n, count);
       ++checked;
       if (l.error) {
         err << l.error->message() << "\n";
         ++problems;
-        continue;
       }
-      found[n] = path.string();
     }
     for (int n = 0; n < count; ++n)
-      if (!found.count(n) && !fs::exists(levelFilePath(assetsDir, e, n))) {
+      if (!seen.count(n)) {
         err << LevelError{levelFilePath(assetsDir, e, n), n, "", "is missing: the environment has " +
                                                                     std::to_string(count) + " levels"}
                    .message()

@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,42 @@ TEST(LevelLoader, BadJsonNamesTheFileAndTheExpectedLevel) {
   EXPECT_EQ(r.error->message().rfind("x/level03.json: level 3: is not valid JSON", 0), 0u) << r.error->message();
 }
 
+TEST(LevelLoader, EveryJsonErrorNamesTheFieldItLiesIn) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int expectedLevel;    // from the file's name; -1 when it says none
+    const char* message;  // the start of the message
+  };
+  const std::string ok = soundLevel().dump();
+  const Case cases[] = {
+      {"number beyond a double", R"({"level": 3, "terrain": {"seed": 1, "size": 1e400}})", 3,
+       "f/level03.json: level 3: terrain.size: is not a number a level can hold"},
+      {"negative number beyond a double", R"({"vehicleStart": {"position": [0, -1e400, 0]}})", 3,
+       "f/level03.json: level 3: vehicleStart.position[1]: is not a number a level can hold"},
+      {"level read before the error", R"({"level": 7, "timeLimitSec": 1e999})", -1,
+       "f/level03.json: level 7: timeLimitSec: is not a number"},
+      {"syntax error between fields", R"({"terrain": {"seed": 1,, "size": 2}})", 3,
+       "f/level03.json: level 3: terrain: is not valid JSON"},
+      {"syntax error in a list", R"({"finishes": [{"position": [1, 2 3]}]})", 3,
+       "f/level03.json: level 3: finishes[0].position[2]: is not valid JSON"},
+      {"cut short", ok.substr(0, ok.size() / 2), 3, "f/level03.json: level 3: "},
+      {"invalid UTF-8", "{\"title\": \"\xff\"}", 3, "f/level03.json: level 3: title: is not valid JSON"},
+      {"whole number beyond int64", R"({"level": 18446744073709551615})", 3,
+       "f/level03.json: level 3: level: is 18446744073709551615, must lie"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = parseLevel(c.text, "f/level03.json", 0, c.expectedLevel, 10);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->message().rfind(c.message, 0), 0u) << r.error->message();
+  }
+  auto env = parseEnvironment(R"({"environment": 0, "freeDrive": {"terrain": {"seed": 1e400}}})", "e.json", 0);
+  ASSERT_TRUE(env.error);
+  EXPECT_EQ(env.error->message().rfind("e.json: level ?: freeDrive.terrain.seed: is not a number", 0), 0u)
+      << env.error->message();
+}
+
 // A temporary assets folder holding one environment.
 class LevelFolder : public ::testing::Test {
  protected:
@@ -199,6 +236,39 @@ TEST_F(LevelFolder, CheckReportsAMissingLevelAndNoFolders) {
 
   std::ostringstream none;
   EXPECT_EQ(checkLevels((root / "nowhere").string(), none), 2);
+}
+
+// Things that are not level files, under level files' names: each is reported with its
+// path, none is skipped, none is read for ever or throws.
+TEST_F(LevelFolder, CheckReportsLevelFilesThatAreNotRegularFiles) {
+  namespace fs = std::filesystem;
+  const fs::path env = root / "levels/environment0";
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"directory", [](const fs::path& p) { fs::create_directory(p); }, "is a directory"},
+      {"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is not a regular file"},
+      {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is not a regular file"},
+      {"symlink loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, "cannot be read ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = env / "level01.json";
+    fs::remove_all(file);
+    c.make(file);
+    std::ostringstream err;
+    EXPECT_EQ(checkLevels(root.string(), err), 2) << err.str();
+    EXPECT_NE(err.str().find(file.string() + ": level 1: " + c.problem), std::string::npos) << err.str();
+    auto set = loadLevelSet(root.string(), 0);
+    ASSERT_TRUE(set.error);
+    EXPECT_NE(set.error->message().find(c.problem), std::string::npos) << set.error->message();
+  }
+  // A loop where an environment folder would be is not an environment, and not a crash.
+  fs::create_symlink("environment7", root / "levels/environment7");
+  EXPECT_EQ(environmentsOnDisk(root.string()), std::vector<int>{0});
 }
 
 }  // namespace

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "platform/app/script.h"
+#include "platform/core/file_read.h"
 #include "platform/audio/audio_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs_file.h"
@@ -35,13 +34,9 @@ bool toDouble(const std::string& s, double& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
-std::string readFile(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+// Scripts are text a person or a tool writes; the limit keeps a wrong file (a disk
+// image, a log) from filling memory before the parser refuses it.
+constexpr size_t MaxScriptBytes = 16u << 20;
 
 // The game's data: --assets, else assets/ beside the executable, else the source tree's.
 std::string resolveAssets(const std::string& given, const char* argv0) {
@@ -81,8 +76,11 @@ std::string usageText() {
 std::optional<std::string> parseCommandLine(const std::vector<std::string>& args, CliOptions& o) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // An empty value would quietly mean the default (--data-dir "" the usual data
+    // directory): a caller who passes one has made a mistake worth naming.
     auto value = [&](std::string& out) -> std::optional<std::string> {
       if (i + 1 >= args.size()) return a + " needs a value";
+      if (args[i + 1].empty()) return a + " needs a value, not an empty text";
       out = args[++i];
       return std::nullopt;
     };
@@ -166,12 +164,13 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
   std::string scriptSource;
   std::string scriptName = opt.script;
   if (!opt.script.empty()) {
-    bool ok = false;
-    scriptSource = readFile(opt.script, ok);
-    if (!ok) {
-      std::cerr << usageText() << "offroad: cannot read script \"" << opt.script << "\"\n";
+    std::string problem;
+    auto text = readRegularFile(opt.script, MaxScriptBytes, problem);
+    if (!text) {
+      std::cerr << usageText() << "offroad: script \"" << opt.script << "\" " << problem << "\n";
       return 2;
     }
+    scriptSource = std::move(*text);
     useScript = true;
   } else if (opt.headless && !opt.seconds) {
     scriptSource = hooks.demoScript.empty() ? "wait 1\nquit\n" : hooks.demoScript;

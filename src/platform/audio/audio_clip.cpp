@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/file_read.h"
 
 namespace engine {
 
@@ -24,13 +25,20 @@ struct Header {
   int channels = 0;
 };
 
-std::optional<std::vector<unsigned char>> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Sound files are small; the limit keeps a wrong file from filling memory.
+constexpr size_t MaxClipFileBytes = 64u << 20;
+
+// A chunk id as text for messages; bytes that are not printable show as '?'.
+std::string chunkName(const unsigned char* id) {
+  std::string name(reinterpret_cast<const char*>(id), 4);
+  for (char& c : name)
+    if (c < 0x20 || c > 0x7e) c = '?';
+  return name;
 }
 
 // RIFF/WAVE: the "fmt " chunk gives the rate and frame size, the "data" chunk the frames.
+// Positions are 64-bit: a 32-bit chunk size near 4 GB must not wrap the walk back to
+// where it started.
 std::optional<Header> readWav(const std::vector<unsigned char>& f, std::string& error) {
   if (f.size() < 12 || std::memcmp(f.data(), "RIFF", 4) != 0 || std::memcmp(f.data() + 8, "WAVE", 4) != 0) {
     error = "not a WAV file";
@@ -38,20 +46,32 @@ std::optional<Header> readWav(const std::vector<unsigned char>& f, std::string& 
   }
   int rate = 0, channels = 0, blockAlign = 0;
   std::optional<uint64_t> dataBytes;
-  size_t pos = 12;
-  while (pos + 8 <= f.size()) {
-    const uint32_t size = le32(&f[pos + 4]);
-    const unsigned char* body = &f[pos + 8];
-    const size_t available = f.size() - (pos + 8);
-    if (std::memcmp(&f[pos], "fmt ", 4) == 0 && size >= 16 && available >= 16) {
+  const uint64_t fileSize = f.size();
+  uint64_t pos = 12;
+  while (pos + 8 <= fileSize) {
+    const unsigned char* id = &f[pos];
+    const uint64_t size = le32(&f[pos + 4]);
+    const uint64_t bodyAt = pos + 8;
+    const uint64_t available = fileSize - bodyAt;
+    const bool isData = std::memcmp(id, "data", 4) == 0;
+    if (size > available) {
+      if (!isData) {
+        error = "WAV chunk \"" + chunkName(id) + "\" runs past the end of the file";
+        return std::nullopt;
+      }
+      // A writer killed mid-file leaves a size larger than what is there: trust the bytes.
+      dataBytes = available;
+      break;
+    }
+    const unsigned char* body = &f[bodyAt];
+    if (std::memcmp(id, "fmt ", 4) == 0 && size >= 16) {
       channels = le16(body + 2);
       rate = static_cast<int>(le32(body + 4));
       blockAlign = le16(body + 12);
-    } else if (std::memcmp(&f[pos], "data", 4) == 0) {
-      // A writer killed mid-file leaves a size larger than what is there: trust the bytes.
-      dataBytes = std::min<uint64_t>(size, available);
+    } else if (isData) {
+      dataBytes = size;
     }
-    pos += 8 + size + (size & 1);  // chunks are padded to even sizes
+    pos = bodyAt + size + (size & 1);  // chunks are padded to even sizes
   }
   if (rate <= 0 || channels <= 0 || blockAlign <= 0 || !dataBytes) {
     error = "WAV file without a usable format or data chunk";
@@ -95,19 +115,21 @@ std::optional<Header> readOgg(const std::vector<unsigned char>& f, std::string& 
 }  // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::load(const std::string& path, std::string& error) {
-  const auto bytes = readFile(path);
-  if (!bytes) {
-    error = "cannot read the file";
+  std::string readError;
+  const auto text = readRegularFile(path, MaxClipFileBytes, readError);
+  if (!text) {
+    error = "the file " + readError;
     return nullptr;
   }
+  const std::vector<unsigned char> bytes(text->begin(), text->end());
   const std::filesystem::path p(path);
   std::string ext = p.extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::optional<Header> header;
   if (ext == ".wav") {
-    header = readWav(*bytes, error);
+    header = readWav(bytes, error);
   } else if (ext == ".ogg") {
-    header = readOgg(*bytes, error);
+    header = readOgg(bytes, error);
   } else {
     error = "not a .wav or .ogg file";
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -39,7 +40,10 @@ std::shared_ptr<const AudioClip> loadNamed(const std::string& assetsDir, std::st
   }
   std::string error = "no such file";
   for (const auto& path : candidates) {
-    if (!std::filesystem::exists(path)) continue;
+    // symlink_status: a dangling link or a link loop is a broken clip to report, not an
+    // absent one, and never an exception.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) continue;
     if (auto clip = AudioClip::load(path.string(), error)) return clip;
     log.warning("audio: cannot load clip " + path.string() + " (" + error + ")");
     return nullptr;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/audio/audio_system.h"
 #include "platform/scene/engine.h"
 #include "support/temp_dir.h"
@@ -33,6 +35,12 @@ std::string wav(uint32_t rate, uint16_t channels, uint32_t frames, int64_t claim
   body += "LIST" + le32(3) + "abc" + std::string(1, '\0');  // odd-sized chunk, padded
   body += "data" + le32(claimedData >= 0 ? static_cast<uint32_t>(claimedData) : static_cast<uint32_t>(data.size())) + data;
   return "RIFF" + le32(static_cast<uint32_t>(body.size())) + body;
+}
+
+// `bytes` with the size field of its first `id` chunk replaced.
+std::string withChunkSize(std::string bytes, const std::string& id, uint32_t size) {
+  const size_t at = bytes.find(id, 12);
+  return bytes.replace(at + 4, 4, le32(size));
 }
 
 // The first and last pages of an Ogg Vorbis stream: enough for the header reader.
@@ -94,6 +102,10 @@ TEST(AudioClip, RefusesFilesItCannotPlay) {
       {"garbage.ogg", std::string(100, 'g')},
       {"not_vorbis.ogg", "OggS" + std::string(60, '\0')},
       {"sound.mp3", wav(22050, 1, 10)},
+      // Sizes that wrap a 32-bit walk back to the chunk itself, and one just past the end.
+      {"wrapping_chunk_7.wav", withChunkSize(wav(22050, 1, 10), "LIST", 0xFFFFFFF7u)},
+      {"wrapping_chunk_8.wav", withChunkSize(wav(22050, 1, 10), "LIST", 0xFFFFFFF8u)},
+      {"fmt_past_the_end.wav", withChunkSize(wav(22050, 1, 10), "fmt ", 4096)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -133,6 +145,35 @@ TEST(AudioClip, ShippedSoundsLoad) {
   }
   EXPECT_LT(totalBytes, 2u * 1024 * 1024);
   EXPECT_EQ(audio.clip("button_click"), audio.clip("button_click")) << "clips load once per run";
+}
+
+// What stands where a clip should be is reported with its path, never thrown or read for ever.
+TEST(AudioClip, ClipsThatAreNotRegularFilesAreReported) {
+  testsupport::TempDir dir;
+  engine::EngineConfig config;
+  config.assetsDir = dir.str();
+  engine::Engine e(config);
+  auto sink = std::make_shared<engine::MemorySink>();
+  e.log().addSink(sink);
+  fs::create_directories(dir / "audio/folder.wav");
+  fs::create_symlink("loop.wav", dir / "audio/loop.wav");
+  fs::create_symlink("/dev/zero", dir / "audio/device.wav");
+  ASSERT_EQ(::mkfifo((dir / "audio/pipe.wav").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    const char* problem;
+  };
+  const Case cases[] = {{"folder", "is a directory"},
+                        {"loop", "cannot be read ("},
+                        {"device", "is not a regular file"},
+                        {"pipe", "is not a regular file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink->clear();
+    EXPECT_EQ(engine::loadAudioClip(e, c.name), nullptr);
+    const std::string path = dir / ("audio/" + std::string(c.name) + ".wav");
+    EXPECT_TRUE(sink->contains("audio: cannot load clip " + path + " (the file " + c.problem)) << (sink->entries().empty() ? std::string("no log line") : sink->entries()[0].line);
+  }
 }
 
 TEST(AudioClip, MissingClipIsNullAndReportedOnce) {

@@ -1,0 +1,83 @@
+// The command line as a caller sees it: the game's exit status and its one-line reason.
+#include "platform/app/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+};
+
+// Runs the game with `args` (each already shell-quoted) and waits for it.
+GameRun runGame(const std::string& args) {
+  GameRun run;
+  const std::string command = std::string("'") + OFFROAD_EXE + "' " + args + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buf{};
+  size_t n = 0;
+  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return run;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// A copy of the shipped levels in which level 1 of environment 0 is `replace`d.
+void copyLevelsWith(const testsupport::TempDir& dir, void (*replace)(const fs::path&)) {
+  fs::copy(fs::path(OFFROAD_SOURCE_ASSETS) / "levels", dir / "levels", fs::copy_options::recursive);
+  const fs::path level = fs::path(dir / "levels/environment0/level01.json");
+  fs::remove(level);
+  replace(level);
+}
+
+TEST(CommandLine, FailuresAreNotReportedAsSuccess) {
+  testsupport::TempDir dir;
+  testsupport::TempDir folderLevel;
+  copyLevelsWith(folderLevel, [](const fs::path& p) { fs::create_directory(p); });
+  testsupport::TempDir deviceLevel;
+  copyLevelsWith(deviceLevel, [](const fs::path& p) { fs::create_symlink("/dev/null", p); });
+  fs::create_directory(dir / "scripts");
+  const std::string data = quoted(dir / "data");
+  struct Case {
+    const char* what;
+    std::string args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"script is a directory", "--headless --data-dir " + data + " --script " + quoted(dir / "scripts"),
+       "is a directory"},
+      {"script is a device", "--headless --data-dir " + data + " --script /dev/null", "is not a regular file"},
+      {"empty data directory", "--headless --data-dir '' --seconds 0", "--data-dir needs a value, not an empty text"},
+      {"empty scene", "--headless --data-dir " + data + " --scene ''", "--scene needs a value"},
+      {"level file is a directory", "--check-levels --assets " + quoted(folderLevel.str()),
+       "level01.json: level 1: is a directory"},
+      {"level file is a device", "--check-levels --assets " + quoted(deviceLevel.str()),
+       "level01.json: level 1: is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GameRun run = runGame(c.args);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+  }
+  // The shipped levels themselves pass, so the failures above are the replaced file's.
+  EXPECT_EQ(runGame("--check-levels").status, 0);
+}
+
+}  // namespace
