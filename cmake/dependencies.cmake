@@ -13,6 +13,7 @@ find_package(glm REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(Threads REQUIRED)
+find_package(TinyGLTF CONFIG REQUIRED)  # TinyGLTF::TinyGLTF: the glTF reader, built as a shared library
 
 # Bullet's package ships no usable imported target: wrap the module-mode variables.
 add_library(bullet_deps INTERFACE)
