@@ -269,11 +269,20 @@ void GameController::CheckpointSound() {
 
 // [Section] Outcome
 
-void GameController::LevelCompleted() {
+bool GameController::mayEnd(std::string_view what) {
+  if (m_left) {
+    engine().log().info(fmt::format("GameController: the player is leaving the level; {} is ignored", what));
+    return false;
+  }
   if (m_outcome != Outcome::None) {
     engine().log().info("GameController: the level has already ended; a second outcome is ignored");
-    return;
+    return false;
   }
+  return true;
+}
+
+void GameController::LevelCompleted() {
+  if (!mayEnd("the completion")) return;
   m_outcome = Outcome::Completed;
   payLevelCompleted(engine().prefs());
   if (auto* v = vehicleController()) v->setCurrentSpeedKmh(CompletedVehicleSpeed);
@@ -283,6 +292,10 @@ void GameController::LevelCompleted() {
 }
 
 void GameController::LevelCompletedScreen() {
+  if (m_left) {
+    engine().log().info("GameController: the player is leaving the level; the completion screen stays hidden");
+    return;
+  }
   if (m_outcome == Outcome::Failed || m_completedScreenShown) {
     engine().log().info("GameController: the level has already ended; the completion screen stays hidden");
     return;
@@ -297,16 +310,18 @@ void GameController::LevelCompletedScreen() {
 }
 
 void GameController::levelFailed() {
-  if (m_outcome != Outcome::None) {
-    engine().log().info("GameController: the level has already ended; a second outcome is ignored");
-    return;
-  }
+  if (!mayEnd("the failure")) return;
   m_outcome = Outcome::Failed;
   engine().time().setTimeScale(EndedTimeScale);
   setShown(gameFailedScreen, true, "gameFailedScreen");
   if (auto* vehicle = currentVehicle.get()) world().destroy(*vehicle);
   if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->PlayMissionFailSound();
   endOfLevelAds();
+}
+
+void GameController::leaveLevel() {
+  m_left = true;
+  if (m_outcome == Outcome::None) m_outcome = Outcome::Left;
 }
 
 void GameController::increasetimeoncheck(float increasetime) {

@@ -46,6 +46,7 @@ class GameController : public engine::Component {
     None,       // still playing
     Completed,  // LevelCompleted ran, or the completion screen was shown
     Failed,     // levelFailed ran
+    Left,       // the player left for another scene before the level ended
   };
 
   // [Section] Scene fields
@@ -109,6 +110,11 @@ class GameController : public engine::Component {
   void LevelCompleted();
   void LevelCompletedScreen();
   void levelFailed();
+  // The in-level interface is taking the player to another scene (restart, next level,
+  // home). The level is over from here without an outcome: a finish, a time-out or a
+  // completion screen still pending behind the loading bar pays nothing, shows nothing
+  // and leaves the time scale alone, so the bar fills in its own time.
+  void leaveLevel();
   // A time bonus: the level's limit grows by `increasetime` and the countdown restarts
   // from the new limit.
   void increasetimeoncheck(float increasetime);
@@ -166,8 +172,12 @@ class GameController : public engine::Component {
   // level arrays in use; 0 when it names no level (logged, store untouched).
   int32_t storedLevelNumber(const EnvironmentKeys& keys, int32_t environment);
 
+  // Whether the run may still end, and with what; logs when it may not.
+  bool mayEnd(std::string_view what);
+
   Outcome m_outcome = Outcome::None;
   bool m_completedScreenShown = false;
+  bool m_left = false;  // leaveLevel ran: nothing may end the run any more
   bool m_vehicleWarned = false;  // the stored vehicle number was reported once
   int32_t m_environment = 0;
 };

@@ -88,6 +88,9 @@ void GamePlayButtonHandler::setTimeScale(bool paused) {
 }
 
 void GamePlayButtonHandler::leaveThroughLoadingScreen(const char* sceneToLoad, const char* scene) {
+  // The level keeps running behind the loading bar; it must not end there, or its
+  // slow-motion end would stretch the bar a hundredfold.
+  if (GameController* controller = GameController::Instance.get()) controller->leaveLevel();
   keys::SceneToLoad.write(engine().prefs(), sceneToLoad);
   setTimeScale(false);
   if (loadingmanager* loader = loadingmanager::Instance.get()) {

@@ -35,8 +35,9 @@ class GamePlayButtonHandler : public engine::Component {
   void playClick();
   void showPauseScreen(bool shown);
   void setTimeScale(bool paused);
-  // Stores `sceneToLoad` under "SceneToLoad", restores the running time scale and
-  // loads `scene` behind the persistent loading screen.
+  // Ends the level run without an outcome, stores `sceneToLoad` under "SceneToLoad",
+  // restores the running time scale and loads `scene` behind the persistent loading
+  // screen.
   void leaveThroughLoadingScreen(const char* sceneToLoad, const char* scene);
   void hideLargeBanner();
 };

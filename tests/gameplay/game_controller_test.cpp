@@ -337,13 +337,18 @@ TEST_F(GameControllerTest, FailureShowsItsScreenAtOnceAndWritesNothing) {
 
 // A level run has one outcome: whichever comes first is paid and shown; later ones
 // (a time-out after the finish, a hazard after a fail, a second finish) change nothing.
+// Leaving for another scene (restart, next level, home) closes the run without one: what
+// comes after it behind the loading bar neither pays, shows nor slows the game.
 struct SecondOutcomeCase {
   const char* what;
-  std::vector<const char*> calls;  // "complete", "fail", "screen" (the end scenes' direct call)
+  // "complete", "fail", "screen" (the end scenes' direct call), "leave" (the in-level
+  // interface reloading or changing the scene)
+  std::vector<const char*> calls;
   Outcome outcome;
   int32_t coinsPaid;
   bool completeShown;
   bool failedShown;
+  bool slowed = true;  // the time scale went down to 0.01
 };
 
 class GameControllerSecondOutcome : public GameControllerTest,
@@ -359,9 +364,11 @@ TEST_P(GameControllerSecondOutcome, FirstOutcomeWins) {
     if (what == "complete") controller->LevelCompleted();
     if (what == "fail") controller->levelFailed();
     if (what == "screen") controller->LevelCompletedScreen();
+    if (what == "leave") controller->leaveLevel();
     runSeconds(0.5);
   }
   runSeconds(3);
+  EXPECT_FLOAT_EQ(engine().time().timeScale(), c.slowed ? 0.01f : 1.0f);
   EXPECT_EQ(controller->outcome(), c.outcome);
   EXPECT_EQ(prefs().getInt("TotalCoins"), c.coinsPaid);
   EXPECT_EQ(completeScreen->activeSelf(), c.completeShown);
@@ -378,7 +385,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondOutcomeCase{"EndSceneThenFail", {"screen", "fail"}, Outcome::Completed, 0, true, false},
                       SecondOutcomeCase{"CompleteThenEndScene", {"complete", "screen"}, Outcome::Completed, 250, true,
                                         false},
-                      SecondOutcomeCase{"FailThenEndScene", {"fail", "screen"}, Outcome::Failed, 0, false, true}),
+                      SecondOutcomeCase{"FailThenEndScene", {"fail", "screen"}, Outcome::Failed, 0, false, true},
+                      SecondOutcomeCase{"LeaveThenComplete", {"leave", "complete"}, Outcome::Left, 0, false, false, false},
+                      SecondOutcomeCase{"LeaveThenFail", {"leave", "fail"}, Outcome::Left, 0, false, false, false},
+                      SecondOutcomeCase{"LeaveThenEndScene", {"leave", "screen"}, Outcome::Left, 0, false, false, false},
+                      // Paid at the finish; the screen still pending is dropped.
+                      SecondOutcomeCase{"CompleteThenLeave", {"complete", "leave"}, Outcome::Completed, 250, false,
+                                        false, false}),
     [](const ::testing::TestParamInfo<SecondOutcomeCase>& info) { return std::string(info.param.what); });
 
 TEST_F(GameControllerTest, CompletedScreenIsShownOnceWhenScheduledTwice) {

@@ -118,6 +118,7 @@ TEST_F(GamePlayButtonHandlerTest, RestartAndHomeReloadThroughTheLoadingScreenAtF
   EXPECT_EQ(loader->SceneToLoad, "Gameplay");
   EXPECT_FLOAT_EQ(timeScaleNextFrame(), 1.0f);
   EXPECT_FALSE(logs().contains("ads placeholder: SecondaryInterstitial"));
+  EXPECT_EQ(controller->outcome(), GameController::Outcome::Left) << "nothing may end the level behind the bar";
 
   handler.BackToHomeBtnClicked();
   EXPECT_EQ(clicks(), 2);
