@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "content/level_objective.h"
 #include "platform/core/file_read.h"
 
 namespace offroad {
@@ -736,6 +737,12 @@ int checkLevels(const std::string& assetsDir, std::ostream& err) {
       ++checked;
       if (l.error) {
         err << l.error->message() << "\n";
+        ++problems;
+        continue;
+      }
+      // Sound as data but not as a promise to the player: the level still loads.
+      for (const ObjectiveProblem& p : objectiveProblems(*l.level)) {
+        err << LevelError{path.string(), n, p.field, p.problem}.message() << "\n";
         ++problems;
       }
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "content/level_loader.h"
+#include "content/level_objective.h"
 #include "content/terrain_shape.h"
 #include "gameplay/check_point.h"
 #include "gameplay/collectible.h"
@@ -20,6 +21,7 @@
 #include "gameplay/stones_script.h"
 #include "platform/path/path_follower.h"
 #include "gameplay/timer.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/scene/engine.h"
@@ -195,10 +197,25 @@ TEST(GameplayScene, EveryShippedLevelBuildsSoundContent) {
   EXPECT_LT(first.terrain.heightScale, last.terrain.heightScale);
 }
 
+// Whether the vehicle stands in one of the level's finish volumes (with room for its
+// own length, since its collider reaches ahead of its origin).
+bool inAFinish(engine::World& world, const engine::SceneObject& car) {
+  for (LevelCompleteonTrigger* finish : world.findObjectsOfType<LevelCompleteonTrigger>()) {
+    const engine::Transform& t = finish->object().transform();
+    auto* box = finish->object().getComponent<engine::BoxCollider>();
+    if (!box) continue;
+    const engine::Vec3 local = glm::inverse(t.rotation()) * (car.transform().position() - t.position());
+    const engine::Vec3 half = box->size() * 0.5f + engine::Vec3{3, 3, 3};
+    if (std::abs(local.x) <= half.x && std::abs(local.z) <= half.z && local.y <= box->size().y + 3) return true;
+  }
+  return false;
+}
+
 // A simple driver follows each level's route from start to end (steering toward a point
 // a few metres ahead on it, full throttle, easing off in sharp bends). Every level must
 // be completed within its time limit that way: no level is impossible, blocked by its
-// own props or timed too tightly for its route.
+// own props or timed too tightly for its route. And what completed it must be what its
+// objective promised: every key where it asks for the keys, the finish where it names one.
 TEST(GameplayScene, EveryShippedLevelCanBeDrivenToItsEnd) {
   auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 0);
   ASSERT_FALSE(set.error);
@@ -284,6 +301,17 @@ TEST(GameplayScene, EveryShippedLevelCanBeDrivenToItsEnd) {
           entry.text.find("Ground Collided") != std::string::npos)
         why += " [" + entry.text + "]";
     timeShare.push_back(static_cast<float>(frame) / 60.0f / level.timeLimitSec);
+    const ObjectiveGoal goal = objectiveGoal(level.objective);
+    if (goal.keys) {
+      EXPECT_EQ(Collectible::collected(), static_cast<int>(level.collectibles.items.size()))
+          << "level " << level.level << " completed before every key was collected";
+    }
+    if (goal.finish) {
+      ASSERT_NE(c->currentVehicle.get(), nullptr);
+      EXPECT_TRUE(inAFinish(g.e->world(), *c->currentVehicle))
+          << "level " << level.level << " completed away from its finish, at "
+          << fmt::format("{:.1f},{:.1f},{:.1f}", lastPos.x, lastPos.y, lastPos.z);
+    }
     EXPECT_EQ(c->outcome(), GameController::Outcome::Completed)
         << why << " level " << level.level << " after " << frame / 60 << " s of " << level.timeLimitSec << " s, on segment "
         << segment << " of " << track.size() - 1 << ", " << Collectible::collected() << " of "

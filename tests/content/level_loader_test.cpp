@@ -228,6 +228,25 @@ TEST_F(LevelFolder, CheckReportsEveryBrokenFileAndMissingLevel) {
   EXPECT_NE(set.error->message().find("level01.json"), std::string::npos);
 }
 
+TEST_F(LevelFolder, CheckReportsAnObjectiveTheContentCannotKeepButTheGameStillLoadsIt) {
+  json j = soundLevel();
+  j["level"] = 1;
+  j["objective"] = "Collect all three keys.";
+  j["collectibles"] = json::parse(R"({"total": 3, "items": [{"position": [5,1,5]}, {"position": [6,1,6]}, {"position": [7,1,7]}]})");
+  write("levels/environment0/level01.json", j.dump());
+  std::ostringstream err;
+  EXPECT_EQ(checkLevels(root.string(), err), 2);
+  EXPECT_NE(err.str().find("level01.json: level 1: finishes: end the level before the keys are collected"),
+            std::string::npos)
+      << err.str();
+  EXPECT_FALSE(loadLevelSet(root.string(), 0).error);
+}
+
+TEST(LevelLoader, ShippedLevelsPassTheCheck) {
+  std::ostringstream err;
+  EXPECT_EQ(checkLevels(OFFROAD_SOURCE_ASSETS, err), 0) << err.str();
+}
+
 TEST_F(LevelFolder, CheckReportsAMissingLevelAndNoFolders) {
   std::filesystem::remove(root / "levels/environment0/level01.json");
   std::ostringstream err;
