@@ -8,10 +8,12 @@
 #include <iostream>
 
 #include "platform/app/script.h"
+#include "platform/app/window_events.h"
 #include "platform/core/file_read.h"
 #include "platform/audio/audio_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs_file.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/scene/engine.h"
@@ -224,7 +226,8 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
   engine.addSubsystem(std::make_unique<PhysicsWorld>(engine));
   RenderBackend renderKind = RenderBackend::Window;
   if (opt.headless) renderKind = opt.renderer == RendererChoice::Null ? RenderBackend::Null : RenderBackend::Headless;
-  engine.addSubsystem(createRenderSystem(engine, renderKind));
+  RenderSystem& renderer = engine.addSubsystem(createRenderSystem(engine, renderKind));
+  engine.addSubsystem(std::make_unique<WindowEvents>(engine, rendererWindow(renderer)));
   // Headless runs stay silent and reproducible: the null audio backend keeps time.
   engine.addSubsystem(createAudioSystem(engine, !opt.headless));
   if (runner) runner->setScreenshotHandler([&engine](const std::string& png) { return saveScreenshot(engine, png); });

@@ -10,7 +10,7 @@
 //   Start            -> key "Escape" (back / pause)
 //   D-pad            -> keys "Up", "Down", "Left", "Right" (menus)
 //
-// The window backend pumps SDL and hands each event to handle().
+// WindowEvents (platform/app) pumps SDL and hands each event to handle().
 
 #include <cstdint>
 #include <map>

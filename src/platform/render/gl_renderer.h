@@ -8,10 +8,16 @@
 
 #include "platform/render/render_system.h"
 
+struct SDL_Window;
+
 namespace engine {
 
 // Null (with the reason in `error`) when no context can be made for that kind.
 std::unique_ptr<RenderSystem> createGlRenderSystem(Engine& engine, RenderBackend kind, std::string& error);
+
+// The SDL window a window renderer draws into; null for any other renderer. The window's
+// events belong to the application, which pumps them whatever renderer runs.
+SDL_Window* rendererWindow(RenderSystem& renderer);
 
 class Graphics;
 

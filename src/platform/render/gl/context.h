@@ -3,11 +3,9 @@
 // surfaceless, for headless runs and screenshots) or one in an SDL window. The renderer
 // always draws into its own framebuffers; a window context also shows the result.
 
-#include <functional>
 #include <memory>
 #include <string>
 
-union SDL_Event;
 struct SDL_Window;
 
 namespace engine {
@@ -21,9 +19,7 @@ class GlContext {
   virtual void drawableSize(int& width, int& height) const = 0;
   // Shows the default framebuffer (window) or does nothing (headless).
   virtual void present() {}
-  // Window: hands every pending window-system event to `handler`.
-  virtual void pollEvents(const std::function<void(const SDL_Event&)>&) {}
-  virtual void toggleFullscreen() {}
+  // The window's events are the application's (see platform/app/window_events.h).
   virtual SDL_Window* window() const noexcept { return nullptr; }
 
   // Null (with the reason in `error`) when no context can be made. `openGlEs` asks for

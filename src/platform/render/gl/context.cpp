@@ -1,4 +1,4 @@
-#include "platform/render/gl_context.h"
+#include "platform/render/gl/context.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -49,14 +49,6 @@ class SdlContext final : public GlContext {
   bool isWindow() const noexcept override { return true; }
   void drawableSize(int& w, int& h) const override { SDL_GL_GetDrawableSize(m_window, &w, &h); }
   void present() override { SDL_GL_SwapWindow(m_window); }
-  void pollEvents(const std::function<void(const SDL_Event&)>& handler) override {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handler(e);
-  }
-  void toggleFullscreen() override {
-    const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  }
   SDL_Window* window() const noexcept override { return m_window; }
 
  private:

@@ -1,0 +1,99 @@
+#pragma once
+// One camera's picture: its target and viewport, the clear or sky, then what it sees in
+// instanced batches: opaque surfaces sorted for fewest state changes and nearest first,
+// then blended ones back to front, with the sky drawn between the two where a depth
+// buffer lets it fill only what the opaque surfaces left uncovered.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/math.h"
+#include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/gpu_cache.h"
+#include "platform/render/gl/objects.h"
+#include "platform/render/shader.h"
+
+namespace engine {
+
+class Camera;
+class Engine;
+class Material;
+class MeshRenderer;
+
+namespace gl {
+
+class ShadowPass;
+
+// The frame's light, the same for every camera.
+struct FrameLighting {
+  float time = 0;  // game time, for animated shaders
+  Vec3 sunDirection{0, -1, 0};
+  Vec3 sunColor{0};
+  Vec3 ambientSky{0}, ambientGround{0};
+};
+
+class CameraPass {
+ public:
+  CameraPass(GpuCache& cache, InstanceBuffer& instances, const ShadowPass& shadows);
+  ~CameraPass();
+  CameraPass(const CameraPass&) = delete;
+  CameraPass& operator=(const CameraPass&) = delete;
+
+  // Draws into the camera's target texture, else into `screenPicture`.
+  void render(Engine& engine, Camera& camera, Framebuffer& screenPicture, const FrameLighting& lighting,
+              RenderStats& stats);
+
+ private:
+  // Per-camera values every program reads.
+  struct CameraUniforms {
+    Mat4 view{1}, projection{1}, viewProjection{1}, inverseViewProjection{1};
+    Vec3 position{0};
+    Vec3 fogColor{0};
+    float fogDensity = 0;
+  };
+  struct DrawItem {
+    MeshRenderer* renderer;
+    GpuMesh* mesh;
+    size_t triangles;
+    Material* material;
+    const Shader* shader;
+    const ShaderVariant* variant;
+    Program* program;
+    float distance;
+  };
+
+  Framebuffer& bindTarget(Camera& camera, Framebuffer& screenPicture);
+  // Sets the camera's matrices and fog; returns the sky it clears with, if any.
+  Material* setCameraValues(Engine& engine, Camera& camera);
+  // Returns whether the sky waits until the opaque surfaces are drawn.
+  bool clear(Camera& camera, Material* sky, bool hasDepth, RenderStats& stats);
+  void collectDrawItems(Engine& engine, Camera& camera, RenderStats& stats);
+  void sortDrawItems();
+  // Draws runs of items that share program, material, mesh and shadow receiving as one
+  // instanced call each; `base` is the index of the first item's matrix.
+  void drawItems(const std::vector<DrawItem>& items, size_t base, RenderStats& stats);
+  // Depth-tested: only where the depth buffer is still at the far plane.
+  void drawSky(Material& sky, bool depthTested, RenderStats& stats);
+  Material* skyFor(Engine& engine, Camera& camera);
+  Vec3 horizonColor(Material& sky) const;
+  void setCameraUniforms(Program& p);
+  void setMaterialUniforms(Program& p, const Material& m, const Shader& s);
+  void applyCull(CullFace cull);
+  void applyBlend(const ShaderVariant& v);
+
+  GpuCache& m_cache;
+  InstanceBuffer& m_instances;
+  const ShadowPass& m_shadows;
+  GLuint m_emptyVao = 0;  // the sky's triangle is made in its vertex stage
+  FrameLighting m_lighting;
+  CameraUniforms m_camera;
+  uint64_t m_cameraStamp = 0;
+  GLuint m_currentTargetTexture = 0;  // colour texture being drawn into, never sampled meanwhile
+
+  // Reused every frame so steady frames do not allocate.
+  std::vector<DrawItem> m_opaque, m_blended;
+  std::vector<Mat4> m_matrices;
+};
+
+}  // namespace gl
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// Dear ImGui as the renderer's 2D layer: the baked fonts, the canvases painted into its
+// background draw list over the 3D picture, and the immediate-mode GUI (labels, toggles,
+// scrollbars) drawn over every canvas. One ImGui context per renderer, made current at
+// each use, so several engines can live in one process.
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/render/gl/objects.h"
+#include "platform/render/ui_painter.h"
+#include "platform/ui/gui.h"
+
+struct ImGuiContext;
+struct ImFont;
+
+namespace engine {
+
+class Engine;
+class Log;
+
+namespace gl {
+
+class GpuCache;
+
+class ImGuiBackend final : public GuiBackend {
+ public:
+  explicit ImGuiBackend(Log& log);
+  ~ImGuiBackend() override;
+  ImGuiBackend(const ImGuiBackend&) = delete;
+  ImGuiBackend& operator=(const ImGuiBackend&) = delete;
+
+  // Opens the frame at the size of `screen` with the pointer's state and paints every
+  // canvas of the UI system.
+  void beginFrame(Engine& engine, const Framebuffer& screen, GpuCache& cache);
+  // The immediate-mode GUI's full-screen window, between the components' GUI calls.
+  void beginGui();
+  // Closes the frame and draws it into `screen`; false when no frame was open.
+  bool endFrame(const Framebuffer& screen);
+
+  // GuiBackend
+  void label(const GuiRect& rect, std::string_view text, const GuiStyle& style) override;
+  bool toggle(const GuiRect& rect, bool value, std::string_view text, const GuiStyle& style) override;
+  float horizontalScrollbar(const GuiRect& rect, float value, float thumbSize, float left, float right) override;
+
+ private:
+  void loadFonts();
+  bool inGuiPass() const { return m_guiOpen; }
+  // Logs, once per character, text the fonts cannot draw (it shows as '?').
+  void reportMissingGlyphs(const std::string& text);
+
+  Log& m_log;
+  ImGuiContext* m_imgui = nullptr;
+  UiFonts m_fonts;
+  ImFont* m_guiFont = nullptr;
+  bool m_guiOpen = false;
+  bool m_frameOpen = false;
+  int m_guiId = 0;
+  std::unordered_set<std::string> m_checkedTexts;
+  std::unordered_set<unsigned> m_missingGlyphs;
+};
+
+}  // namespace gl
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "platform/render/gl/shader_text.h"
+
+#include "platform/render/shader.h"
+
+namespace engine::gl {
+
+const char* const VersionLine = "#version 330 core\n";
+const char* const EsVersionLine =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+
+namespace {
+
+const char* const CommonDecl = R"(
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform mat4 uViewProjection;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform float uTime;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+)";
+
+const char* const MeshVertexDecl = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec4 vShadowCoord;
+void engineStandardVertex() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  // Inverse-transpose of a rotation-and-scale matrix: the matrix divided by the squared scales.
+  vec3 s2 = vec3(dot(aModel[0].xyz, aModel[0].xyz), dot(aModel[1].xyz, aModel[1].xyz), dot(aModel[2].xyz, aModel[2].xyz));
+  vNormal = normalize(mat3(aModel) * (aNormal / max(s2, vec3(1e-8))));
+  vWorldPosition = world.xyz;
+  vColor = aColor;
+  vUv = aUv;
+  vShadowCoord = uShadowMatrix * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+  gl_Position = uViewProjection * world;
+}
+)";
+const char* const MeshVertexMain = "void main() { engineStandardVertex(); }\n";
+
+const char* const SkyVertexDecl = R"(
+out vec3 vDirection;
+void engineSkyVertex() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 a = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 b = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vDirection = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
+}
+)";
+const char* const SkyVertexMain = "void main() { engineSkyVertex(); }\n";
+
+const char* const MeshFragmentDecl = R"(
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec4 vShadowCoord;
+out vec4 fragColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform float uReceiveShadows;
+uniform vec2 uShadowTexel;
+float engineShadowValue = -1.0;
+float engineShadow() {
+  if (engineShadowValue >= 0.0) return engineShadowValue;
+  engineShadowValue = 1.0;
+  if (uReceiveShadows < 0.5 || uShadowStrength <= 0.0) return engineShadowValue;
+  vec3 p = vShadowCoord.xyz / vShadowCoord.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return engineShadowValue;
+  // Four filtered comparisons cover a 4x4 texel area: soft edges at a fraction of the cost.
+  vec2 o = uShadowTexel * 0.75;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
+  lit *= 0.25;
+  // Fade out towards the edge of the shadowed area instead of ending in a line.
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+  engineShadowValue = 1.0 - uShadowStrength * (1.0 - lit) * fade;
+  return engineShadowValue;
+}
+vec3 engineLight(vec3 albedo, vec3 n) {
+  float ndl = max(dot(n, -uSunDirection), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  return albedo * (ambient + uSunColor * ndl * engineShadow());
+}
+vec3 engineSpecular(vec3 n, float smoothness) {
+  if (smoothness <= 0.0) return vec3(0.0);
+  vec3 v = normalize(uCameraPosition - vWorldPosition);
+  vec3 h = normalize(v - uSunDirection);
+  float power = exp2(1.0 + smoothness * 9.0);
+  return uSunColor * pow(max(dot(n, h), 0.0), power) * smoothness * 0.5 * engineShadow();
+}
+vec3 engineFog(vec3 c) {
+  if (uFogDensity <= 0.0) return c;
+  float d = length(vWorldPosition - uCameraPosition) * uFogDensity;
+  return mix(uFogColor, c, exp(-d * d));
+}
+)";
+
+const char* const SkyFragmentDecl = R"(
+in vec3 vDirection;
+out vec4 fragColor;
+)";
+
+}  // namespace
+
+const char* const ShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0)); }
+)";
+const char* const ShadowFragment = "out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
+
+std::pair<std::string, std::string> variantSources(const ShaderVariant& v, const char* version) {
+  const bool sky = v.use == ShaderUse::Sky;
+  std::string vs = std::string(version) + CommonDecl + (sky ? SkyVertexDecl : MeshVertexDecl) +
+                   (v.vertexSource.empty() ? (sky ? SkyVertexMain : MeshVertexMain) : v.vertexSource);
+  std::string fs = std::string(version) + CommonDecl + (sky ? SkyFragmentDecl : MeshFragmentDecl) + v.fragmentSource;
+  return {std::move(vs), std::move(fs)};
+}
+
+}  // namespace engine::gl

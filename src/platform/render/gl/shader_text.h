@@ -1,0 +1,28 @@
+#pragma once
+// The GLSL the renderer puts around every shader variant: the version line, the
+// uniforms every program reads, the standard mesh and sky vertex stages, and the
+// lighting, shadow and fog functions fragment stages call. A shader's own text holds
+// only its fragment `main` (and, optionally, a vertex `main`).
+
+#include <string>
+#include <utility>
+
+namespace engine {
+
+struct ShaderVariant;
+
+namespace gl {
+
+// Desktop GL 3.3 core; a GLES 3.0 build uses EsVersionLine, which adds default precisions.
+extern const char* const VersionLine;
+extern const char* const EsVersionLine;
+
+// The depth-only program of the shadow pass.
+extern const char* const ShadowVertex;
+extern const char* const ShadowFragment;
+
+// The full vertex and fragment texts of a variant, after `version`.
+std::pair<std::string, std::string> variantSources(const ShaderVariant& variant, const char* version);
+
+}  // namespace gl
+}  // namespace engine
