@@ -33,7 +33,7 @@ void LoadingManager::onFirstFrame() noexcept { LoadScene(keys::SceneToLoad.read(
 void LoadingManager::LoadScene(const std::string& sceneName) { startSequence(loadAsychronously(sceneName)); }
 
 void LoadingManager::HideLoading() {
-  if (PrimaryAds* ads = PrimaryAds::Instance(); ads && ads->LargebannerView) ads->LargebannerView->Hide();
+  if (PrimaryAds* ads = PrimaryAds::Instance()) ads->HideLargeBannerAd();
 }
 
 engine::Sequence LoadingManager::loadAsychronously(std::string sceneName) {

@@ -31,7 +31,7 @@ void MainMenuButtonHandler::onFirstFrame() noexcept {
   }
   if (PrimaryAds* ads = PrimaryAds::Instance()) {
     ads->RequestBannerAd();
-    if (ads->LargebannerView) ads->LargebannerView->Hide();
+    ads->HideLargeBannerAd();
   }
 }
 

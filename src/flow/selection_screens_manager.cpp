@@ -25,7 +25,7 @@ void SelectionScreensManager::onFirstFrame() noexcept {
   if (loadingmanager* loader = loadingmanager::Instance.get()) loader->HideLoading();
   if (PrimaryAds* ads = PrimaryAds::Instance()) {
     ads->RequestBannerAd();
-    if (ads->LargebannerView) ads->LargebannerView->Hide();
+    ads->HideLargeBannerAd();
   }
 }
 

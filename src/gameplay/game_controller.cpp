@@ -112,8 +112,7 @@ void GameController::setUp() {
 }
 
 void GameController::hideLargeBanner() {
-  auto* ads = PrimaryAds::Instance();
-  if (ads && ads->LargebannerView) ads->LargebannerView->Hide();
+  if (auto* ads = PrimaryAds::Instance()) ads->HideLargeBannerAd();
 }
 
 void GameController::endOfLevelAds() {

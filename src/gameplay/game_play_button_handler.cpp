@@ -101,8 +101,7 @@ void GamePlayButtonHandler::leaveThroughLoadingScreen(const char* sceneToLoad, c
 }
 
 void GamePlayButtonHandler::hideLargeBanner() {
-  PrimaryAds* primary = PrimaryAds::storedInstance().get();
-  if (primary && primary->LargebannerView) primary->LargebannerView->Hide();
+  if (PrimaryAds* primary = PrimaryAds::storedInstance().get()) primary->HideLargeBannerAd();
 }
 
 }  // namespace offroad

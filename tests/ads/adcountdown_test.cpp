@@ -6,6 +6,7 @@
 #include "ads/ads_handler.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/widgets.h"
+#include "support/fake_ad_networks.h"
 #include "support/game_test.h"
 
 namespace offroad {
@@ -26,7 +27,11 @@ class AdcountdownTest : public testing::GameTest {
     c.Countdown_panel = dialog;
     c.counting = count;
     dialog->setActive(false);
+    ads.startPrimary([this](int n) { runFrames(n); });
   }
+  size_t interstitialsShown() const { return testing::countIn(ads.primary->journal, "show interstitial"); }
+
+  testing::FakeAdNetworks ads = testing::FakeAdNetworks::install(engine());
   engine::SceneObject* dialog = nullptr;
   engine::Text* count = nullptr;
 };
@@ -40,8 +45,7 @@ TEST_F(AdcountdownTest, CountsTwoOneThenHidesAndAsksForTheInterstitial) {
   EXPECT_TRUE(dialog->activeSelf());
   runFrames(framesFor(1.0));  // 1.7 s in all
   EXPECT_FALSE(dialog->activeSelf());
-  EXPECT_TRUE(logs().contains("ads placeholder: PrimaryThenSecondary"));
-  EXPECT_FALSE(logs().contains("ads placeholder: primaryonly"));
+  EXPECT_EQ(interstitialsShown(), 1u) << "asked at once when the panel hides";
 }
 
 TEST_F(AdcountdownTest, MainMenuGetsThePrimaryNetworkOnlyASecondLater) {
@@ -49,9 +53,9 @@ TEST_F(AdcountdownTest, MainMenuGetsThePrimaryNetworkOnlyASecondLater) {
   dialog->setActive(true);
   runFrames(framesFor(1.8));
   EXPECT_FALSE(dialog->activeSelf());
-  EXPECT_FALSE(logs().contains("ads placeholder: primaryonly"));
+  EXPECT_EQ(interstitialsShown(), 0u);
   runFrames(framesFor(1.0));
-  EXPECT_TRUE(logs().contains("ads placeholder: primaryonly"));
+  EXPECT_EQ(interstitialsShown(), 1u);
 }
 
 TEST_F(AdcountdownTest, HidingMidwayEndsWithoutARequestAndShowingAgainRestartsAtTwo) {
@@ -60,7 +64,7 @@ TEST_F(AdcountdownTest, HidingMidwayEndsWithoutARequestAndShowingAgainRestartsAt
   runFrames(framesFor(0.8));
   dialog->setActive(false);
   runFrames(framesFor(2.0));
-  EXPECT_FALSE(logs().contains("PrimaryThenSecondary"));
+  EXPECT_EQ(interstitialsShown(), 0u);
   dialog->setActive(true);
   EXPECT_EQ(count->text, "2");
 }

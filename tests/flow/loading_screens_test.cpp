@@ -17,6 +17,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/widgets.h"
 #include "state/game_context.h"
+#include "support/fake_ad_networks.h"
 #include "support/game_test.h"
 
 namespace offroad {
@@ -53,6 +54,9 @@ class FlowTest : public testing::GameTest {
     return -1;
   }
   engine::Image& bar(loadingmanager& lm) { return *lm.progressBar->object().getComponent<engine::Image>(); }
+  const testing::Journal& adCalls() const { return ads.primary->journal; }
+
+  testing::FakeAdNetworks ads = testing::FakeAdNetworks::install(engine());
 };
 
 class PersistentLoadingScreenTest : public FlowTest {
@@ -154,9 +158,11 @@ TEST_F(PersistentLoadingScreenTest, UnknownNameKeepsTheOverlayUntilHidden) {
 TEST_F(PersistentLoadingScreenTest, HideLoadingAsksTheAdPolicyForTheTopBanner) {
   world().createObject("Ads").addComponent<AdsHandler>();
   loader->LoadScene("MainMenu");
-  EXPECT_TRUE(logs().contains("ads placeholder: RequestLargeBannerAd"));
+  EXPECT_EQ(testing::countIn(adCalls(), "create large banner"), 1u);
+  EXPECT_EQ(testing::countIn(adCalls(), "create banner"), 0u);
   loader->HideLoading();
-  EXPECT_TRUE(logs().contains("ads placeholder: RequestBannerAd"));
+  EXPECT_EQ(testing::countIn(adCalls(), "create banner"), 1u);
+  EXPECT_EQ(testing::countIn(adCalls(), "hide large banner"), 1u) << "the large banner goes after the top one comes";
   EXPECT_FALSE(loader->loadingScreen->activeSelf());
 }
 
@@ -164,7 +170,7 @@ TEST_F(PersistentLoadingScreenTest, WorksWithoutAdPolicy) {
   ASSERT_FALSE(AdsHandler::Instance);
   loader->LoadScene("MainMenu");
   EXPECT_EQ(framesUntilActive("MainMenu", 400), 300);
-  EXPECT_FALSE(logs().contains("ads placeholder"));
+  EXPECT_TRUE(adCalls().empty()) << "no policy, no ad requests";
 }
 
 TEST_F(PersistentLoadingScreenTest, MissingBarStillWaitsTheBarTime) {
@@ -225,6 +231,7 @@ struct LoadingSceneRun {
     resetGameStatics();
     bindGameEngine(e);
     e.log().addSink(logs);
+    ads = testing::FakeAdNetworks::install(e);
     for (const char* name : {"MainMenu", "VehicleSelection", "LevelSelection"})
       e.scenes().registerScene(name, [](engine::Engine&) {});
     e.scenes().registerScene("Gameplay", [](engine::Engine&) {}, {"GamePlay"});
@@ -251,6 +258,7 @@ struct LoadingSceneRun {
   engine::Engine e;
   std::shared_ptr<engine::MemorySink> logs = std::make_shared<engine::MemorySink>();
   engine::Ref<engine::Image> line;
+  testing::FakeAdNetworks ads;
 };
 
 TEST(LoadingScene, GoesOnToTheStoredSceneAfterItsRealTimeWait) {
@@ -276,8 +284,10 @@ TEST(LoadingScene, GoesOnToTheStoredSceneAfterItsRealTimeWait) {
     EXPECT_LT(run.line->fillAmount(), 0.1f) << "the bar starts empty";
     EXPECT_EQ(run.framesUntilActive(c.scene, 1000), c.frames - 1);
     EXPECT_FALSE(run.line) << "the loading scene is gone";
-    EXPECT_EQ(run.logs->contains("ads placeholder: RequestBannerAd"), c.topBanner);
-    EXPECT_TRUE(run.logs->contains("ads placeholder: RequestLargeBannerAd"));
+    const testing::Journal& calls = run.ads.primary->journal;
+    EXPECT_EQ(testing::countIn(calls, "create banner"), c.topBanner ? 1u : 0u);
+    EXPECT_EQ(testing::countIn(calls, "create large banner"), 1u);
+    EXPECT_EQ(testing::countIn(calls, "hide large banner"), 1u) << "hidden at the end";
   }
 }
 
@@ -299,7 +309,7 @@ TEST(LoadingScene, UnknownNameStaysAndLoadsNothing) {
     EXPECT_TRUE(run.e.scenes().isActive("Loading"));
     EXPECT_EQ(run.e.scenes().loadCount(), loadsBefore);
     EXPECT_TRUE(run.logs->contains(std::string("wHAT IS scene name ") + stored));
-    EXPECT_FALSE(run.logs->contains("ads placeholder"));
+    EXPECT_TRUE(run.ads.primary->journal.empty());
   }
 }
 

@@ -89,7 +89,7 @@ TEST_F(MainMenuTest, EachVisitStartsOnTheMainScreenInLevelBasedModeWithMenuMusic
   EXPECT_FALSE(overlay->activeSelf()) << "the loading overlay is hidden";
   EXPECT_EQ(player->Music->clip()->name(), "menu_theme");
   EXPECT_TRUE(player->Music->isPlaying());
-  EXPECT_TRUE(log->contains("RequestBannerAd"));
+  EXPECT_TRUE(log->contains("Requesting Banner ad."));
 }
 
 TEST_F(MainMenuTest, ModeSelectionShowsTheAdCountdownThenSwitchesAfterOneAndAHalfSeconds) {

@@ -3,6 +3,7 @@
 #include "ads/ads_handler.h"
 #include "flow/loadingmanager.h"
 #include "flow/menu_test_support.h"
+#include "support/fake_ad_networks.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 #include "platform/ui/widgets.h"
@@ -58,7 +59,7 @@ TEST_F(SelectionScreensTest, OpensOnTheLevelPanelAndHidesTheLoadingOverlay) {
   frames();
   EXPECT_EQ(panels(), "L--");
   EXPECT_FALSE(overlay->activeSelf());
-  EXPECT_TRUE(log->contains("RequestBannerAd"));
+  EXPECT_TRUE(log->contains("Requesting Banner ad."));
 }
 
 TEST_F(SelectionScreensTest, EachPanelCallShowsExactlyOnePanel) {
@@ -148,6 +149,8 @@ TEST_F(SelectionScreensTest, PlayAndBackLeaveThroughTheLoadingScreenAndAskForThe
       {"play", [&] { screens->startGamePlay("GamePlay"); }, "Gameplay"},
       {"back", [&] { screens->backToMainMenu("MainMenu"); }, "MainMenu"},
   };
+  const auto networks = testing::FakeAdNetworks::install(e);
+  networks.startPrimary([this](int n) { frames(n); });
   e.prefs().setInt("SelectedVehicle", 3);
   frames();
   for (const Case& c : cases) {
@@ -160,9 +163,10 @@ TEST_F(SelectionScreensTest, PlayAndBackLeaveThroughTheLoadingScreenAndAskForThe
   EXPECT_EQ(e.prefs().getString("SceneToLoad"), "MainMenu");
   EXPECT_TRUE(logged(engine::LogLevel::Error, "Vehcile num in Level Selection is3"));
   EXPECT_TRUE(logged(engine::LogLevel::Info, "back to Main Menu"));
-  log->clear();
-  frames(framesFor(1.0));
-  EXPECT_TRUE(log->contains("primaryonly"));
+  frames(framesFor(1.0) - 1);
+  EXPECT_EQ(testing::countIn(networks.primary->journal, "show interstitial"), 0u);
+  frames(1);
+  EXPECT_EQ(testing::countIn(networks.primary->journal, "show interstitial"), 1u) << "the last request, a second later";
 }
 
 TEST_F(SelectionScreensTest, CarSelectionWritesOnlyASwitchedOnVehicle) {

@@ -15,6 +15,7 @@
 #include "gameplay/game_controller.h"
 #include "platform/tween/tweens.h"
 #include "state/game_settings.h"
+#include "support/fake_ad_networks.h"
 #include "support/game_test.h"
 
 namespace offroad {
@@ -51,6 +52,10 @@ class GamePlayButtonHandlerTest : public testing::GameTest {
   }
   int clicks() const { return sound ? sound->clickRequests() : 0; }
 
+  // Networks with nothing ready: each interstitial decision ends in the secondary
+  // client's readiness line.
+  testing::FakeAdNetworks ads = testing::FakeAdNetworks::install(engine());
+
   loadingmanager* loader = nullptr;
   SoundManager* sound = nullptr;
   GameController* controller = nullptr;
@@ -70,15 +75,15 @@ TEST_F(GamePlayButtonHandlerTest, PauseSlowsTheGameShowsTheMenuAndRestartsTheAdS
   EXPECT_FLOAT_EQ(timeScaleNextFrame(), 0.001f);
   EXPECT_FLOAT_EQ(controller->advirtismentTimer.startTime, static_cast<float>(pausedAt));
   EXPECT_TRUE(controller->advirtismentTimer.IsRunning());
-  EXPECT_TRUE(logs().contains("ads placeholder: RequestLargeBannerAd"));
-  EXPECT_TRUE(logs().contains("ads placeholder: PrimaryThenSecondary"));
+  EXPECT_EQ(testing::countIn(ads.primary->journal, "create large banner"), 1u);
+  EXPECT_TRUE(logs().contains("IsAd Loaded False")) << "the interstitial falls back to the secondary network";
 
-  auto banner = std::make_shared<BannerView>();
-  PrimaryAds::Instance()->LargebannerView = banner;
+  testing::FakeBanner* banner = ads.primary->lastBanner("large banner");
+  ASSERT_NE(banner, nullptr);
   handler.ResumeBtnClicked();
   EXPECT_EQ(clicks(), 2);
   EXPECT_FALSE(pauseMenu->activeSelf());
-  EXPECT_FALSE(banner->visible()) << "resume hides the large banner";
+  EXPECT_FALSE(banner->visible) << "resume hides the large banner";
   EXPECT_FLOAT_EQ(timeScaleNextFrame(), 1.0f);
 }
 
@@ -117,14 +122,14 @@ TEST_F(GamePlayButtonHandlerTest, RestartAndHomeReloadThroughTheLoadingScreenAtF
   EXPECT_EQ(prefs().getString("SceneToLoad"), "GamePlay");
   EXPECT_EQ(loader->SceneToLoad, "Gameplay");
   EXPECT_FLOAT_EQ(timeScaleNextFrame(), 1.0f);
-  EXPECT_FALSE(logs().contains("ads placeholder: SecondaryInterstitial"));
+  EXPECT_FALSE(logs().contains("IsAd Loaded")) << "a restart asks for no interstitial";
   EXPECT_EQ(controller->outcome(), GameController::Outcome::Left) << "nothing may end the level behind the bar";
 
   handler.BackToHomeBtnClicked();
   EXPECT_EQ(clicks(), 2);
   EXPECT_EQ(prefs().getString("SceneToLoad"), "MainMenu");
   EXPECT_EQ(loader->SceneToLoad, "MainMenu");
-  EXPECT_TRUE(logs().contains("ads placeholder: SecondaryInterstitial"));
+  EXPECT_TRUE(logs().contains("IsAd Loaded False")) << "home asks for an interstitial from either network";
   ASSERT_TRUE(runUntil([&] { return engine().scenes().isActive("MainMenu"); }, framesFor(6)))
       << "home goes to the main menu behind the 5 s bar";
 }

@@ -1,0 +1,76 @@
+#include "platform/ads/ad_networks.h"
+
+namespace engine::ads {
+
+namespace {
+
+// Until the simulated networks are in: a network that never answers, so every client
+// sees "not ready".
+class SilentPrimary : public PrimaryNetwork {
+ public:
+  void setIosAppPauseOnBackground(bool) override {}
+  void setRequestConfiguration(const RequestConfiguration&) override {}
+  void initialize(std::function<void(const InitializationStatus&)>) override {}
+  std::shared_ptr<BannerView> createBannerView(const std::string&, AdSize, AdPosition) override { return nullptr; }
+  void loadInterstitialAd(const std::string&, const AdRequest&, LoadCallback<InterstitialAd>) override {}
+  void loadRewardedAd(const std::string&, const AdRequest&, LoadCallback<RewardedAd>) override {}
+  void loadAppOpenAd(const std::string&, const AdRequest&, LoadCallback<AppOpenAd>) override {}
+  void openAdInspector(std::function<void(std::optional<AdError>)>) override {}
+};
+
+class SilentSecondary : public SecondaryNetwork {
+ public:
+  void initialize(const std::string&, bool, std::weak_ptr<InitializationListener>) override {}
+  bool isInitialized() const override { return false; }
+  void load(const std::string&, std::weak_ptr<LoadListener>) override {}
+  void show(const std::string&, std::weak_ptr<ShowListener>) override {}
+  void setBannerPosition(BannerPosition) override {}
+  void showBanner(const std::string&) override {}
+  void hideBanner() override {}
+};
+
+}  // namespace
+
+void SecondaryBannerManager::ShowBanner(SecondaryNetwork& network) const {
+  if (!showBanner) {
+    network.hideBanner();
+    return;
+  }
+  network.setBannerPosition(position);
+  network.showBanner(bannerPlacementId);
+}
+
+AdNetworks& AdNetworks::of(Engine& engine) {
+  if (auto* existing = engine.subsystem<AdNetworks>()) return *existing;
+  return engine.addSubsystem(std::make_unique<AdNetworks>(engine));
+}
+
+AdNetworks::~AdNetworks() = default;
+
+void AdNetworks::makeDefaults() {
+  if (!m_primary) m_primary = std::make_unique<SilentPrimary>();
+  if (!m_secondary) m_secondary = std::make_unique<SilentSecondary>();
+}
+
+PrimaryNetwork& AdNetworks::primary() {
+  makeDefaults();
+  return *m_primary;
+}
+
+SecondaryNetwork& AdNetworks::secondary() {
+  makeDefaults();
+  return *m_secondary;
+}
+
+void AdNetworks::setPrimary(std::unique_ptr<PrimaryNetwork> network) { m_primary = std::move(network); }
+
+void AdNetworks::setSecondary(std::unique_ptr<SecondaryNetwork> network) { m_secondary = std::move(network); }
+
+void AdNetworks::useSimulated(const SimulatedAdSettings&) { makeDefaults(); }
+
+void AdNetworks::onFrameStart(Engine&) {
+  if (auto* clocked = dynamic_cast<ClockedNetwork*>(m_primary.get())) clocked->advanceTo(m_engine.time().realTime());
+  if (auto* clocked = dynamic_cast<ClockedNetwork*>(m_secondary.get())) clocked->advanceTo(m_engine.time().realTime());
+}
+
+}  // namespace engine::ads
