@@ -210,7 +210,8 @@ void addProps(engine::Engine& e, SceneObject& parent, const TerrainDef& t, const
       case PropKind::Fence: o.addComponent<engine::BoxCollider>(Vec3{9.4f, 1.2f, 0.3f}).setCenter({0, 0.6f, 0}); break;
       case PropKind::Hut: o.addComponent<engine::BoxCollider>(Vec3{5, 3, 4}).setCenter({0, 1.5f, 0}); break;
       case PropKind::Bridge: o.addComponent<engine::BoxCollider>(Vec3{6, 0.4f, 12}).setCenter({0, 0.2f, 0}); break;
-      case PropKind::Key: break;
+      case PropKind::Key:
+      case PropKind::Marker: break;
     }
     if (p.hidden) o.setActive(false);
   }
@@ -321,13 +322,16 @@ void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& lev
 
 namespace {
 
-// The spot beside the parked vehicle lives outside the level's content root: the root
-// stays hidden while the player walks, until getting in sets the level up.
-void getInSpot(engine::Engine& e, const LevelDef& level) {
+// The spot beside the parked vehicle and the props of the walk live outside the level's
+// content root: the root stays hidden while the player walks, until getting in sets the
+// level up.
+SceneObject& onFootStart(engine::Engine& e, const LevelDef& level) {
   SceneObject& holder = e.world().createObject("OnFootStart");
   SceneObject& spot = placed(e, holder, "GetInSpot", level.terrain, level.getInSpot);
   triggerBox(spot, {2.5f, 2.5f, 2.5f});
   spot.addComponent<DetectTheCarandBtn>();
+  addProps(e, holder, level.terrain, level.walkProps);
+  return holder;
 }
 
 }  // namespace
@@ -395,7 +399,7 @@ void buildGameplayScene(engine::Engine& e) {
     root.setActive(false);
     // One level runs per scene load: only its content is built; the other roots stay empty.
     if (def.level == chosen && !freeMode) buildLevelContent(e, root, def);
-    if (def.level == chosen && def.startsOnFoot) getInSpot(e, def);
+    SceneObject* walk = def.level == chosen && def.startsOnFoot ? &onFootStart(e, def) : nullptr;
 
     LevelInfo info;
     info.vehiclePosition = marker("Start" + id, def.terrain, def.vehicleStart);
@@ -407,8 +411,11 @@ void buildGameplayScene(engine::Engine& e) {
     for (size_t i = 0; i < def.cameraTour.size(); ++i)
       info.CameraPositions.push_back(marker(fmt::format("Tour{}_{}", id, i), def.terrain, def.cameraTour[i]));
     info.LevelEndCinematicPosition = marker("EndScene" + id, def.terrain, def.endScene);
-    for (const std::string& name : def.hideOnGettingIn)
-      if (SceneObject* o = root.findChild(name)) info.objectsToDisable.push_back(o);
+    for (const std::string& name : def.hideOnGettingIn) {
+      SceneObject* o = root.findChild(name);
+      if (!o && walk) o = walk->findChild(name);
+      if (o) info.objectsToDisable.push_back(o);
+    }
     c.levelInfo.push_back(std::move(info));
     c.NewLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
     c.NewLevelsParent.push_back(&root);
@@ -448,7 +455,9 @@ void buildGameplayScene(engine::Engine& e) {
   std::vector<RearViewPlacement> rearViews;
   for (const VehicleDef& v : vehicles.vehicles)
     rearViews.push_back({v.tuning.chassisCenter.y + v.tuning.chassisSize.y * 0.5f + 1.0f, v.tuning.chassisSize.z * 0.5f + 0.3f});
-  buildVehicleHud(e, c, *screens.buttons, rearViews);
+  VehicleHud vehicleHud = buildVehicleHud(e, c, *screens.buttons, rearViews);
+  c.vehicleInterface.push_back(vehicleHud.layer);
+  if (!freeMode) c.vehicleInterface.push_back(screens.countdown);
 }
 
 }  // namespace offroad

@@ -92,7 +92,15 @@ struct BarrierDef {
   float width = 10;
 };
 
-enum class PropKind { Tree, Rock, Fence, Hut, Bridge, Key };
+enum class PropKind {
+  Tree,
+  Rock,
+  Fence,
+  Hut,
+  Bridge,
+  Key,     // a key that is only scenery (the collectibles are placed on their own)
+  Marker,  // an amber waypoint that shows the player on foot where to go
+};
 
 struct PropDef {
   PropKind kind = PropKind::Tree;
@@ -115,7 +123,10 @@ struct LevelDef {
   PoseDef getInSpot;  // beside the parked vehicle (levels that start on foot)
   std::vector<PoseDef> cameraTour;
   PoseDef endScene;
-  std::vector<std::string> hideOnGettingIn;  // prop names
+  // Props of the walk to the parked vehicle, outside the level's content (which stays
+  // hidden until the player gets in).
+  std::vector<PropDef> walkProps;
+  std::vector<std::string> hideOnGettingIn;  // prop names, of props or walkProps
   TerrainDef terrain;
   std::vector<CheckpointChainDef> chains;
   CollectiblesDef collectibles;

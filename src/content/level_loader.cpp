@@ -217,11 +217,12 @@ TerrainDef terrain(const json& j, const std::string& path) {
 }
 
 PropKind propKind(const std::string& s, const std::string& path) {
-  static const std::map<std::string, PropKind> kinds = {{"tree", PropKind::Tree},   {"rock", PropKind::Rock},
-                                                        {"fence", PropKind::Fence}, {"hut", PropKind::Hut},
-                                                        {"bridge", PropKind::Bridge}, {"key", PropKind::Key}};
+  static const std::map<std::string, PropKind> kinds = {
+      {"tree", PropKind::Tree},     {"rock", PropKind::Rock}, {"fence", PropKind::Fence},  {"hut", PropKind::Hut},
+      {"bridge", PropKind::Bridge}, {"key", PropKind::Key},   {"marker", PropKind::Marker}};
   auto it = kinds.find(s);
-  if (it == kinds.end()) bad(path, fmt::format("\"{}\" is not a prop kind (tree, rock, fence, hut, bridge, key)", s));
+  if (it == kinds.end())
+    bad(path, fmt::format("\"{}\" is not a prop kind (tree, rock, fence, hut, bridge, key, marker)", s));
   return it->second;
 }
 
@@ -284,7 +285,7 @@ void checkChain(const CheckpointChainDef& c, const std::string& path) {
 LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int levelCount, int& levelSeen) {
   Fields f(j, "",
            {"environment", "level", "title", "objective", "timeLimitSec", "startsOnFoot", "vehicleStart",
-            "characterStart", "getInSpot", "cameraTour", "endScene", "hideOnGettingIn", "terrain",
+            "characterStart", "getInSpot", "cameraTour", "endScene", "walkProps", "hideOnGettingIn", "terrain",
             "checkpointChains", "collectibles", "timeBonuses", "finishes", "hazards", "barrier", "props"});
   LevelDef d;
   d.level = f.integer("level", std::nullopt, -(1 << 30), 1 << 30);
@@ -324,6 +325,10 @@ LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int le
     if (!name.empty() && !names.insert(name).second) bad(path, fmt::format("\"{}\" is used by two things of this level", name));
   };
   for (size_t i = 0; i < d.props.size(); ++i) claim(d.props[i].name, member(element("props", i), "name"));
+  d.walkProps = props(f.list("walkProps"), "walkProps", b);
+  if (!d.walkProps.empty() && !d.startsOnFoot) bad("walkProps", "only levels with \"startsOnFoot\" have a walk");
+  for (size_t i = 0; i < d.walkProps.size(); ++i)
+    claim(d.walkProps[i].name, member(element("walkProps", i), "name"));
 
   const json& chains = f.list("checkpointChains");
   for (size_t ci = 0; ci < chains.size(); ++ci) {

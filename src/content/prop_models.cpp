@@ -129,6 +129,20 @@ void key(engine::Engine& e, SceneObject& root) {
   part(e, bob, "Bit", m.box, gold, {0.2f, -0.75f, 0}, {0.4f, 0.18f, 0.15f});
 }
 
+void marker(engine::Engine& e, SceneObject& root) {
+  const Meshes& m = meshes();
+  auto amber = material(e, "MarkerAmber", Amber, 0.6f);
+  part(e, root, "Ring", m.cylinder, amber, {0, 0.03f, 0}, {1.8f, 0.06f, 1.8f});
+  part(e, root, "Centre", m.cylinder, material(e, "MarkerCentre", White, 0.3f), {0, 0.05f, 0}, {1.2f, 0.06f, 1.2f});
+  // A point bobbing above the ring, seen from afar over the grass.
+  SceneObject& bob = e.world().createObject("Bob", &root);
+  animate(bob, {1.0f,
+                engine::AnimationWrap::PingPong,
+                true,
+                {{engine::AnimatedProperty::LocalPosition, {0, 1.6f, 0, 0}, {0, 2.1f, 0, 0}}}});
+  part(e, bob, "Point", m.cone, amber, {0, 0, 0}, {0.7f, 0.9f, 0.7f}, {180, 0, 0});
+}
+
 void prop(engine::Engine& e, SceneObject& root, PropKind kind) {
   switch (kind) {
     case PropKind::Tree: tree(e, root); break;
@@ -137,6 +151,7 @@ void prop(engine::Engine& e, SceneObject& root, PropKind kind) {
     case PropKind::Hut: hut(e, root); break;
     case PropKind::Bridge: bridge(e, root); break;
     case PropKind::Key: key(e, root); break;
+    case PropKind::Marker: marker(e, root); break;
   }
 }
 

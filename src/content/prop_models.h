@@ -37,6 +37,7 @@ void fence(engine::Engine& e, engine::SceneObject& root);
 void hut(engine::Engine& e, engine::SceneObject& root);
 void bridge(engine::Engine& e, engine::SceneObject& root);
 void key(engine::Engine& e, engine::SceneObject& root);  // spins and bobs
+void marker(engine::Engine& e, engine::SceneObject& root);  // a waypoint ring, its point bobbing above
 void prop(engine::Engine& e, engine::SceneObject& root, PropKind kind);
 
 // Two posts and a banner across a gate of `size` (width, height, depth), amber; the

@@ -2,6 +2,7 @@
 
 #include "gameplay/controller_access.h"
 #include "gameplay/tags.h"
+#include "platform/character/walking_character.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
 
@@ -11,12 +12,21 @@ void DetectTheCarandBtn::onFirstFrame() noexcept {
   setShownChecked(*this, GoInsidertheCarBtn, false, "GoInsidertheCarBtn");
 }
 
+bool DetectTheCarandBtn::isWalker(const engine::SceneObject& other) {
+  return other.tag() == tags::PlayerCollider && other.getComponentInParent<engine::WalkingCharacter>() != nullptr;
+}
+
 void DetectTheCarandBtn::handleEntered(engine::SceneObject& other) {
-  if (other.tag() == tags::PlayerCollider) setShownChecked(*this, GoInsidertheCarBtn, true, "GoInsidertheCarBtn");
+  if (!m_spent && isWalker(other)) setShownChecked(*this, GoInsidertheCarBtn, true, "GoInsidertheCarBtn");
 }
 
 void DetectTheCarandBtn::handleLeft(engine::SceneObject& other) {
-  if (other.tag() == tags::PlayerCollider) setShownChecked(*this, GoInsidertheCarBtn, false, "GoInsidertheCarBtn");
+  if (!m_spent && isWalker(other)) setShownChecked(*this, GoInsidertheCarBtn, false, "GoInsidertheCarBtn");
+}
+
+void DetectTheCarandBtn::spend() {
+  if (!m_spent) setShownChecked(*this, GoInsidertheCarBtn, false, "GoInsidertheCarBtn");
+  m_spent = true;
 }
 
 void DetectTheCarandBtn::onTriggerEntered(engine::Collider& other) noexcept { handleEntered(other.object()); }

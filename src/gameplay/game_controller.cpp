@@ -84,16 +84,15 @@ void GameController::setUp() {
 
   LevelInfo* level = currentLevel();
   if (level && level->IsCharStartheGame) {
-    setShown(VehicleCanvas, false, "VehicleCanvas");
-    setShown(VehicleCameraObject, false, "VehicleCameraObject");
+    m_onFoot = true;
+    showVehicleInterface(false);
     setShown(PlayerControllerCanvas, true, "PlayerControllerCanvas");
     setShown(PlayerCharacter, true, "PlayerCharacter");
     InitCharacterPosition(PlayerCharacter.get());
     setShown(PlayerCamera, true, "PlayerCamera");
   } else {
     if (!isFreeMode) initLevel(currentVehicle.get());
-    setShown(VehicleCanvas, true, "VehicleCanvas");
-    setShown(VehicleCameraObject, true, "VehicleCameraObject");
+    showVehicleInterface(true);
     setShown(ArrowBtn, true, "ArrowBtn");
     setShown(SteeringBtn, true, "SteeringBtn");
     if (keys::CarControls.read(prefs) != 0) {
@@ -254,6 +253,9 @@ engine::Sequence GameController::cycleCamera() {
   engine().log().info("check if the camera is not activated!");
   if (auto* camera = vehicleCamera.get()) camera->object().setActive(false);
   co_await engine::WaitSeconds{0.5};
+  // On foot the walking camera is the one that draws; the chase camera comes with
+  // getting in.
+  if (m_onFoot) co_return;
   if (auto* camera = vehicleCamera.get()) camera->object().setActive(true);
 }
 
@@ -352,6 +354,13 @@ void GameController::freeModeAdSpacing() {
 }
 
 // [Section] Helpers
+
+void GameController::showVehicleInterface(bool shown) {
+  setShown(VehicleCanvas, shown, "VehicleCanvas");
+  setShown(VehicleCameraObject, shown, "VehicleCameraObject");
+  for (size_t i = 0; i < vehicleInterface.size(); ++i)
+    setShown(vehicleInterface[i], shown, fmt::format("vehicleInterface[{}]", i));
+}
 
 void GameController::setShown(const ObjectRef& object, bool shown, std::string_view field) {
   if (auto* o = object.get()) {

@@ -79,6 +79,10 @@ class GameController : public engine::Component {
   std::vector<ObjectRef> RearCameras;
   std::vector<ObjectRef> RearCameraPlanners;
   std::vector<ObjectRef> WheelTypeToggles;
+  // The rest of what the player drives with (the vehicle buttons and mirrors, the
+  // countdown), shown and hidden together with VehicleCanvas: none of it is live while
+  // the player is on foot.
+  std::vector<ObjectRef> vehicleInterface;
   ObjectRef freeModePos;          // free-mode pose, environment type 0
   ObjectRef NewFreeModePos;       // environment type 1
   ObjectRef thirdNewFreeModePos;  // environment type 2
@@ -134,7 +138,9 @@ class GameController : public engine::Component {
   static constexpr double ChangeControlsDelaySec = 1.8;
   static constexpr double FadeBackDelaySec = 2;
   // The get-in button: fades to black, hides the current level's objectsToDisable at
-  // once, switches to the vehicle 1.8 s later and fades back 2 s after the press.
+  // once, switches to the vehicle 1.8 s later and fades back 2 s after the press. It
+  // works once, while the player is on foot: a second press, or one from the vehicle,
+  // would set the level up again and restart its countdown. The get-in spots are spent.
   void SitInCarButtonPressed();
   // Hides the on-foot rig, sets the level up for the vehicle (not in free mode) and
   // shows the vehicle's controls and camera.
@@ -143,6 +149,8 @@ class GameController : public engine::Component {
   void FadeoutFunction();
 
   Outcome outcome() const noexcept { return m_outcome; }
+  // From the set-up of a level that starts on foot until the get-in button is pressed.
+  bool isOnFoot() const noexcept { return m_onFoot; }
 
   // The vehicle number to build: "SelectedVehicle" when it names a template, else 0
   // (logged; the store is left as it is).
@@ -164,6 +172,8 @@ class GameController : public engine::Component {
   // Creates the vehicle from template `index` into currentVehicle.
   void createVehicle(int32_t index);
   void setShown(const ObjectRef& object, bool shown, std::string_view field);
+  // VehicleCanvas, VehicleCameraObject and the rest of vehicleInterface.
+  void showVehicleInterface(bool shown);
   void freeModeAdSpacing();
   void hideLargeBanner();
   // The large banner and the primary network's interstitial, when one is ready.
@@ -178,6 +188,7 @@ class GameController : public engine::Component {
   Outcome m_outcome = Outcome::None;
   bool m_completedScreenShown = false;
   bool m_left = false;  // leaveLevel ran: nothing may end the run any more
+  bool m_onFoot = false;
   bool m_vehicleWarned = false;  // the stored vehicle number was reported once
   int32_t m_environment = 0;
 };

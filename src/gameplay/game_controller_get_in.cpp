@@ -1,6 +1,7 @@
 #include "gameplay/game_controller.h"
 
 #include "flow/fade_inand_fade_out.h"
+#include "gameplay/detect_the_carand_btn.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
@@ -23,6 +24,13 @@ void GameController::FadeoutFunction() {
 }
 
 void GameController::SitInCarButtonPressed() {
+  if (!m_onFoot) {
+    engine().log().info("GameController: the player is not on foot; the get-in button does nothing");
+    return;
+  }
+  m_onFoot = false;
+  setShown(GoinsideTheCarBtn, false, "GoinsideTheCarBtn");
+  for (DetectTheCarandBtn* spot : world().findAllObjectsOfType<DetectTheCarandBtn>()) spot->spend();
   FadeInFunction();
   invoke(&GameController::ChangeControlstoCar, "ChangeControlstoCar", ChangeControlsDelaySec);
   invoke(&GameController::FadeoutFunction, "FadeoutFunction", FadeBackDelaySec);
@@ -37,8 +45,7 @@ void GameController::ChangeControlstoCar() {
   setShown(PlayerCharacter, false, "PlayerCharacter");
   setShown(GoinsideTheCarBtn, false, "GoinsideTheCarBtn");
   if (!isFreeMode) initLevel(currentVehicle.get());
-  setShown(VehicleCanvas, true, "VehicleCanvas");
-  setShown(VehicleCameraObject, true, "VehicleCameraObject");
+  showVehicleInterface(true);
 }
 
 }  // namespace offroad

@@ -2,6 +2,7 @@
 
 #include "flow/fade_inand_fade_out.h"
 #include "gameplay/game_controller.h"
+#include "platform/render/camera.h"
 #include "platform/ui/widgets.h"
 #include "support/level_scene.h"
 
@@ -22,12 +23,60 @@ class GetInTest : public testing::LevelSceneTest {
     fade.BlackoutImage = blackout;
     controller->FadeinFadeOutScript = &fade;
     controller->GoinsideTheCarBtn = &makeObject("GetIn");
+    vehicleButtons = &makeObject("VehicleButtons");
+    countdown = &makeObject("Countdown");
+    controller->vehicleInterface = {vehicleButtons, countdown};
+    controller->vehicleCamera = &controller->VehicleCameraObject->addComponent<engine::Camera>();
     if (freeMode) prefs().setInt("FreeMode", 1);
     setUp();
   }
   engine::SceneObject* marker = nullptr;
   engine::SceneObject* blackout = nullptr;
+  engine::SceneObject* vehicleButtons = nullptr;
+  engine::SceneObject* countdown = nullptr;
 };
+
+// On foot only the walking rig is live: the vehicle's buttons, its countdown and its
+// chase camera (which the set-up cycles off and on) wait for the get-in.
+TEST_F(GetInTest, OnFootOnlyTheWalkingControlsAndCameraAreLive) {
+  start(false);
+  runSeconds(1);  // past the chase camera's cycle
+  EXPECT_TRUE(characterCanvas->activeSelf());
+  EXPECT_TRUE(controller->PlayerCamera->activeSelf());
+  EXPECT_FALSE(controller->VehicleCameraObject->activeSelf()) << "one camera draws to the screen";
+  EXPECT_FALSE(vehicleCanvas->activeSelf());
+  EXPECT_FALSE(vehicleButtons->activeSelf());
+  EXPECT_FALSE(countdown->activeSelf());
+  controller->SitInCarButtonPressed();
+  runSeconds(2);
+  EXPECT_TRUE(controller->VehicleCameraObject->activeSelf());
+  EXPECT_FALSE(controller->PlayerCamera->activeSelf());
+  EXPECT_TRUE(vehicleButtons->activeSelf());
+  EXPECT_TRUE(countdown->activeSelf());
+}
+
+// Getting in sets the level up and starts its countdown; a second press (the button
+// reached again, or pressed twice behind the blackout) must not do it again.
+TEST_F(GetInTest, TheSwitchHappensOnce) {
+  start(false);
+  controller->SitInCarButtonPressed();
+  EXPECT_FALSE(controller->GoinsideTheCarBtn->activeSelf()) << "hidden at the press";
+  runSeconds(1);
+  controller->SitInCarButtonPressed();
+  runSeconds(20);
+  EXPECT_FLOAT_EQ(timer->CurrentTime, controller->levelInfo[0].levelTime - 19) << "started once, 1.8 s after the press";
+  EXPECT_TRUE(logs().contains("the player is not on foot; the get-in button does nothing"));
+  EXPECT_FALSE(controller->isOnFoot());
+}
+
+TEST_F(GetInTest, ALevelThatStartsInTheVehicleIgnoresTheButton) {
+  build();
+  setUp();
+  runSeconds(10);
+  controller->SitInCarButtonPressed();
+  runSeconds(3);
+  EXPECT_FLOAT_EQ(timer->CurrentTime, controller->levelInfo[0].levelTime - 13) << "the countdown was not restarted";
+}
 
 TEST_F(GetInTest, SwitchesToTheVehicleBehindTheBlackout) {
   start(false);

@@ -4,6 +4,7 @@
 
 #include "gameplay/detect_the_carand_btn.h"
 #include "gameplay/level_completeon_trigger.h"
+#include "platform/character/walking_character.h"
 #include "support/level_scene.h"
 
 namespace offroad {
@@ -19,6 +20,14 @@ class PickupTest : public testing::LevelSceneTest {
     engine::SceneObject& o = makeObject(std::string("Tagged ") + tag);
     o.setTag(tag);
     return o;
+  }
+  // The player's collider on a walking character, as the on-foot rig carries it.
+  engine::SceneObject& walkersCollider() {
+    engine::SceneObject& person = makeObject("Person");
+    person.addComponent<engine::WalkingCharacter>();
+    engine::SceneObject& collider = tagged("PlayerCollider");
+    collider.setParent(&person);
+    return collider;
   }
 };
 
@@ -53,12 +62,32 @@ TEST_F(PickupTest, GetInSpotShowsTheButtonWhileThePlayerIsNear) {
   spot.GoInsidertheCarBtn = &button;
   runFrames(1);
   EXPECT_FALSE(button.activeSelf());
-  engine::SceneObject& walker = tagged("PlayerCollider");
+  engine::SceneObject& walker = walkersCollider();
   spot.handleEntered(walker);
   EXPECT_TRUE(button.activeSelf());
   spot.handleLeft(tagged("PlayerCar"));
   EXPECT_TRUE(button.activeSelf());
   spot.handleLeft(walker);
+  EXPECT_FALSE(button.activeSelf());
+}
+
+// The vehicle carries the player's collider tag too; driven back to the spot it must not
+// be offered the switch, which would set the level up again with a full countdown.
+TEST_F(PickupTest, GetInSpotAnswersToTheWalkerOnlyAndIsSpentOnceIn) {
+  engine::SceneObject& button = makeObject("GetIn");
+  auto& spot = makeObject("Spot").addComponent<DetectTheCarandBtn>();
+  spot.GoInsidertheCarBtn = &button;
+  runFrames(1);
+  spot.handleEntered(tagged("PlayerCollider"));  // the vehicle's collider
+  EXPECT_FALSE(button.activeSelf());
+
+  engine::SceneObject& walker = walkersCollider();
+  spot.handleEntered(walker);
+  ASSERT_TRUE(button.activeSelf());
+  spot.spend();
+  EXPECT_FALSE(button.activeSelf());
+  spot.handleLeft(walker);
+  spot.handleEntered(walker);
   EXPECT_FALSE(button.activeSelf());
 }
 

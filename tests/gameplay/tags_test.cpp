@@ -14,6 +14,7 @@
 #include "gameplay/level_failon_ground.h"
 #include "gameplay/objects_disabler_afer_player_collision.h"
 #include "gameplay/stones_script.h"
+#include "platform/character/walking_character.h"
 #include "support/level_scene.h"
 
 namespace offroad {
@@ -86,6 +87,10 @@ TEST_F(MissionTags, EachComponentAnswersOnlyToItsExactTag) {
        [this](engine::SceneObject& host, engine::SceneObject& other) {
          auto& c = host.addComponent<DetectTheCarandBtn>();
          c.GoInsidertheCarBtn = &makeObject("GetIn");
+         // The spot answers to the walking character's collider only.
+         engine::SceneObject& person = makeObject("Person");
+         person.addComponent<engine::WalkingCharacter>();
+         other.setParent(&person);
          runFrames(1);
          c.handleEntered(other);
          return c.GoInsidertheCarBtn->activeSelf();
