@@ -771,13 +771,19 @@ def finish_arch():
 def guide_arrow():
     root = Node("GuideArrow")
     a = root.child("Arrow")
-    # Flat and thick, pointing +z: from the chase camera above and behind it shows its
-    # whole outline; a darker underside gives it an edge against the sky.
+    # Flat and thick, pointing +z, with an upright fin of the same outline: from behind
+    # and above the plate shows the arrow, from the side the fin; a darker underside
+    # gives it an edge against the sky.
     t = 0.14
     a.hull([(x, y, z) for x in (-0.22, 0.22) for y in (-t, t) for z in (-0.9, 0.15)], "ArrowAmber")
     a.hull([(x, y, z) for y in (-t, t) for x, z in ((-0.65, 0.1), (0.65, 0.1), (0.0, 1.0))], "ArrowAmber")
     a.hull([(x, y, z) for x in (-0.24, 0.24) for y in (-t - 0.06, -t + 0.01) for z in (-0.92, 0.12)], "ArrowEdge")
     a.hull([(x, y, z) for y in (-t - 0.06, -t + 0.01) for x, z in ((-0.7, 0.07), (0.7, 0.07), (0.0, 1.06))], "ArrowEdge")
+    # The same outline standing upright, a little smaller: seen from the side, when the
+    # arrow points across the screen, it still shows an arrow and not a thin slab.
+    f = 0.1
+    a.hull([(x, y, z) for x in (-f, f) for y in (-0.18, 0.18) for z in (-0.85, 0.15)], "ArrowAmber")
+    a.hull([(x, y, z) for x in (-f, f) for y, z in ((-0.5, 0.1), (0.5, 0.1), (0.0, 0.95))], "ArrowAmber")
     return root
 
 

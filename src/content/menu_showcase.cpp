@@ -95,36 +95,22 @@ void ground(engine::Engine& e, const TerrainDef& def) {
   r.castShadows = false;
 }
 
-// A pickup from primitives: body, cabin with dark glass, bed, bumpers, roof lamps and
-// four chunky wheels. Its origin is on the ground between the wheels; +Z is forward.
-void pickup(engine::Engine& e, SceneObject& root) {
-  const auto paint = models::material(e, "ShowcasePaint", {0.86f, 0.32f, 0.12f, 1});
-  const auto glass = models::material(e, "ShowcaseGlass", {0.1f, 0.13f, 0.16f, 1});
-  const auto trim = models::material(e, "ShowcaseTrim", {0.16f, 0.17f, 0.18f, 1});
-  const auto tyre = models::material(e, "ShowcaseTyre", {0.07f, 0.07f, 0.08f, 1});
-  const auto rim = models::material(e, "ShowcaseRim", {0.72f, 0.74f, 0.76f, 1});
-  const auto lamp = models::material(e, "ShowcaseLamp", {1.0f, 0.72f, 0.2f, 1}, 1.5f);
-  const auto cube = engine::makeBoxMesh();
-  const auto wheel = engine::makeCylinderMesh(0.5f, 1.0f, 20);
-
-  models::part(e, root, "Body", cube, paint, {0, 0.95f, 0}, {2.0f, 0.62f, 4.6f});
-  models::part(e, root, "Cabin", cube, paint, {0, 1.62f, 0.25f}, {1.84f, 0.76f, 1.9f});
-  models::part(e, root, "Windscreen", cube, glass, {0, 1.64f, 1.21f}, {1.7f, 0.6f, 0.04f});
-  models::part(e, root, "WindowLeft", cube, glass, {-0.93f, 1.66f, 0.25f}, {0.04f, 0.5f, 1.6f});
-  models::part(e, root, "WindowRight", cube, glass, {0.93f, 1.66f, 0.25f}, {0.04f, 0.5f, 1.6f});
-  models::part(e, root, "BedFloor", cube, trim, {0, 1.27f, -1.55f}, {1.8f, 0.04f, 1.4f});
-  models::part(e, root, "BumperFront", cube, trim, {0, 0.7f, 2.36f}, {2.1f, 0.26f, 0.22f});
-  models::part(e, root, "BumperRear", cube, trim, {0, 0.7f, -2.36f}, {2.1f, 0.26f, 0.22f});
-  models::part(e, root, "RoofLamps", cube, lamp, {0, 2.04f, 0.6f}, {1.3f, 0.1f, 0.16f});
-  models::part(e, root, "HeadlightLeft", cube, lamp, {-0.7f, 1.0f, 2.31f}, {0.34f, 0.16f, 0.04f});
-  models::part(e, root, "HeadlightRight", cube, lamp, {0.7f, 1.0f, 2.31f}, {0.34f, 0.16f, 0.04f});
-  const float wheelX = 1.08f;
-  const float wheelZ = 1.5f;
-  for (int i = 0; i < 4; ++i) {
-    const Vec3 at{i % 2 ? wheelX : -wheelX, 0.52f, i < 2 ? wheelZ : -wheelZ};
-    models::part(e, root, "Tyre", wheel, tyre, at, {1.04f, 0.42f, 1.04f}, {0, 0, 90});
-    models::part(e, root, "Rim", wheel, rim, at + Vec3{i % 2 ? 0.05f : -0.05f, 0, 0}, {0.56f, 0.36f, 0.56f},
-                 {0, 0, 90});
+// Trees and rocks around the vehicle, off its strip, so the orbit passes scenery.
+void scenery(engine::Engine& e, const TerrainDef& def) {
+  struct Spot {
+    float x, z, scale;
+    bool rock;
+  };
+  const Spot spots[] = {{-14, 9, 1.1f, false}, {-18, -4, 0.9f, false}, {12, 12, 1.2f, false}, {17, -10, 1.0f, false},
+                        {-9, 15, 0.8f, true},  {9, -15, 1.3f, true},   {22, 3, 1.0f, false},  {-24, -12, 1.2f, false},
+                        {-6, -19, 1.0f, false}, {26, 16, 0.9f, true}};
+  SceneObject& holder = e.world().createObject("ShowcaseScenery");
+  for (const Spot& s : spots) {
+    SceneObject& o = e.world().createObject(s.rock ? "Rock" : "Tree", &holder);
+    o.transform().setPosition({s.x, terrainHeight(def, s.x, s.z) - 0.1f, s.z});
+    o.transform().setLocalScale({s.scale, s.scale, s.scale});
+    if (s.rock) models::rock(e, o);
+    else models::tree(e, o);
   }
 }
 
@@ -137,7 +123,8 @@ void buildMenuShowcase(engine::Engine& e) {
   SceneObject& truck = e.world().createObject("ShowcaseVehicle");
   truck.transform().setPosition({0, terrainHeight(def, 0, 0), 0});
   truck.transform().setEulerAngles({0, 30, 0});
-  pickup(e, truck);
+  models::place(e, truck, "pickup");
+  scenery(e, def);
 
   SceneObject& cameraObject = e.world().createObject("ShowcaseCamera");
   auto& camera = cameraObject.addComponent<engine::Camera>();

@@ -1,8 +1,14 @@
 #include "content/prop_models.h"
 
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "platform/render/graphics.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model_instance.h"
+#include "platform/render/model_library.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/animator.h"
@@ -19,10 +25,6 @@ using engine::Vec3;
 // Meshes are shared by every model of a run.
 struct Meshes {
   MeshPtr box = engine::makeBoxMesh();
-  MeshPtr sphere = engine::makeSphereMesh(0.5f, 14, 10);
-  MeshPtr rockSphere = engine::makeSphereMesh(0.5f, 7, 5);
-  MeshPtr cylinder = engine::makeCylinderMesh(0.5f, 1, 12);
-  MeshPtr cone = engine::makeConeMesh(0.5f, 1, 10);
   MeshPtr plane = engine::makePlaneMesh({1, 1}, 1);
 };
 const Meshes& meshes() {
@@ -30,17 +32,9 @@ const Meshes& meshes() {
   return m;
 }
 
-const Color Bark{0.42f, 0.29f, 0.18f, 1};
-const Color Leaves{0.20f, 0.45f, 0.22f, 1};
-const Color Stone{0.52f, 0.50f, 0.47f, 1};
-const Color Wood{0.58f, 0.42f, 0.26f, 1};
-const Color Roof{0.62f, 0.22f, 0.18f, 1};
-const Color Amber{1.0f, 0.69f, 0.13f, 1};
 const Color White{0.95f, 0.95f, 0.95f, 1};
 const Color Dark{0.12f, 0.12f, 0.14f, 1};
-const Color Gold{0.98f, 0.80f, 0.25f, 1};
 const Color WaterBlue{0.16f, 0.38f, 0.58f, 1};
-const Color Wool{0.92f, 0.90f, 0.86f, 1};
 
 // A looping or back-and-forth motion on `object`.
 void animate(SceneObject& object, engine::AnimationClip clip) {
@@ -74,59 +68,72 @@ SceneObject& part(engine::Engine& e, SceneObject& parent, const std::string& nam
   return o;
 }
 
-void tree(engine::Engine& e, SceneObject& root) {
-  const Meshes& m = meshes();
-  part(e, root, "Trunk", m.cylinder, material(e, "Bark", Bark), {0, 1.2f, 0}, {0.5f, 2.4f, 0.5f});
-  part(e, root, "Crown", m.cone, material(e, "Leaves", Leaves), {0, 2.0f, 0}, {3.2f, 4.5f, 3.2f});
-  part(e, root, "CrownTop", m.cone, material(e, "Leaves", Leaves), {0, 4.2f, 0}, {2.2f, 3.0f, 2.2f});
+engine::ModelPtr model(engine::Engine& e, std::string_view name) { return engine::models(e).get(name); }
+
+bool place(engine::Engine& e, SceneObject& root, std::string_view name) {
+  engine::ModelPtr m = model(e, name);
+  if (!m) return false;
+  engine::instantiateModel(e, *m, root);
+  return true;
 }
 
-void rock(engine::Engine& e, SceneObject& root) {
-  part(e, root, "Boulder", meshes().rockSphere, material(e, "Stone", Stone), {0, 0.5f, 0}, {2.2f, 1.6f, 1.9f},
-       {8, 30, 5});
+namespace {
+
+// One node of a model as a child of `root`, posed by the caller.
+SceneObject* placeNode(engine::Engine& e, SceneObject& root, const engine::Model& m, std::string_view node, Vec3 at,
+                       Vec3 scale) {
+  SceneObject* o = engine::instantiateNode(e, m, m.findNode(node), root, false);
+  if (!o) {
+    e.log().error(fmt::format("render: model {} has no node {}", m.name, node));
+    return nullptr;
+  }
+  o->transform().setLocalPosition(at);
+  o->transform().setLocalScale(scale);
+  return o;
 }
 
-void fence(engine::Engine& e, SceneObject& root) {
-  const Meshes& m = meshes();
-  auto wood = material(e, "Wood", Wood);
-  for (int i = 0; i < 4; ++i)
-    part(e, root, "Post" + std::to_string(i), m.box, wood, {-4.5f + 3.0f * static_cast<float>(i), 0.6f, 0},
-         {0.2f, 1.2f, 0.2f});
-  part(e, root, "RailLow", m.box, wood, {0, 0.45f, 0}, {9.4f, 0.15f, 0.1f});
-  part(e, root, "RailHigh", m.box, wood, {0, 0.95f, 0}, {9.4f, 0.15f, 0.1f});
+// Stable per place, so a level looks the same every time it is played.
+uint32_t placeHash(const SceneObject& o) {
+  const Vec3 p = o.transform().position();
+  uint32_t h = static_cast<uint32_t>(std::lround(p.x * 7)) * 73856093u ^ static_cast<uint32_t>(std::lround(p.z * 7)) * 19349663u;
+  return (h ^ (h >> 13)) * 1274126177u;
 }
 
-void hut(engine::Engine& e, SceneObject& root) {
-  const Meshes& m = meshes();
-  part(e, root, "Walls", m.box, material(e, "Wood", Wood), {0, 1.5f, 0}, {5, 3, 4});
-  part(e, root, "Roof", m.cone, material(e, "Roof", Roof), {0, 3.0f, 0}, {7.5f, 2.5f, 6.5f}, {0, 45, 0});
-  part(e, root, "Door", m.box, material(e, "Dark", Dark), {0, 1.0f, 2.01f}, {1, 2, 0.05f});
-}
-
-void bridge(engine::Engine& e, SceneObject& root) {
-  const Meshes& m = meshes();
-  auto wood = material(e, "Wood", Wood);
-  part(e, root, "Deck", m.box, wood, {0, 0.2f, 0}, {6, 0.4f, 12});
-  part(e, root, "RailLeft", m.box, wood, {-3, 0.8f, 0}, {0.15f, 0.8f, 12});
-  part(e, root, "RailRight", m.box, wood, {3, 0.8f, 0}, {0.15f, 0.8f, 12});
-}
-
-void key(engine::Engine& e, SceneObject& root) {
-  const Meshes& m = meshes();
-  auto gold = material(e, "KeyGold", Gold, 0.35f);
+// The spinning holder of a collectible.
+SceneObject& spinner(engine::Engine& e, SceneObject& root, float secondsPerTurn) {
   SceneObject& spin = e.world().createObject("Spin", &root);
-  engine::AnimationClip turn = engine::AnimationClip::rotate({0, 0, 0}, {0, 360, 0}, 3);
+  engine::AnimationClip turn = engine::AnimationClip::rotate({0, 0, 0}, {0, 360, 0}, secondsPerTurn);
   turn.wrap = engine::AnimationWrap::Loop;
   turn.smooth = false;
   animate(spin, turn);
+  return spin;
+}
+
+}  // namespace
+
+void tree(engine::Engine& e, SceneObject& root) {
+  // Mostly pines, every third place a broadleaf tree, turned by the place too.
+  const uint32_t h = placeHash(root);
+  SceneObject& turned = e.world().createObject("Tree", &root);
+  turned.transform().setLocalEulerAngles({0, static_cast<float>(h % 360), 0});
+  place(e, turned, h % 3 == 0 ? "tree_round" : "tree");
+}
+
+void rock(engine::Engine& e, SceneObject& root) { place(e, root, "rock"); }
+void cliffRock(engine::Engine& e, SceneObject& root) { place(e, root, "cliff_rock"); }
+void fence(engine::Engine& e, SceneObject& root) { place(e, root, "fence"); }
+void hut(engine::Engine& e, SceneObject& root) { place(e, root, "hut"); }
+void house(engine::Engine& e, SceneObject& root) { place(e, root, "house"); }
+void bridge(engine::Engine& e, SceneObject& root) { place(e, root, "bridge"); }
+
+void key(engine::Engine& e, SceneObject& root) {
+  SceneObject& spin = spinner(e, root, 3);
   SceneObject& bob = e.world().createObject("Bob", &spin);
   animate(bob, {1.2f,
                 engine::AnimationWrap::PingPong,
                 true,
                 {{engine::AnimatedProperty::LocalPosition, {0, 0, 0, 0}, {0, 0.4f, 0, 0}}}});
-  part(e, bob, "Ring", m.cylinder, gold, {0, 0.5f, 0}, {0.9f, 0.15f, 0.9f}, {90, 0, 0});
-  part(e, bob, "Shaft", m.box, gold, {0, -0.3f, 0}, {0.18f, 1.2f, 0.15f});
-  part(e, bob, "Bit", m.box, gold, {0.2f, -0.75f, 0}, {0.4f, 0.18f, 0.15f});
+  place(e, bob, "key");
 }
 
 void marker(engine::Engine& e, SceneObject& root) {
@@ -155,44 +162,35 @@ void prop(engine::Engine& e, SceneObject& root, PropKind kind) {
   }
 }
 
-void checkpointArch(engine::Engine& e, SceneObject& root, Vec3 size) {
-  const Meshes& m = meshes();
-  auto amber = material(e, "CheckpointAmber", Amber, 0.25f);
-  float half = size.x * 0.5f;
-  part(e, root, "PostLeft", m.cylinder, amber, {-half, size.y * 0.5f, 0}, {0.35f, size.y, 0.35f});
-  part(e, root, "PostRight", m.cylinder, amber, {half, size.y * 0.5f, 0}, {0.35f, size.y, 0.35f});
-  part(e, root, "Banner", m.box, amber, {0, size.y - 0.4f, 0}, {size.x, 0.8f, 0.12f});
+namespace {
+
+// Posts at the gate's sides stretched to its height, the banner across the top.
+void arch(engine::Engine& e, SceneObject& root, std::string_view name, Vec3 size, float bannerDrop, float postWidth) {
+  engine::ModelPtr m = model(e, name);
+  if (!m) return;
+  const float half = size.x * 0.5f;
+  placeNode(e, root, *m, "PostLeft", {-half, 0, 0}, {postWidth, size.y, postWidth});
+  placeNode(e, root, *m, "PostRight", {half, 0, 0}, {postWidth, size.y, postWidth});
+  placeNode(e, root, *m, "Banner", {0, size.y - bannerDrop, 0}, {size.x, 1, 1});
 }
 
-void finishArch(engine::Engine& e, SceneObject& root, Vec3 size) {
-  const Meshes& m = meshes();
-  float half = size.x * 0.5f;
-  auto white = material(e, "FinishWhite", White);
-  auto dark = material(e, "FinishDark", Dark);
-  part(e, root, "PostLeft", m.box, white, {-half, size.y * 0.5f, 0}, {0.5f, size.y, 0.5f});
-  part(e, root, "PostRight", m.box, white, {half, size.y * 0.5f, 0}, {0.5f, size.y, 0.5f});
-  const int squares = 10;
-  float w = size.x / squares;
-  for (int row = 0; row < 2; ++row)
-    for (int i = 0; i < squares; ++i)
-      part(e, root, "Check" + std::to_string(row * squares + i), m.box, (i + row) % 2 ? white : dark,
-           {-half + w * (static_cast<float>(i) + 0.5f), size.y - 0.3f - 0.5f * static_cast<float>(row), 0},
-           {w, 0.5f, 0.15f});
-}
+}  // namespace
+
+void checkpointArch(engine::Engine& e, SceneObject& root, Vec3 size) { arch(e, root, "checkpoint_arch", size, 0.4f, 1.4f); }
+
+void finishArch(engine::Engine& e, SceneObject& root, Vec3 size) { arch(e, root, "finish_arch", size, 0.55f, 1); }
 
 void timeBonus(engine::Engine& e, SceneObject& root) {
-  const Meshes& m = meshes();
-  SceneObject& spin = e.world().createObject("Spin", &root);
-  engine::AnimationClip turn = engine::AnimationClip::rotate({0, 0, 0}, {0, 360, 0}, 2.5f);
-  turn.wrap = engine::AnimationWrap::Loop;
-  turn.smooth = false;
-  animate(spin, turn);
-  auto face = material(e, "BonusFace", White, 0.3f);
-  auto rim = material(e, "BonusRim", engine::Color{0.23f, 0.70f, 0.45f, 1}, 0.4f);
-  part(e, spin, "Rim", m.cylinder, rim, {0, 0.6f, 0}, {1.4f, 0.25f, 1.4f}, {90, 0, 0});
-  part(e, spin, "Face", m.cylinder, face, {0, 0.6f, 0}, {1.15f, 0.3f, 1.15f}, {90, 0, 0});
-  part(e, spin, "HandLong", m.box, material(e, "Dark", Dark), {0, 0.85f, 0.17f}, {0.08f, 0.5f, 0.02f});
-  part(e, spin, "HandShort", m.box, material(e, "Dark", Dark), {0.12f, 0.6f, 0.17f}, {0.3f, 0.08f, 0.02f});
+  SceneObject& spin = spinner(e, root, 2.5f);
+  place(e, spin, "time_bonus");
+}
+
+void guideArrow(engine::Engine& e, SceneObject& pointer) {
+  // Nose down, so the chase camera behind and above sees the arrow's whole outline
+  // instead of its edge.
+  SceneObject& tilt = e.world().createObject("Tilt", &pointer);
+  tilt.transform().setLocalEulerAngles({-25, 0, 0});
+  place(e, tilt, "guide_arrow");
 }
 
 void water(engine::Engine& e, SceneObject& root, Vec3 size) {
@@ -203,16 +201,7 @@ void ravineFloor(engine::Engine& e, SceneObject& root, Vec3 size) {
   part(e, root, "Floor", meshes().box, material(e, "RavineStone", Color{0.35f, 0.30f, 0.28f, 1}), {0, 0, 0}, size);
 }
 
-void sheep(engine::Engine& e, SceneObject& root) {
-  const Meshes& m = meshes();
-  auto wool = material(e, "Wool", Wool);
-  auto dark = material(e, "Dark", Dark);
-  part(e, root, "Body", m.sphere, wool, {0, 0.8f, 0}, {0.9f, 0.8f, 1.4f});
-  part(e, root, "Head", m.sphere, dark, {0, 1.0f, 0.8f}, {0.45f, 0.45f, 0.55f});
-  for (int i = 0; i < 4; ++i)
-    part(e, root, "Leg" + std::to_string(i), m.cylinder, dark,
-         {i % 2 ? 0.25f : -0.25f, 0.3f, i < 2 ? 0.45f : -0.45f}, {0.12f, 0.6f, 0.12f});
-}
+void sheep(engine::Engine& e, SceneObject& root) { place(e, root, "sheep"); }
 
 SceneObject& barrier(engine::Engine& e, SceneObject& root, float width) {
   const Meshes& m = meshes();
@@ -221,7 +210,7 @@ SceneObject& barrier(engine::Engine& e, SceneObject& root, float width) {
   SceneObject& pivot = e.world().createObject("Arm", &root);
   pivot.transform().setLocalPosition({-width * 0.5f, 1.1f, 0});
   auto red = material(e, "BarrierRed", engine::Color{0.90f, 0.28f, 0.30f, 1});
-  auto white = material(e, "FinishWhite", White);
+  auto white = material(e, "BarrierWhite", White);
   for (int i = 0; i < 5; ++i)
     part(e, pivot, "Stripe" + std::to_string(i), m.box, i % 2 ? white : red,
          {width * (static_cast<float>(i) + 0.5f) / 5.0f, 0, 0}, {width / 5.0f, 0.18f, 0.12f});

@@ -1,18 +1,22 @@
 #pragma once
-// Low-poly models of the gameplay world, built from primitive meshes: trees, rocks,
-// fences, huts, bridges, keys, checkpoint and finish arches, time-bonus clocks, water,
-// sheep and the barrier. Each builder makes the visible parts only, as children of the
-// object it is given; colliders and mission components are the level builder's.
+// The visible models of the gameplay world: trees, rocks, fences, huts, houses,
+// bridges, keys, checkpoint and finish arches, time-bonus clocks, the guide arrow and
+// sheep come from the shipped model files (assets/models); water, the ravine floor and
+// the barrier are built from primitive meshes. Each builder makes the visible parts
+// only, as children of the object it is given; colliders and mission components are
+// the level builder's. A missing model file is logged once and draws nothing.
 //
 // Materials are run-wide resources: each colour is made once per run and shared by
 // every model that uses it (see material()).
 
 #include <string>
+#include <string_view>
 
 #include "content/level_def.h"
 #include "platform/core/handle.h"
 #include "platform/math/math.h"
 #include "platform/render/mesh.h"
+#include "platform/render/model.h"
 
 namespace engine {
 class Engine;
@@ -31,10 +35,18 @@ engine::SceneObject& part(engine::Engine& e, engine::SceneObject& parent, const 
                           engine::MeshPtr mesh, engine::Ref<engine::Material> mat, engine::Vec3 localPosition,
                           engine::Vec3 localScale = {1, 1, 1}, engine::Vec3 localEuler = {0, 0, 0});
 
+// The shipped model of that name ("pickup" for assets/models/pickup.glb), or null.
+engine::ModelPtr model(engine::Engine& e, std::string_view name);
+// Every node of the named model under `root`; false when the model is missing.
+bool place(engine::Engine& e, engine::SceneObject& root, std::string_view name);
+
+// A pine or, at one place in three, a broadleaf tree, turned by where it stands.
 void tree(engine::Engine& e, engine::SceneObject& root);
 void rock(engine::Engine& e, engine::SceneObject& root);
+void cliffRock(engine::Engine& e, engine::SceneObject& root);
 void fence(engine::Engine& e, engine::SceneObject& root);
 void hut(engine::Engine& e, engine::SceneObject& root);
+void house(engine::Engine& e, engine::SceneObject& root);
 void bridge(engine::Engine& e, engine::SceneObject& root);
 void key(engine::Engine& e, engine::SceneObject& root);  // spins and bobs
 void marker(engine::Engine& e, engine::SceneObject& root);  // a waypoint ring, its point bobbing above
@@ -45,6 +57,8 @@ void prop(engine::Engine& e, engine::SceneObject& root, PropKind kind);
 void checkpointArch(engine::Engine& e, engine::SceneObject& root, engine::Vec3 size);
 void finishArch(engine::Engine& e, engine::SceneObject& root, engine::Vec3 size);
 void timeBonus(engine::Engine& e, engine::SceneObject& root);
+// The arrow shape, pointing along the object's +Z.
+void guideArrow(engine::Engine& e, engine::SceneObject& pointer);
 void water(engine::Engine& e, engine::SceneObject& root, engine::Vec3 size);
 void ravineFloor(engine::Engine& e, engine::SceneObject& root, engine::Vec3 size);
 void sheep(engine::Engine& e, engine::SceneObject& root);

@@ -3,6 +3,7 @@
 // once it is read and checked. The garage shows, prices and sells it; the gameplay
 // scene builds it from its template (vehicle_template.h) and drives it by its tuning.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,14 @@ struct VehicleDef {
   int32_t id = 0;
   engine::Vec4 bodyColor{1, 1, 1, 1};
   engine::Vec4 trimColor{0.15f, 0.15f, 0.17f, 1};
+  // The model drawn for it: a file stem under assets/models ("pickup"), the names of its
+  // wheel nodes in the vehicle's wheel order (front left, front right, rear left, rear
+  // right), and the model materials painted with bodyColor and trimColor (empty keeps
+  // the model's own colour).
+  std::string model;
+  std::array<std::string, 4> wheelNodes{"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+  std::string paintMaterial;
+  std::string trimMaterial;
 
   std::string unlockKey() const;
 };

@@ -1,6 +1,7 @@
 #include "content/vehicle_loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/render/model.h"
 #include "state/pref_keys.h"
 
 namespace offroad {
@@ -138,6 +140,8 @@ class Fields {
 // The names the file spells enumerations with, in enumeration order.
 constexpr const char* StyleNames[] = {"pickup", "jeep", "policeSuv", "buggy", "monsterTruck"};
 constexpr const char* DriveNames[] = {"front", "rear", "all"};
+// The model each style is drawn with when the entry names none.
+constexpr const char* StyleModels[] = {"pickup", "jeep", "police_suv", "buggy", "monster_truck"};
 
 template <size_t N>
 int pick(const Fields& f, const char* key, const char* const (&names)[N]) {
@@ -196,9 +200,31 @@ engine::VehicleTuning tuning(const json& j, const std::string& path, const std::
   return t;
 }
 
+// A file stem: it is joined to the models folder, so nothing that could climb out of it.
+std::string modelName(const Fields& f) {
+  const std::string s = f.text("model", false);
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
+      bad(f.at("model"), fmt::format("\"{}\" must be a file name under assets/models without .glb: letters, digits, _ and - only", s));
+  return s;
+}
+
+std::array<std::string, 4> wheelNodes(const Fields& f) {
+  const json& v = f.required("wheelNodes");
+  if (!v.is_array() || v.size() != 4) bad(f.at("wheelNodes"), "must be a list of 4 node names (FL, FR, RL, RR)");
+  std::array<std::string, 4> out;
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string where = fmt::format("{}[{}]", f.at("wheelNodes"), i);
+    if (!v[i].is_string() || v[i].get<std::string>().empty()) bad(where, "must be a node name");
+    out[i] = v[i].get<std::string>();
+  }
+  return out;
+}
+
 VehicleDef vehicle(const json& j, const std::string& path) {
   Fields f(j, path,
-           {"name", "style", "price", "islocked", "jeepNumer", "prefix", "id", "bodyColor", "trimColor", "tuning"});
+           {"name", "style", "price", "islocked", "jeepNumer", "prefix", "id", "bodyColor", "trimColor", "tuning", "model",
+            "wheelNodes", "paintMaterial", "trimMaterial"});
   VehicleDef v;
   v.name = f.text("name", false);
   v.style = static_cast<VehicleStyle>(pick(f, "style", StyleNames));
@@ -213,6 +239,10 @@ VehicleDef vehicle(const json& j, const std::string& path) {
   v.bodyColor = f.numbers("bodyColor", d.bodyColor, 3, 0, 1);
   v.trimColor = f.numbers("trimColor", d.trimColor, 3, 0, 1);
   v.tuning = tuning(f.required("tuning"), f.at("tuning"), v.name);
+  v.model = f.has("model") ? modelName(f) : std::string(StyleModels[static_cast<size_t>(v.style)]);
+  if (f.has("wheelNodes")) v.wheelNodes = wheelNodes(f);
+  if (f.has("paintMaterial")) v.paintMaterial = f.text("paintMaterial", false);
+  if (f.has("trimMaterial")) v.trimMaterial = f.text("trimMaterial", false);
   return v;
 }
 
@@ -295,10 +325,38 @@ VehicleSetLoad loadVehicleFile(const std::string& path) {
 
 VehicleSetLoad loadVehicles(const std::string& assetsDir) { return loadVehicleFile(vehicleFilePath(assetsDir)); }
 
+std::string vehicleModelPath(const std::string& assetsDir, const std::string& model) {
+  return (std::filesystem::path(assetsDir) / "models" / (model + ".glb")).string();
+}
+
+std::optional<VehicleError> checkVehicleModels(const std::vector<VehicleDef>& vehicles, const std::string& assetsDir) {
+  const std::string file = vehicleFilePath(assetsDir);
+  for (size_t i = 0; i < vehicles.size(); ++i) {
+    const VehicleDef& v = vehicles[i];
+    const std::string at = fmt::format("vehicles[{}]", i);
+    const std::string path = vehicleModelPath(assetsDir, v.model);
+    engine::ModelLoad load = engine::loadModel(path);
+    if (!load.model) return VehicleError{file, at + ".model", fmt::format("{} cannot be used: {}", path, load.error)};
+    for (size_t w = 0; w < v.wheelNodes.size(); ++w)
+      if (load.model->findNode(v.wheelNodes[w]) < 0)
+        return VehicleError{file, fmt::format("{}.wheelNodes[{}]", at, w),
+                            fmt::format("\"{}\" is not a node of {}", v.wheelNodes[w], path)};
+    for (const auto& [field, name] : {std::pair{"paintMaterial", &v.paintMaterial}, std::pair{"trimMaterial", &v.trimMaterial}})
+      if (!name->empty() && std::none_of(load.model->materials.begin(), load.model->materials.end(),
+                                         [&](const engine::ModelMaterial& m) { return m.name == *name; }))
+        return VehicleError{file, fmt::format("{}.{}", at, field), fmt::format("\"{}\" is not a material of {}", *name, path)};
+  }
+  return std::nullopt;
+}
+
 int checkVehicles(const std::string& assetsDir, std::ostream& err) {
   const VehicleSetLoad set = loadVehicles(assetsDir);
   if (set.error) {
     err << set.error->message() << "\n";
+    return 2;
+  }
+  if (auto problem = checkVehicleModels(set.vehicles, assetsDir)) {
+    err << problem->message() << "\n";
     return 2;
   }
   err << "vehicles: " << set.vehicles.size() << " vehicles in " << vehicleFilePath(assetsDir) << " are sound\n";

@@ -34,8 +34,14 @@ VehicleSetLoad loadVehicleFile(const std::string& path);
 // The shipped vehicles under `assetsDir`.
 VehicleSetLoad loadVehicles(const std::string& assetsDir);
 
-// Checks the vehicle data file, writing one line to `err`. Returns 0 when it is sound,
-// 2 otherwise.
+// Where a vehicle's model file lies.
+std::string vehicleModelPath(const std::string& assetsDir, const std::string& model);
+// The first vehicle whose model file is missing or broken, lacks a wheel node or the
+// paint material it names.
+std::optional<VehicleError> checkVehicleModels(const std::vector<VehicleDef>& vehicles, const std::string& assetsDir);
+
+// Checks the vehicle data file and the models it names, writing one line to `err`.
+// Returns 0 when it is sound, 2 otherwise.
 int checkVehicles(const std::string& assetsDir, std::ostream& err);
 
 // Display names of the drive types ("Front-wheel drive", ...).

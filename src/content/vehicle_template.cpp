@@ -1,12 +1,19 @@
 #include "content/vehicle_template.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
 #include "content/prop_models.h"
 #include "gameplay/car_arrow.h"
 #include "gameplay/level_failon_ground.h"
 #include "gameplay/police_siren.h"
 #include "gameplay/tags.h"
 #include "platform/physics/box_collider.h"
-#include "platform/render/mesh.h"
+#include "platform/render/graphics.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/model_instance.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/vehicle/vehicle_builder.h"
@@ -20,72 +27,64 @@ namespace {
 using engine::SceneObject;
 using engine::Vec3;
 
-// The body: chassis, cabin and bumpers around the tuning's chassis box, shaped by style.
-// A drivable police vehicle also gets the siren that blinks its lamps.
-void bodyModel(engine::Engine& e, SceneObject& root, const VehicleDef& v, bool drivable) {
-  const auto& t = v.tuning;
-  auto body = models::material(e, "Vehicle " + v.name, v.bodyColor);
-  auto trim = models::material(e, "Trim " + v.name, v.trimColor);
-  auto glass = models::material(e, "VehicleGlass", {0.18f, 0.24f, 0.30f, 1});
-  engine::MeshPtr box = engine::makeBoxMesh();
-  SceneObject& model = e.world().createObject("Model", &root);
-  const Vec3 c = t.chassisCenter;
-  const Vec3 s = t.chassisSize;
-  models::part(e, model, "Chassis", box, body, c, s);
-  models::part(e, model, "FrontBumper", box, trim, {0, c.y - s.y * 0.3f, s.z * 0.5f + 0.08f}, {s.x * 1.02f, 0.25f, 0.16f});
-  models::part(e, model, "RearBumper", box, trim, {0, c.y - s.y * 0.3f, -s.z * 0.5f - 0.08f}, {s.x * 1.02f, 0.25f, 0.16f});
-  const float top = c.y + s.y * 0.5f;
-  switch (v.style) {
-    case VehicleStyle::Pickup:
-      models::part(e, model, "Cabin", box, body, {0, top + 0.35f, s.z * 0.12f}, {s.x * 0.92f, 0.7f, s.z * 0.36f});
-      models::part(e, model, "Windscreen", box, glass, {0, top + 0.4f, s.z * 0.3f + 0.01f}, {s.x * 0.85f, 0.5f, 0.05f});
-      models::part(e, model, "BedWallLeft", box, body, {-s.x * 0.46f, top + 0.2f, -s.z * 0.28f}, {0.08f, 0.4f, s.z * 0.42f});
-      models::part(e, model, "BedWallRight", box, body, {s.x * 0.46f, top + 0.2f, -s.z * 0.28f}, {0.08f, 0.4f, s.z * 0.42f});
-      break;
-    case VehicleStyle::Jeep:
-      models::part(e, model, "Cabin", box, body, {0, top + 0.4f, -s.z * 0.08f}, {s.x * 0.95f, 0.8f, s.z * 0.6f});
-      models::part(e, model, "Windscreen", box, glass, {0, top + 0.45f, s.z * 0.22f + 0.01f}, {s.x * 0.88f, 0.55f, 0.05f});
-      models::part(e, model, "SpareWheel", engine::makeCylinderMesh(0.5f, 1, 14), trim,
-                   {0, c.y + 0.1f, -s.z * 0.5f - 0.2f}, {0.8f, 0.22f, 0.8f}, {90, 0, 0});
-      break;
-    case VehicleStyle::PoliceSuv: {
-      models::part(e, model, "Cabin", box, body, {0, top + 0.42f, -s.z * 0.05f}, {s.x * 0.95f, 0.85f, s.z * 0.72f});
-      models::part(e, model, "Doors", box, trim, {0, c.y + 0.05f, 0}, {s.x * 1.01f, 0.45f, s.z * 0.5f});
-      models::part(e, model, "Windscreen", box, glass, {0, top + 0.5f, s.z * 0.31f + 0.01f}, {s.x * 0.88f, 0.55f, 0.05f});
-      auto red = models::material(e, "SirenRed", {0.9f, 0.1f, 0.12f, 1}, 0.6f);
-      auto blue = models::material(e, "SirenBlue", {0.1f, 0.25f, 0.95f, 1}, 0.6f);
-      models::part(e, model, "LampRed", box, red, {-0.3f, top + 0.93f, 0}, {0.5f, 0.16f, 0.3f});
-      models::part(e, model, "LampBlue", box, blue, {0.3f, top + 0.93f, 0}, {0.5f, 0.16f, 0.3f});
-      // Dark until the siren button makes them blink.
-      if (drivable) root.addComponent<PoliceSiren>().siren = {red, blue};
-      break;
-    }
-    case VehicleStyle::Buggy:
-      models::part(e, model, "Seat", box, trim, {0, top + 0.3f, -s.z * 0.1f}, {s.x * 0.5f, 0.6f, 0.5f});
-      for (int i = 0; i < 2; ++i) {
-        float x = i ? s.x * 0.42f : -s.x * 0.42f;
-        models::part(e, model, i ? "RollBarRight" : "RollBarLeft", box, trim, {x, top + 0.55f, -s.z * 0.12f},
-                     {0.08f, 1.1f, 0.08f});
-      }
-      models::part(e, model, "RollBarTop", box, trim, {0, top + 1.1f, -s.z * 0.12f}, {s.x * 0.92f, 0.08f, 0.08f});
-      break;
-    case VehicleStyle::MonsterTruck:
-      models::part(e, model, "Cabin", box, body, {0, top + 0.45f, s.z * 0.05f}, {s.x * 0.8f, 0.9f, s.z * 0.42f});
-      models::part(e, model, "Windscreen", box, glass, {0, top + 0.5f, s.z * 0.26f + 0.01f}, {s.x * 0.72f, 0.6f, 0.05f});
-      models::part(e, model, "Frame", box, trim, {0, c.y - s.y * 0.7f, 0}, {s.x * 0.6f, 0.3f, s.z * 0.9f});
-      break;
+// The vehicle's own copy of a model material, in the colour its data gives.
+engine::Ref<engine::Material> tinted(engine::Engine& e, engine::Material& source, const std::string& name, engine::Color c) {
+  auto& g = engine::graphics(e);
+  engine::Ref<engine::Material> m = g.findMaterial(name);
+  if (!m) m = g.copyMaterial(source, name);
+  if (engine::Material* mat = m.get()) mat->setMainColor(c);
+  return m;
+}
+
+void paint(engine::Engine& e, SceneObject& part, const VehicleDef& v) {
+  for (engine::MeshRenderer* r : part.getComponentsInChildren<engine::MeshRenderer>(true)) {
+    engine::Material* m = r->material.get();
+    if (!m) continue;
+    if (!v.paintMaterial.empty() && m->name() == v.paintMaterial)
+      r->material = tinted(e, *m, "Vehicle " + v.name, v.bodyColor);
+    else if (!v.trimMaterial.empty() && m->name() == v.trimMaterial)
+      r->material = tinted(e, *m, "Trim " + v.name, v.trimColor);
   }
 }
 
-// Tyre and hub on a wheel object, along its own X axis so they turn and spin with it.
-void wheelModel(engine::Engine& e, SceneObject& wheel, const engine::VehicleTuning& t) {
-  auto tyre = models::material(e, "Tyre", {0.08f, 0.08f, 0.09f, 1});
-  auto hub = models::material(e, "Hub", {0.7f, 0.7f, 0.72f, 1});
-  engine::MeshPtr cylinder = engine::makeCylinderMesh(0.5f, 1, 16);
-  models::part(e, wheel, "Tyre", cylinder, tyre, {0, 0, 0}, {t.wheelRadius * 2, t.wheelWidth, t.wheelRadius * 2},
-               {0, 0, 90});
-  models::part(e, wheel, "Hub", cylinder, hub, {0, 0, 0},
-               {t.wheelRadius * 1.0f, t.wheelWidth * 1.05f, t.wheelRadius * 1.0f}, {0, 0, 90});
+bool isWheelNode(const VehicleDef& v, const std::string& name) {
+  return std::find(v.wheelNodes.begin(), v.wheelNodes.end(), name) != v.wheelNodes.end();
+}
+
+// The body: every node of the model but the wheels, under "Model". A drivable police
+// vehicle also gets the siren that blinks its lamps.
+void bodyModel(engine::Engine& e, SceneObject& root, const VehicleDef& v, bool drivable) {
+  SceneObject& holder = e.world().createObject("Model", &root);
+  engine::ModelPtr m = models::model(e, v.model);
+  if (!m) return;
+  // The file's own root node only groups the parts; its children go under "Model".
+  for (int r : m->roots) {
+    const std::vector<int>& parts = m->nodes[static_cast<size_t>(r)].children;
+    for (int c : parts.empty() ? std::vector<int>{r} : parts)
+      if (!isWheelNode(v, m->nodes[static_cast<size_t>(c)].name)) engine::instantiateNode(e, *m, c, holder, true);
+  }
+  paint(e, holder, v);
+  if (v.style != VehicleStyle::PoliceSuv || !drivable) return;
+  SceneObject* red = holder.findChild("LampRed");
+  SceneObject* blue = holder.findChild("LampBlue");
+  auto lamp = [](SceneObject* o) {
+    auto* r = o ? o->getComponentInChildren<engine::MeshRenderer>() : nullptr;
+    return r ? r->material : engine::Ref<engine::Material>();
+  };
+  // Dark until the siren button makes them blink.
+  root.addComponent<PoliceSiren>().siren = {lamp(red), lamp(blue)};
+}
+
+// The model's wheel on a wheel object, so it turns and spins with it.
+void wheelModel(engine::Engine& e, SceneObject& wheel, const VehicleDef& v, size_t index) {
+  engine::ModelPtr m = models::model(e, v.model);
+  if (!m) return;
+  const int node = m->findNode(v.wheelNodes[index]);
+  if (node < 0) {
+    e.log().error(fmt::format("Vehicle: model {} has no wheel node {}", v.model, v.wheelNodes[index]));
+    return;
+  }
+  engine::instantiateNode(e, *m, node, wheel, false);
 }
 
 SceneObject& buildVehicle(engine::Engine& e, SceneObject* parent, const VehicleDef& v) {
@@ -96,8 +95,8 @@ SceneObject& buildVehicle(engine::Engine& e, SceneObject* parent, const VehicleD
   engine::VehicleController& controller = engine::makeVehicle(root, v.tuning);
   engine::addEngineSound(root);
   bodyModel(e, root, v, true);
-  for (auto& wheel : controller.wheelObjects)
-    if (SceneObject* w = wheel.get()) wheelModel(e, *w, v.tuning);
+  for (size_t i = 0; i < controller.wheelObjects.size(); ++i)
+    if (SceneObject* w = controller.wheelObjects[i].get()) wheelModel(e, *w, v, i);
 
   // The player's collider: finish volumes answer to it, not to the vehicle body.
   SceneObject& collider = e.world().createObject("PlayerCollider", &root);
@@ -110,9 +109,7 @@ SceneObject& buildVehicle(engine::Engine& e, SceneObject* parent, const VehicleD
   SceneObject& arrow = e.world().createObject("GuideArrow", &root);
   arrow.transform().setLocalPosition({0, v.tuning.chassisCenter.y + v.tuning.chassisSize.y + 1.6f, 0});
   SceneObject& pointer = e.world().createObject("Pointer", &arrow);
-  models::part(e, pointer, "Head", engine::makeConeMesh(0.5f, 1, 12),
-               models::material(e, "GuideArrow", {1.0f, 0.69f, 0.13f, 1}, 0.5f), {0, 0, 0.2f}, {0.7f, 1.2f, 0.35f},
-               {90, 0, 0});
+  models::guideArrow(e, pointer);
   arrow.addComponent<CarArrow>();
   arrow.setActive(false);
   root.addComponent<LevelFailonGround>().Arrow = &arrow;
@@ -140,7 +137,7 @@ SceneObject& vehicleShowModel(engine::Engine& e, SceneObject* parent, const Vehi
   for (size_t i = 0; i < 4; ++i) {
     SceneObject& wheel = e.world().createObject(Names[i], &root);
     wheel.transform().setLocalPosition(rest[i]);
-    wheelModel(e, wheel, t);
+    wheelModel(e, wheel, def, i);
   }
   return root;
 }

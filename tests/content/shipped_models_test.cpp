@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/vehicle_loader.h"
 #include "platform/render/model.h"
 
 namespace {
@@ -96,6 +97,33 @@ TEST(ShippedModels, VehicleWheelsAreRoundOnTheirHubWithTheAxleAcross) {
       EXPECT_NEAR(w->position.y, size.y * 0.5f, 0.02f);
       EXPECT_EQ(w->position.x < 0, wheel[6] == 'L');
       EXPECT_EQ(w->position.z > 0, wheel[5] == 'F');
+    }
+  }
+}
+
+// The physics turns and moves wheels at the data's rest poses; a model authored to other
+// sizes would float its tyres off the ground or sink them into the body.
+TEST(ShippedModels, VehicleWheelsStandWhereTheVehicleDataPutsThem) {
+  const offroad::VehicleSetLoad set = offroad::loadVehicles(OFFROAD_SOURCE_ASSETS);
+  ASSERT_FALSE(set.error) << set.error->message();
+  for (const offroad::VehicleDef& v : set.vehicles) {
+    SCOPED_TRACE(v.name);
+    engine::ModelLoad load = engine::loadModel(offroad::vehicleModelPath(OFFROAD_SOURCE_ASSETS, v.model));
+    ASSERT_TRUE(load.model) << load.error;
+    const engine::VehicleTuning& t = v.tuning;
+    const engine::Vec3 rest[] = {{-t.trackWidth / 2, t.wheelRadius, t.wheelbase / 2},
+                                 {t.trackWidth / 2, t.wheelRadius, t.wheelbase / 2},
+                                 {-t.trackWidth / 2, t.wheelRadius, -t.wheelbase / 2},
+                                 {t.trackWidth / 2, t.wheelRadius, -t.wheelbase / 2}};
+    for (size_t i = 0; i < 4; ++i) {
+      const int node = load.model->findNode(v.wheelNodes[i]);
+      ASSERT_GE(node, 0) << v.wheelNodes[i];
+      const engine::Vec3 at = engine::Vec3(load.model->nodeToModel(node)[3]);
+      EXPECT_NEAR(glm::length(at - rest[i]), 0, 0.03f) << v.wheelNodes[i];
+      float radius = 0;
+      for (const engine::ModelPrimitive& p : load.model->nodes[static_cast<size_t>(node)].primitives)
+        radius = std::max(radius, p.mesh->bounds.max.y);
+      EXPECT_NEAR(radius, t.wheelRadius, 0.02f) << v.wheelNodes[i];
     }
   }
 }

@@ -139,8 +139,9 @@ TEST(VehicleLoader, ShippedFileIsSoundWithDistinctKeysAndAFreeFirstVehicle) {
 TEST(VehicleLoader, DataCheckReportsABrokenVehicleFileWithTheLevels) {
   testsupport::TempDir dir;
   const std::filesystem::path root = dir.path();
-  std::filesystem::copy(std::filesystem::path(OFFROAD_SOURCE_ASSETS) / "levels", root / "levels",
-                        std::filesystem::copy_options::recursive);
+  for (const char* folder : {"levels", "models"})
+    std::filesystem::copy(std::filesystem::path(OFFROAD_SOURCE_ASSETS) / folder, root / folder,
+                          std::filesystem::copy_options::recursive);
   std::filesystem::create_directories(root / "vehicles");
   json j = soundFile();
   std::ofstream(root / "vehicles" / "vehicles.json") << j.dump();
@@ -160,6 +161,38 @@ TEST(VehicleLoader, DataCheckReportsABrokenVehicleFileWithTheLevels) {
   std::ostringstream missing;
   EXPECT_EQ(checkGameData(dir.str(), missing), 2);
   EXPECT_NE(missing.str().find("vehicles.json: cannot be read"), std::string::npos) << missing.str();
+}
+
+TEST(VehicleLoader, ModelFieldsAreCheckedAgainstTheModelFiles) {
+  const std::string assets = OFFROAD_SOURCE_ASSETS;
+  struct Case {
+    const char* what;
+    const char* key;
+    json value;
+    const char* problem;  // empty: sound
+  };
+  const Case cases[] = {
+      {"shipped model and nodes", "model", "jeep", ""},
+      {"climbs out of the folder", "model", "../vehicles/vehicles", "must be a file name under assets/models"},
+      {"no such model", "model", "tractor", "tractor.glb cannot be used"},
+      {"wheel node the model lacks", "wheelNodes", json::array({"WheelFL", "WheelFR", "WheelRL", "Spare"}),
+       "wheelNodes[3]: \"Spare\" is not a node"},
+      {"three wheels", "wheelNodes", json::array({"WheelFL", "WheelFR", "WheelRL"}), "must be a list of 4 node names"},
+      {"paint the model lacks", "paintMaterial", "Chartreuse", "paintMaterial: \"Chartreuse\" is not a material"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json j = soundFile();
+    j["vehicles"][0][c.key] = c.value;
+    VehicleSetLoad load = parseVehicles(j.dump(), "vehicles.json");
+    std::string problem = load.error ? load.error->message() : "";
+    if (!load.error) {
+      auto models = checkVehicleModels(load.vehicles, assets);
+      if (models) problem = models->message();
+    }
+    if (*c.problem == 0) EXPECT_EQ(problem, "");
+    else EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+  }
 }
 
 }  // namespace
