@@ -25,6 +25,8 @@ using engine::Vec3;
 // Meshes are shared by every model of a run.
 struct Meshes {
   MeshPtr box = engine::makeBoxMesh();
+  MeshPtr cylinder = engine::makeCylinderMesh(0.5f, 1, 12);
+  MeshPtr cone = engine::makeConeMesh(0.5f, 1, 10);
   MeshPtr plane = engine::makePlaneMesh({1, 1}, 1);
 };
 const Meshes& meshes() {
@@ -32,6 +34,7 @@ const Meshes& meshes() {
   return m;
 }
 
+const Color Amber{1.0f, 0.69f, 0.13f, 1};
 const Color White{0.95f, 0.95f, 0.95f, 1};
 const Color Dark{0.12f, 0.12f, 0.14f, 1};
 const Color WaterBlue{0.16f, 0.38f, 0.58f, 1};
