@@ -44,9 +44,14 @@ std::string readHolder(int fd) {
 InstanceLock::Attempt InstanceLock::tryAcquire(const std::string& path) {
   Attempt attempt;
   // Close-on-exec: a child we start (a browser for a link) must not inherit the lock.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A read-only data directory still shows its progress, and two games reading it must
+  // still exclude each other: flock works on a descriptor opened for reading.
+  const int writeError = errno;
+  if (fd < 0 && (writeError == EACCES || writeError == EROFS || writeError == ENOSPC))
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    attempt.detail = std::strerror(errno);
+    attempt.detail = std::strerror(writeError);
     return attempt;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -75,16 +75,51 @@ void PreferenceStore::store(std::string_view key, PrefValue value) {
     if (unchanged && (!m_backend || m_failedKeys.find(it->first) == m_failedKeys.end())) return;
     it->second = std::move(value);
   }
-  if (!m_backend) return;
-  if (m_backend->write(it->first, it->second)) {
+  if (!m_backend || m_backend->readOnly()) return;
+  const PrefsBackend::WriteResult result = m_backend->write(it->first, it->second);
+  if (result == PrefsBackend::WriteResult::Saved) {
     if (!m_failedKeys.empty()) m_failedKeys.erase(it->first);
     return;
   }
+  if (result == PrefsBackend::WriteResult::Damaged) {
+    recoverFromDamage(it->first);
+    return;
+  }
+  reportFailedSave(it->first);
+}
+
+void PreferenceStore::reportFailedSave(const std::string& key) {
   // A full disk fails every write of a key the game saves each frame: say so once.
-  if (!m_failedKeys.insert(it->first).second || !m_log) return;
+  if (!m_failedKeys.insert(key).second || !m_log) return;
   const std::string why = m_backend->lastError();
-  m_log->error("prefs: could not save \"" + it->first + "\"" + (why.empty() ? "" : " (" + why + ")") +
+  m_log->error("prefs: could not save \"" + key + "\"" + (why.empty() ? "" : " (" + why + ")") +
                "; the new value lasts only for this run");
+}
+
+void PreferenceStore::recoverFromDamage(const std::string& key) {
+  const std::string damage = m_backend->lastError();
+  const auto moved = m_backend->replaceDamaged();
+  if (!moved) {
+    if (m_log)
+      m_log->error("prefs: store damaged (" + damage + ") and cannot be replaced (" + m_backend->lastError() +
+                   "); new values last only for this run");
+    // Nothing will save again this run; the failed-key set keeps later writes quiet.
+    for (const auto& [k, v] : m_values) m_failedKeys.insert(k);
+    return;
+  }
+  // Every value this run knows, loaded or written since, goes into the new file: the
+  // damaged one is kept for inspection, not lost.
+  m_failedKeys.clear();
+  size_t lost = 0;
+  for (const auto& [k, v] : m_values)
+    if (m_backend->write(k, v) != PrefsBackend::WriteResult::Saved) {
+      m_failedKeys.insert(k);
+      ++lost;
+    }
+  if (!m_log) return;
+  m_log->error(*moved + " (" + damage + " on saving \"" + key + "\"); " + std::to_string(m_values.size() - lost) +
+               " values saved in a new store" +
+               (lost ? ", " + std::to_string(lost) + " could not be saved and last only for this run" : ""));
 }
 
 }  // namespace engine

@@ -1,14 +1,10 @@
 #include "platform/prefs/prefs_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <variant>
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -30,46 +26,14 @@ std::string homeDirectory(const char* home) {
   return pw && pw->pw_dir ? pw->pw_dir : "";
 }
 
-std::string utcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  ::gmtime_r(&now, &utc);
-  char buf[32];
-  std::strftime(buf, sizeof(buf), "%Y%m%dT%H%M%SZ", &utc);
-  return buf;
-}
-
-// Renames without ever replacing an existing file. Returns 0 or an errno value.
-int renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // File systems without the flag: a hard link also refuses to replace.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
-}
-
-// Moves `path` to "<path>.corrupt-<stamp>" (adding "-2", "-3", ... if that name is
-// taken). Returns the new name, or nullopt with `error` set.
-std::optional<std::string> moveAside(const std::string& path, const std::string& stamp, std::string& error) {
-  const std::string base = path + ".corrupt-" + stamp;
-  for (int n = 1; n <= 100; ++n) {
-    const std::string target = n == 1 ? base : fmt::format("{}-{}", base, n);
-    const int err = renameNoReplace(path, target);
-    if (err == 0) return target;
-    if (err != EEXIST) {
-      error = std::strerror(err);
-      return std::nullopt;
-    }
-  }
-  error = "too many files moved aside already";
-  return std::nullopt;
-}
-
 bool exists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
+
+void storeValue(PreferenceStore& store, const std::string& key, int32_t v) { store.setInt(key, v); }
+void storeValue(PreferenceStore& store, const std::string& key, float v) { store.setFloat(key, v); }
+void storeValue(PreferenceStore& store, const std::string& key, const std::string& v) { store.setString(key, v); }
 
 PrefsOpenResult inMemory() {
   PrefsOpenResult result;
@@ -82,11 +46,27 @@ PrefsOpenResult persistent(SqlitePrefsBackend::OpenResult opened, InstanceLock l
                            Log& log) {
   if (opened.skippedRows > 0)
     log.warning(fmt::format("prefs: {} unreadable entries in {} ignored", opened.skippedRows, path));
+  const bool readOnly = opened.backend->readOnly();
   opened.backend->holdLock(std::move(lock));
   PrefsOpenResult result;
-  result.status = PrefsOpenStatus::Persistent;
+  result.status = readOnly ? PrefsOpenStatus::ReadOnly : PrefsOpenStatus::Persistent;
   result.store = std::make_unique<PreferenceStore>(std::move(opened.backend), &log);
   return result;
+}
+
+// A store that cannot be written (a read-only folder or file, a full disk refusing the
+// journal) still shows the progress saved in it; new values last for the run only.
+// `whyNot` receives the reason when the file cannot be read either.
+std::optional<PrefsOpenResult> readOnlyStore(const std::string& path, const std::string& whyNotWritable,
+                                             InstanceLock& lock, Log& log, std::string& whyNot) {
+  auto opened = SqlitePrefsBackend::open(path, SqlitePrefsBackend::Access::ReadOnly);
+  if (opened.status != SqlitePrefsBackend::OpenStatus::Ok) {
+    whyNot = opened.reason;
+    return std::nullopt;
+  }
+  log.error(fmt::format("prefs: cannot write {} ({}); saved progress is shown, but nothing will be saved", path,
+                        whyNotWritable));
+  return persistent(std::move(opened), std::move(lock), path, log);
 }
 
 }  // namespace
@@ -135,23 +115,22 @@ PrefsOpenResult openPreferenceStore(const std::string& dataDir, Log& log) {
   if (opened.status == SqlitePrefsBackend::OpenStatus::Ok)
     return persistent(std::move(opened), std::move(attempt.lock), path, log);
   if (opened.status == SqlitePrefsBackend::OpenStatus::CannotOpen) {
-    log.error(fmt::format("prefs: cannot open {} ({}); {}", path, opened.reason, NotSaved));
+    std::string readError;
+    if (exists(path))
+      if (auto shown = readOnlyStore(path, opened.reason, attempt.lock, log, readError)) return std::move(*shown);
+    log.error(fmt::format("prefs: cannot open {} ({}{}); {}", path, opened.reason,
+                          readError.empty() ? "" : "; reading it: " + readError, NotSaved));
     return inMemory();
   }
 
   // Not a store we can read: keep it for inspection and start afresh beside it.
-  const std::string stamp = utcStamp();
   std::string moveError;
-  const auto aside = moveAside(path, stamp, moveError);
+  const auto aside = SqlitePrefsBackend::moveAside(path, moveError);
   if (!aside) {
     log.error(fmt::format("prefs: store {} cannot be read ({}) and cannot be moved aside ({}); {}", path,
                           opened.reason, moveError, NotSaved));
     return inMemory();
   }
-  // Its journal belongs to it: left in place, it could be replayed into the new file.
-  const std::string wal = path + "-wal";
-  if (exists(wal) && !moveAside(wal, stamp, moveError)) ::unlink(wal.c_str());
-  ::unlink((path + "-shm").c_str());
 
   auto fresh = SqlitePrefsBackend::open(path);
   if (fresh.status != SqlitePrefsBackend::OpenStatus::Ok) {
@@ -159,8 +138,19 @@ PrefsOpenResult openPreferenceStore(const std::string& dataDir, Log& log) {
                           opened.reason, fresh.reason, NotSaved));
     return inMemory();
   }
-  log.error(fmt::format("prefs: store moved aside to {} ({}); starting from defaults", *aside, opened.reason));
-  return persistent(std::move(fresh), std::move(attempt.lock), path, log);
+  if (opened.salvaged.empty()) {
+    log.error(fmt::format("prefs: store moved aside to {} ({}); starting from defaults", *aside, opened.reason));
+    return persistent(std::move(fresh), std::move(attempt.lock), path, log);
+  }
+  // Damage that left every row readable (rows out of order, a broken index): the values
+  // move into the new file, so the player keeps the progress.
+  log.error(fmt::format("prefs: store moved aside to {} ({}); its {} values carried into a new store", *aside,
+                        opened.reason, opened.salvaged.size()));
+  fresh.skippedRows = opened.skippedRows;
+  PrefsOpenResult result = persistent(std::move(fresh), std::move(attempt.lock), path, log);
+  for (const auto& [key, value] : opened.salvaged)
+    std::visit([&, &k = key](const auto& v) { storeValue(*result.store, k, v); }, value);
+  return result;
 }
 
 }  // namespace engine

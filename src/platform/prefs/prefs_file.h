@@ -24,6 +24,8 @@ std::string resolveDataDir(std::string_view dataDirOption, const char* xdgDataHo
 
 enum class PrefsOpenStatus {
   Persistent,      // values load from and save to <dataDir>/prefs.db
+  ReadOnly,        // the file shows its values but cannot be written (logged once);
+                   // new values last for the run
   InMemory,        // the file could not be used (logged as an error); defaults, nothing saved
   AlreadyRunning,  // another process holds the data directory; no store is made
 };
@@ -38,7 +40,9 @@ struct PrefsOpenResult {
 
 // Creates `dataDir`, takes its lock and opens the preference file in it. A file that is
 // not a readable store is moved aside as "<file>.corrupt-<UTC time>" (never overwritten),
-// reported in one error line, and the game starts from defaults in a fresh file.
+// reported in one error line, and the game starts from defaults in a fresh file (or,
+// when the damage left every row readable, with those values carried into it). A file
+// that can be read but not written opens read-only.
 // `log` receives the messages of the open and the store's later save failures; the
 // store must not outlive it (PreferenceStore::setLog can move the store to another log).
 PrefsOpenResult openPreferenceStore(const std::string& dataDir, Log& log);

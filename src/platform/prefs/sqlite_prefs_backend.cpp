@@ -1,7 +1,11 @@
 #include "platform/prefs/sqlite_prefs_backend.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
@@ -10,7 +14,12 @@
 #include <utility>
 #include <variant>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
 
 namespace engine {
 
@@ -127,9 +136,93 @@ SchemaCheck checkSchema(sqlite3* db) {
   return check;
 }
 
+// A path as an SQLite URI, so that options can follow it.
+std::string fileUri(const std::string& path, std::string_view options) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    } else {
+      uri.push_back(c);
+    }
+  }
+  uri += "?";
+  uri += options;
+  return uri;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string utcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char buf[32];
+  std::strftime(buf, sizeof(buf), "%Y%m%dT%H%M%SZ", &utc);
+  return buf;
+}
+
+// Renames without ever replacing an existing file. Returns 0 or an errno value.
+int renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // File systems without the flag: a hard link also refuses to replace.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+// Moves `path` to "<path>.corrupt-<stamp>" (adding "-2", "-3", ... if that name is
+// taken). Returns the new name, or nullopt with `error` set.
+std::optional<std::string> renameAside(const std::string& path, const std::string& stamp, std::string& error) {
+  const std::string base = path + ".corrupt-" + stamp;
+  for (int n = 1; n <= 100; ++n) {
+    const std::string target = n == 1 ? base : fmt::format("{}-{}", base, n);
+    const int err = renameNoReplace(path, target);
+    if (err == 0) return target;
+    if (err != EEXIST) {
+      error = std::strerror(err);
+      return std::nullopt;
+    }
+  }
+  error = "too many files moved aside already";
+  return std::nullopt;
+}
+
+// Every row of the table into `out`; an SQLite error code when the rows cannot all be read.
+int readRows(sqlite3* db, SqlitePrefsBackend::Values& out, int& skipped) {
+  sqlite3_stmt* select = nullptr;
+  int rc = sqlite3_prepare_v2(db, SelectAllSql, -1, &select, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    if (auto value = decodeRow(select)) {
+      out.insert_or_assign(columnString(select, 0), std::move(*value));
+    } else {
+      ++skipped;
+    }
+  }
+  sqlite3_finalize(select);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 }  // namespace
 
-SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path) {
+std::optional<std::string> SqlitePrefsBackend::moveAside(const std::string& path, std::string& error) {
+  const std::string stamp = utcStamp();
+  const auto aside = renameAside(path, stamp, error);
+  if (!aside) return std::nullopt;
+  // Its journal belongs to it: left in place, it could be replayed into the new file.
+  const std::string wal = path + "-wal";
+  std::string walError;
+  if (pathExists(wal) && !renameAside(wal, stamp, walError)) ::unlink(wal.c_str());
+  ::unlink((path + "-shm").c_str());
+  return aside;
+}
+
+SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path, Access access) {
   OpenResult result;
   auto fail = [&](OpenStatus status, std::string reason) {
     result.status = status;
@@ -141,29 +234,74 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path)
   auto failCode = [&](sqlite3* db, int code) {
     return fail(isUnreadableFile(code) ? OpenStatus::NotReadable : OpenStatus::CannotOpen, errorText(db, code));
   };
+  const bool readOnly = access == Access::ReadOnly;
+  auto connect = [&](std::string_view uriOptions) {
+    sqlite3* raw = nullptr;
+    const int rc = readOnly ? sqlite3_open_v2(fileUri(path, uriOptions).c_str(), &raw,
+                                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                            : sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // From here the backend owns the connection and closes it on every path.
+    result.backend.reset(new SqlitePrefsBackend(raw, path));
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(raw, 1);
+      sqlite3_busy_timeout(raw, 2000);
+    }
+    return rc;
+  };
 
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  // From here the backend owns the connection and closes it on every path.
-  result.backend.reset(new SqlitePrefsBackend(raw));
+  int rc = connect("mode=ro");
+  sqlite3* raw = result.backend->m_db;
   if (rc != SQLITE_OK) return failCode(raw, rc);
-  sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 2000);
+  if (readOnly && !pathExists(path)) return fail(OpenStatus::CannotOpen, "no such file");
 
   // The first read of the header tells garbage and truncated files apart from databases.
-  std::string check;
   rc = querySingle(raw, "SELECT count(*) FROM sqlite_master;", nullptr);
+  const bool noIndex = (rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY;
+  if (readOnly && noIndex && !pathExists(path + "-wal")) {
+    // A write-ahead store in a folder we cannot write has no shared index to open; with
+    // no journal beside it the file alone is the whole store, and reads need no index.
+    rc = connect("mode=ro&immutable=1");
+    raw = result.backend->m_db;
+    if (rc != SQLITE_OK) return failCode(raw, rc);
+    rc = querySingle(raw, "SELECT count(*) FROM sqlite_master;", nullptr);
+  }
   if (rc != SQLITE_OK) return failCode(raw, rc);
-  // A sound header over damaged pages shows up here.
-  rc = querySingle(raw, "PRAGMA quick_check;", &check);
-  if (rc != SQLITE_OK) return failCode(raw, rc);
-  if (check != "ok") return fail(OpenStatus::NotReadable, "damaged file: " + check);
+  // SQLite quietly opens a write-protected file read-only; the caller decides what then.
+  if (!readOnly && sqlite3_db_readonly(raw, "main") == 1) return fail(OpenStatus::CannotOpen, "the file is read-only");
 
   // Nothing may change in the file until it is known to be ours: a foreign file is
   // kept aside exactly as it was found.
   const SchemaCheck schema = checkSchema(raw);
   if (schema.kind == SchemaCheck::Kind::Error) return failCode(raw, schema.code);
   if (schema.kind == SchemaCheck::Kind::Foreign) return fail(OpenStatus::NotReadable, schema.reason);
+
+  // The whole check, not the quick one: rows out of key order pass the quick check,
+  // load, and then make every later write fail. The store is tiny, so this is cheap.
+  std::string check;
+  rc = querySingle(raw, "PRAGMA integrity_check;", &check);
+  if (rc != SQLITE_OK) return failCode(raw, rc);
+  if (check != "ok") {
+    Values salvaged;
+    int skipped = 0;
+    const bool readable = schema.kind == SchemaCheck::Kind::Empty || readRows(raw, salvaged, skipped) == SQLITE_OK;
+    const int skippedRows = skipped;
+    OpenResult damaged = fail(OpenStatus::NotReadable, "damaged file: " + check);
+    if (readable) {
+      damaged.salvaged = std::move(salvaged);
+      damaged.skippedRows = skippedRows;
+    }
+    return damaged;
+  }
+  if (schema.kind == SchemaCheck::Kind::Current) {
+    rc = readRows(raw, result.backend->m_loaded, result.skippedRows);
+    if (rc != SQLITE_OK) return failCode(raw, rc);
+  }
+  if (readOnly) {
+    result.backend->m_readOnly = true;
+    result.backend->m_lastError = "the store is open read-only";
+    result.status = OpenStatus::Ok;
+    return result;
+  }
 
   // Write-ahead journal with a sync on each commit: a committed write survives a killed
   // process and a crash, and a torn write never damages the last good state.
@@ -184,19 +322,6 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path)
     }
   }
 
-  sqlite3_stmt* select = nullptr;
-  rc = sqlite3_prepare_v2(raw, SelectAllSql, -1, &select, nullptr);
-  if (rc != SQLITE_OK) return failCode(raw, rc);
-  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-    if (auto value = decodeRow(select)) {
-      result.backend->m_loaded.insert_or_assign(columnString(select, 0), std::move(*value));
-    } else {
-      ++result.skippedRows;
-    }
-  }
-  sqlite3_finalize(select);
-  if (rc != SQLITE_DONE) return failCode(raw, rc);
-
   rc = sqlite3_prepare_v3(raw, UpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &result.backend->m_upsert, nullptr);
   if (rc != SQLITE_OK) return failCode(raw, rc);
 
@@ -204,16 +329,24 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path)
   return result;
 }
 
-SqlitePrefsBackend::~SqlitePrefsBackend() {
+SqlitePrefsBackend::~SqlitePrefsBackend() { close(); }
+
+void SqlitePrefsBackend::close() noexcept {
   sqlite3_finalize(m_upsert);
+  m_upsert = nullptr;
   // Closing the last connection checkpoints the journal into the main file.
   sqlite3_close_v2(m_db);
+  m_db = nullptr;
 }
 
-std::map<std::string, PrefValue, std::less<>> SqlitePrefsBackend::loadAll() { return std::move(m_loaded); }
+SqlitePrefsBackend::Values SqlitePrefsBackend::loadAll() { return std::move(m_loaded); }
 
-bool SqlitePrefsBackend::write(const std::string& key, const PrefValue& value) {
+PrefsBackend::WriteResult SqlitePrefsBackend::write(const std::string& key, const PrefValue& value) {
   sqlite3_stmt* stmt = m_upsert;
+  if (!stmt) {
+    if (m_lastError.empty()) m_lastError = "the store is not open";
+    return WriteResult::Failed;
+  }
   sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   std::visit(
       [&](const auto& v) {
@@ -235,10 +368,31 @@ bool SqlitePrefsBackend::write(const std::string& key, const PrefValue& value) {
   if (rc != SQLITE_DONE) m_lastError = errorText(m_db, rc);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) return WriteResult::Saved;
   // Some I/O errors leave the transaction open; end it so the next write starts clean.
   if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
-  return false;
+  return isUnreadableFile(rc) ? WriteResult::Damaged : WriteResult::Failed;
+}
+
+std::optional<std::string> SqlitePrefsBackend::replaceDamaged() {
+  // The damaged file is kept as it was found: no checkpoint folds the journal into it.
+  if (m_db) sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  close();
+  std::string error;
+  const auto aside = moveAside(m_path, error);
+  if (!aside) {
+    m_lastError = "it cannot be moved aside: " + error;
+    return std::nullopt;
+  }
+  OpenResult fresh = open(m_path);
+  if (fresh.status != OpenStatus::Ok) {
+    m_lastError = "moved aside to " + *aside + ", but a new store cannot be made: " + fresh.reason;
+    return std::nullopt;
+  }
+  std::swap(m_db, fresh.backend->m_db);
+  std::swap(m_upsert, fresh.backend->m_upsert);
+  m_lastError.clear();
+  return "prefs: store moved aside to " + *aside;
 }
 
 }  // namespace engine

@@ -15,9 +15,9 @@ class FakeBackend : public engine::PrefsBackend {
   bool failing = false;
   int writes = 0;
   std::map<std::string, engine::PrefValue, std::less<>> loadAll() override { return {{"Loaded", 7}}; }
-  bool write(const std::string&, const engine::PrefValue&) override {
+  WriteResult write(const std::string&, const engine::PrefValue&) override {
     ++writes;
-    return !failing;
+    return failing ? WriteResult::Failed : WriteResult::Saved;
   }
   std::string lastError() const override { return "disk full"; }
 };

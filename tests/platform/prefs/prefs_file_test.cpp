@@ -7,12 +7,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -334,6 +336,81 @@ TEST_F(PrefsFile, MovingAsideNeverReplacesAnEarlierCopy) {
   EXPECT_EQ(errorCount(), 1u);
 }
 
+// Two keys of equal length swapped in place in the closed file: the rows read, but out
+// of key order, which the quick check does not see and later writes trip over.
+TEST_F(PrefsFile, RowsOutOfKeyOrderAreMovedAsideAndTheirValuesKept) {
+  {
+    auto opened = open();
+    for (const char* key : {"KeyA", "KeyB", "KeyC"}) opened.store->setInt(key, key[3]);
+  }
+  std::string bytes = readBytes(dbPath());
+  const size_t a = bytes.find("KeyA"), c = bytes.find("KeyC");
+  ASSERT_NE(a, std::string::npos);
+  ASSERT_NE(c, std::string::npos);
+  bytes.replace(a, 4, "KeyC");
+  bytes.replace(c, 4, "KeyA");
+  writeBytes(dbPath(), bytes);
+  sink->clear();
+
+  {
+    auto opened = open();
+    ASSERT_EQ(opened.status, PrefsOpenStatus::Persistent);
+    // The values follow the swapped keys: what the rows say is what is kept.
+    EXPECT_EQ(opened.store->getInt("KeyA"), 'C');
+    EXPECT_EQ(opened.store->getInt("KeyB"), 'B');
+    EXPECT_EQ(opened.store->getInt("KeyC"), 'A');
+    opened.store->setInt("KeyD", 4);
+  }
+  const auto aside = filesStartingWith(dir.path(), "prefs.db.corrupt-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(readBytes(dir / aside[0]) == bytes);
+  ASSERT_EQ(errorCount(), 1u);
+  EXPECT_TRUE(sink->contains("prefs: store moved aside to " + (dir / aside[0]) + " (damaged file: "));
+  EXPECT_TRUE(sink->contains("its 3 values carried into a new store"));
+  auto reopened = open();
+  EXPECT_EQ(reopened.store->getInt("KeyB"), 'B');
+  EXPECT_EQ(reopened.store->getInt("KeyD"), 4);
+  EXPECT_EQ(errorCount(), 1u);
+}
+
+// The file is damaged under a running game (another program, a failing disk): the
+// write that finds it moves it aside, and every value of the run goes to a new file.
+TEST_F(PrefsFile, WriteThatFindsTheFileDamagedMovesItAsideAndKeepsEveryValue) {
+  auto opened = open();
+  ASSERT_EQ(opened.status, PrefsOpenStatus::Persistent);
+  auto& prefs = *opened.store;
+  for (int i = 0; i < 200; ++i) prefs.setString(fmt::format("Key{:03}", i), std::string(100, 'v'));
+  // Fold the journal into the file, break the page holding Key150, and commit from a
+  // second connection so that the game's connection drops its cached pages.
+  execSql(dbPath(), "PRAGMA wal_checkpoint(TRUNCATE);");
+  std::string bytes = readBytes(dbPath());
+  const size_t at = bytes.find("Key150");
+  ASSERT_NE(at, std::string::npos);
+  {
+    std::fstream file(dbPath(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(at / 4096 * 4096));
+    file.put('\xff');  // not a page type
+  }
+  execSql(dbPath(), "PRAGMA user_version=1;");
+  sink->clear();
+
+  prefs.setInt("Key150", 7);
+  EXPECT_EQ(prefs.getInt("Key150"), 7);
+  ASSERT_EQ(errorCount(), 1u);
+  EXPECT_TRUE(sink->contains("prefs: store moved aside to "));
+  EXPECT_TRUE(sink->contains("on saving \"Key150\"); 200 values saved in a new store"));
+  prefs.setInt("After", 1);  // the new file takes writes
+  opened.store.reset();
+
+  EXPECT_EQ(filesStartingWith(dir.path(), "prefs.db.corrupt-").size(), 1u);
+  auto reopened = open();
+  ASSERT_EQ(reopened.status, PrefsOpenStatus::Persistent);
+  EXPECT_EQ(reopened.store->getInt("Key150"), 7);
+  EXPECT_EQ(reopened.store->getString("Key000"), std::string(100, 'v'));
+  EXPECT_EQ(reopened.store->getInt("After"), 1);
+  EXPECT_EQ(errorCount(), 1u);
+}
+
 // Limits how large this process may make any file, as a full disk would. Unlike
 // permissions, the limit also binds root, which is who runs the tests here.
 class FileSizeLimit {
@@ -383,6 +460,104 @@ TEST_F(PrefsFile, FailedWriteKeepsTheValueForTheRunAndTheFileAsItWas) {
   EXPECT_EQ(opened.store->getString("Vehicle"), "Jeep");
   EXPECT_EQ(opened.store->getInt("Level"), 4);
   EXPECT_TRUE(filesStartingWith(dir.path(), "prefs.db.corrupt-").empty());
+}
+
+// Runs `body` in a child process that cannot write `dir`: as root (who runs the tests
+// here and ignores permissions) the child becomes nobody; otherwise the folder and its
+// files lose their write bits for the child's lifetime. `body` returns "" when all its
+// checks held, else what failed.
+std::string inUnwritableDir(const testsupport::TempDir& dir, const std::function<std::string()>& body) {
+  const bool root = geteuid() == 0;
+  std::vector<std::pair<fs::path, fs::perms>> saved;
+  for (const auto& entry : fs::directory_iterator(dir.path())) saved.emplace_back(entry.path(), entry.status().permissions());
+  saved.emplace_back(dir.path(), fs::status(dir.path()).permissions());
+  for (const auto& [path, perms] : saved)
+    fs::permissions(path, root ? perms | fs::perms::others_read | fs::perms::others_exec
+                               : perms & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    std::string failure;
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) failure = "cannot become nobody";
+    if (failure.empty()) failure = body();
+    [[maybe_unused]] ssize_t n = write(fds[1], failure.data(), failure.size());
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string failure;
+  char buf[512];
+  ssize_t n = 0;
+  while ((n = read(fds[0], buf, sizeof(buf))) > 0) failure.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  for (const auto& [path, perms] : saved) fs::permissions(path, perms);
+  if (!WIFEXITED(status)) return "child died";
+  return failure;
+}
+
+// What a game started on a read-only data directory sees, as one text ("" when right).
+std::string readOnlyRunProblems(const std::string& dataDir) {
+  engine::Log log;
+  auto sink = std::make_shared<engine::MemorySink>();
+  log.addSink(sink);
+  std::string problems;
+  auto check = [&](bool ok, const std::string& what) {
+    if (!ok) problems += what + "; ";
+  };
+  {
+    auto opened = engine::openPreferenceStore(dataDir, log);
+    check(opened.status == PrefsOpenStatus::ReadOnly, "status is not ReadOnly");
+    if (!opened.store) return problems + "no store";
+    auto& prefs = *opened.store;
+    check(prefs.getInt("Coins") == 1234, "saved coins not shown");
+    check(prefs.getString("Vehicle") == "Truck", "saved vehicle not shown");
+    prefs.setInt("Coins", 99);
+    prefs.setString("Unlocked", "yes");
+    check(prefs.getInt("Coins") == 99 && prefs.getString("Unlocked") == "yes", "new values not kept for the run");
+    check(!prefs.isPersistent(), "claims to save");
+  }
+  check(sink->count("nothing will be saved") == 1 && sink->entries().size() == 1,
+        "the log is not the one read-only message");
+  if (!problems.empty())
+    for (const auto& e : sink->entries()) problems += "[" + e.text + "] ";
+  return problems;
+}
+
+TEST_F(PrefsFile, ReadOnlyDataDirectoryShowsSavedProgressAndSavesNothing) {
+  struct Case {
+    const char* name;
+    bool killed;  // the last run was killed, leaving its journal beside the file
+  };
+  for (const Case c : {Case{"ClosedCleanly", false}, Case{"KilledWithJournal", true}}) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir caseDir;
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      engine::Log quiet;
+      auto opened = engine::openPreferenceStore(caseDir.str(), quiet);
+      if (opened.status != PrefsOpenStatus::Persistent) _exit(1);
+      opened.store->setInt("Coins", 1234);
+      opened.store->setString("Vehicle", "Truck");
+      if (c.killed) kill(getpid(), SIGKILL);
+      opened.store.reset();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_EQ(fs::exists(caseDir / "prefs.db-wal"), c.killed);
+    const std::string before = readBytes(caseDir / "prefs.db");
+
+    EXPECT_EQ(inUnwritableDir(caseDir, [&] { return readOnlyRunProblems(caseDir.str()); }), "");
+    EXPECT_TRUE(readBytes(caseDir / "prefs.db") == before) << "the read-only run changed the file";
+    auto reopened = engine::openPreferenceStore(caseDir.str(), log);
+    ASSERT_EQ(reopened.status, PrefsOpenStatus::Persistent);
+    EXPECT_EQ(reopened.store->getInt("Coins"), 1234);
+    EXPECT_FALSE(reopened.store->hasKey("Unlocked"));
+  }
 }
 
 TEST(PrefsDataDir, ResolutionOrder) {
