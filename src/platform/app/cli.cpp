@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +138,9 @@ std::optional<std::string> parseCommandLine(const std::vector<std::string>& args
 }
 
 int runMain(int argc, char** argv, const GameHooks& hooks) {
+  // A file-size limit (ulimit -f) would otherwise kill the game at the write that
+  // crosses it; ignored, that write fails with EFBIG and the save reports it.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   CliOptions opt;
   if (auto problem = parseCommandLine(args, opt)) {
@@ -192,11 +196,20 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
   config.frameStepSec = 1.0 / opt.fps;
   config.seed = opt.seed;
   config.assetsDir = opt.assetsDir;
-  auto logLines = std::make_shared<MemorySink>();
+  // Lines are kept in memory only for a script to check, and then only the newest
+  // ones: the texts the script asks about are watched for the whole run instead.
+  std::shared_ptr<MemorySink> logLines;
+  if (useScript) {
+    logLines = std::make_shared<MemorySink>();
+    std::vector<std::string> asked;
+    for (const auto& c : commands)
+      if ((c.verb == "expect-log" || c.verb == "expect-no-log") && !c.args.empty()) asked.push_back(c.args[0]);
+    logLines->watch(asked);
+  }
 
   Engine engine(config);
   engine.log().addSink(std::make_shared<StderrSink>());
-  engine.log().addSink(logLines);
+  if (logLines) engine.log().addSink(logLines);
   if (!opt.logFile.empty()) {
     auto file = std::make_shared<FileSink>(opt.logFile);
     if (!file->isOpen()) {

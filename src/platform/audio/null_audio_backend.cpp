@@ -10,8 +10,12 @@ namespace engine {
 VoiceId NullAudioBackend::start(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params,
                                 const VoiceOrigin& origin) {
   if (!clip) return 0;
+  if (m_history.size() == HistoryCapacity) m_history.pop_front();
   m_history.push_back({clip->name(), std::string(origin.objectName), origin.oneShot, params.gain, params.pitch,
                        params.loop});
+  auto count = m_startCounts.find(clip->name());
+  if (count == m_startCounts.end()) count = m_startCounts.emplace(clip->name(), 0).first;
+  ++count->second;
   m_voices.push_back({m_nextId, clip, params, 0});
   return m_nextId++;
 }
@@ -42,8 +46,8 @@ void NullAudioBackend::advance(double realSec, bool paused) {
 }
 
 size_t NullAudioBackend::startCount(std::string_view clip) const {
-  return static_cast<size_t>(std::count_if(m_history.begin(), m_history.end(),
-                                           [clip](const Started& s) { return s.clip == clip; }));
+  const auto it = m_startCounts.find(clip);
+  return it == m_startCounts.end() ? 0 : it->second;
 }
 
 size_t NullAudioBackend::playingCount(std::string_view clip) const {

@@ -1,8 +1,11 @@
 #pragma once
 // The silent backend: keeps each voice's play position in real time so that clips end
-// when they would on a device, and records every start so tests can ask "did the
-// click sound play?".
+// when they would on a device, and records starts so tests can ask "did the click
+// sound play?". Headless runs can last hours, so only the newest starts are kept; the
+// count per clip covers every start.
 
+#include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +34,16 @@ class NullAudioBackend : public AudioBackend {
   void advance(double realSec, bool paused) override;
   std::string_view name() const noexcept override { return "null"; }
 
-  // Every start since creation (or the last clearHistory), oldest first.
-  const std::vector<Started>& history() const noexcept { return m_history; }
-  void clearHistory() { m_history.clear(); }
-  // How many times the clip was started.
+  static constexpr size_t HistoryCapacity = 1024;
+
+  // The newest starts since creation (or the last clearHistory), oldest first; at most
+  // HistoryCapacity of them.
+  const std::deque<Started>& history() const noexcept { return m_history; }
+  void clearHistory() {
+    m_history.clear();
+    m_startCounts.clear();
+  }
+  // How many times the clip was started since creation (or the last clearHistory).
   size_t startCount(std::string_view clip) const;
   // Voices of this clip playing now.
   size_t playingCount(std::string_view clip) const;
@@ -49,7 +58,9 @@ class NullAudioBackend : public AudioBackend {
     double positionSec = 0;  // into the clip, at its own speed
   };
   std::vector<Voice> m_voices;
-  std::vector<Started> m_history;
+  std::deque<Started> m_history;
+  // Starts per clip name; clips are assets, so this stays as small as the game's sounds.
+  std::map<std::string, size_t, std::less<>> m_startCounts;
   VoiceId m_nextId = 1;
 };
 

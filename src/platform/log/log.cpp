@@ -1,5 +1,6 @@
 #include "platform/log/log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -32,16 +33,36 @@ void FileSink::write(LogLevel, const std::string& line) {
   std::fflush(m_file);
 }
 
+MemorySink::MemorySink(size_t capacity) : m_capacity(capacity > 0 ? capacity : 1) {}
+
+void MemorySink::watch(const std::vector<std::string>& texts) {
+  std::lock_guard lock(m_mutex);
+  for (const auto& t : texts)
+    if (std::none_of(m_watches.begin(), m_watches.end(), [&](const Watch& w) { return w.text == t; }))
+      m_watches.push_back({t, false});
+}
+
 void MemorySink::write(LogLevel level, const std::string& line) {
   std::lock_guard lock(m_mutex);
   auto pos = line.find(": ");
-  m_entries.push_back({level, pos == std::string::npos ? line : line.substr(pos + 2), line});
+  std::string text = pos == std::string::npos ? line : line.substr(pos + 2);
+  for (auto& w : m_watches)
+    if (!w.seen && text.find(w.text) != std::string::npos) w.seen = true;
+  if (m_entries.size() == m_capacity) m_entries.pop_front();
+  m_entries.push_back({level, std::move(text), line});
 }
 std::vector<MemorySink::Entry> MemorySink::entries() const {
   std::lock_guard lock(m_mutex);
-  return m_entries;
+  return {m_entries.begin(), m_entries.end()};
 }
-bool MemorySink::contains(std::string_view text) const { return count(text) > 0; }
+bool MemorySink::contains(std::string_view text) const {
+  {
+    std::lock_guard lock(m_mutex);
+    for (const auto& w : m_watches)
+      if (w.text == text) return w.seen;
+  }
+  return count(text) > 0;
+}
 size_t MemorySink::count(std::string_view text) const {
   std::lock_guard lock(m_mutex);
   size_t n = 0;
@@ -52,6 +73,7 @@ size_t MemorySink::count(std::string_view text) const {
 void MemorySink::clear() {
   std::lock_guard lock(m_mutex);
   m_entries.clear();
+  for (auto& w : m_watches) w.seen = false;
 }
 
 Log::Log() = default;

@@ -3,6 +3,7 @@
 // Line format: "[<real seconds, 3 decimals>] <info|warning|error>: <text>". Line breaks
 // inside a text are written as the two characters \n (or \r), so a message stays one line.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -45,23 +46,41 @@ class FileSink : public LogSink {
   std::FILE* m_file = nullptr;
 };
 
-// Keeps lines in memory, for tests and for the script runner's expect-log.
+// Keeps the newest lines in memory, for tests and for the script runner's expect-log.
+// A long run logs without end, so the sink holds at most `capacity` lines; texts it is
+// told to watch are remembered for the whole run however many lines pass.
 class MemorySink : public LogSink {
  public:
+  static constexpr size_t DefaultCapacity = 4096;
+
   struct Entry {
     LogLevel level;
     std::string text;  // the message without the time and level prefix
     std::string line;  // the full line
   };
+  explicit MemorySink(size_t capacity = DefaultCapacity);
+  // From now on, whether some line contained each of `texts` is kept past the line itself.
+  void watch(const std::vector<std::string>& texts);
+
   void write(LogLevel level, const std::string& line) override;
+  // The lines kept, oldest first.
   std::vector<Entry> entries() const;
+  // Whether a line contained `text`: since the start for a watched text, else among the
+  // lines kept.
   bool contains(std::string_view text) const;
+  // Lines kept that contain `text`.
   size_t count(std::string_view text) const;
   void clear();
 
  private:
+  struct Watch {
+    std::string text;
+    bool seen = false;
+  };
   mutable std::mutex m_mutex;
-  std::vector<Entry> m_entries;
+  size_t m_capacity;
+  std::deque<Entry> m_entries;
+  std::vector<Watch> m_watches;
 };
 
 class Log {

@@ -24,6 +24,7 @@ class Application {
   bool quitRequested() const noexcept { return m_quit; }
 
   // Hands the address to the system without waiting; headless runs only record it.
+  // Only http and https links open; anything else is refused with a warning.
   void openUrl(const std::string& url);
   const std::vector<std::string>& openedUrls() const noexcept { return m_urls; }
   // Installed by a windowed backend; returns false on failure.

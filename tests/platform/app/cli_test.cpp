@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,11 @@ struct GameRun {
   std::string output;  // stdout and stderr together
 };
 
-// Runs the game with `args` (each already shell-quoted) and waits for it.
-GameRun runGame(const std::string& args) {
+// Runs the game with `args` (each already shell-quoted) after the shell commands in
+// `prefix`, and waits for it.
+GameRun runGameIn(const std::string& prefix, const std::string& args) {
   GameRun run;
-  const std::string command = std::string("'") + OFFROAD_EXE + "' " + args + " 2>&1";
+  const std::string command = prefix + " '" + OFFROAD_EXE + "' " + args + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buf{};
@@ -35,6 +37,8 @@ GameRun runGame(const std::string& args) {
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   return run;
 }
+
+GameRun runGame(const std::string& args) { return runGameIn("", args); }
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
@@ -78,6 +82,26 @@ TEST(CommandLine, FailuresAreNotReportedAsSuccess) {
   }
   // The shipped levels themselves pass, so the failures above are the replaced file's.
   EXPECT_EQ(runGame("--check-levels").status, 0);
+}
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A save that crosses the file-size limit fails and says so; the game carries on.
+TEST(CommandLine, FileSizeLimitFailsTheSaveInsteadOfEndingTheGame) {
+  testsupport::TempDir dir;
+  const std::string data = quoted(dir / "data");
+  writeText(dir / "first.txt", "prefs-set Note string small\nquit\n");
+  const std::string big(200000, 'b');
+  writeText(dir / "limited.txt", "prefs-set Note string " + big + "\nexpect-pref Note string " + big +
+                                     "\nexpect-log prefs: could not save \"Note\"\nquit\n");
+  writeText(dir / "after.txt", "expect-pref Note string small\nquit\n");
+  const std::string run = "--headless --renderer null --data-dir " + data + " --script ";
+  ASSERT_EQ(runGame(run + quoted(dir / "first.txt")).status, 0);
+  // 64 blocks (32 or 64 KB, by the shell's unit) hold the store but not the long value.
+  const GameRun limited = runGameIn("ulimit -f 64;", run + quoted(dir / "limited.txt"));
+  EXPECT_EQ(limited.status, 0) << limited.output.substr(0, 2000);
+  const GameRun after = runGame(run + quoted(dir / "after.txt"));
+  EXPECT_EQ(after.status, 0) << after.output.substr(0, 2000);
 }
 
 }  // namespace

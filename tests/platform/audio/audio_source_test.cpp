@@ -269,4 +269,15 @@ TEST_F(AudioSourceTest, WithoutAnAudioSystemSourcesAreSilent) {
   EXPECT_EQ(s.playbackCount(), 0u);
 }
 
+// Hours of headless play start sounds without end: the history keeps the newest, the
+// counts every one.
+TEST_F(AudioSourceTest, NullBackendKeepsTheNewestStartsAndCountsThemAll) {
+  const size_t total = engine::NullAudioBackend::HistoryCapacity + 500;
+  for (size_t i = 0; i < total; ++i) source.playOneShot(tune);
+  EXPECT_EQ(sounds.history().size(), engine::NullAudioBackend::HistoryCapacity);
+  EXPECT_EQ(sounds.startCount(tune->name()), total);
+  sounds.clearHistory();
+  EXPECT_EQ(sounds.startCount(tune->name()), 0u);
+}
+
 }  // namespace

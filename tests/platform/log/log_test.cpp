@@ -163,4 +163,31 @@ TEST(Log, UnopenableFileSinkStaysSilent) {
   EXPECT_TRUE(memory->contains("still logged"));
 }
 
+// A long run logs without end: the sink keeps the newest lines, and what a script asks
+// about survives the lines that carried it.
+TEST(Log, MemorySinkKeepsTheNewestLinesAndWatchedTextsForGood) {
+  engine::Log log;
+  auto sink = std::make_shared<engine::MemorySink>(3);
+  sink->watch({"loaded level 1", "never logged"});
+  log.addSink(sink);
+  log.info("loaded level 1");
+  log.info("unwatched early line");
+  for (int i = 0; i < 10; ++i) log.info("frame " + std::to_string(i));
+
+  const auto entries = sink->entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries.front().text, "frame 7");
+  EXPECT_EQ(entries.back().text, "frame 9");
+  EXPECT_TRUE(sink->contains("loaded level 1"));
+  EXPECT_FALSE(sink->contains("never logged"));
+  EXPECT_FALSE(sink->contains("unwatched early line"));
+  EXPECT_TRUE(sink->contains("frame 8"));
+  EXPECT_EQ(sink->count("frame"), 3u);
+
+  sink->clear();
+  EXPECT_FALSE(sink->contains("loaded level 1"));
+  log.info("loaded level 1 again");
+  EXPECT_TRUE(sink->contains("loaded level 1"));
+}
+
 }  // namespace
