@@ -5,6 +5,7 @@
 #include "content/level_loader.h"
 #include "content/scene_builders.h"
 #include "content/vehicle_loader.h"
+#include "flow/mainmenu_settings_handler.h"
 #include "flow/scene_names.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
@@ -19,6 +20,8 @@ void registerGame(engine::Engine& engine) {
   engine::Tweens::of(engine);
   // Colliders, triggers and vehicles of the gameplay scene need the physics world.
   if (!engine::PhysicsWorld::find(engine)) engine.addSubsystem(std::make_unique<engine::PhysicsWorld>(engine));
+
+  applyStoredQuality(engine);
 
   auto& table = engine.scenes();
   // Build order: the splash first; the main menu at 1 (the ad countdown's own rule).

@@ -18,6 +18,10 @@ void GPSoundSettings::onFirstFrame() noexcept {
   AudioSettings = keys::AudioState.read(engine().prefs());
   engine().app().setMasterVolume(AudioSettings);
   if (engine::Slider* s = slider.get()) {
+    // The slider shows the volume in force: left where the scene put it, it would show
+    // one volume while another plays, and its first touch would jump the volume there.
+    // Set without notifying, so opening the panel stores nothing.
+    s->setValueWithoutNotify(AudioSettings);
     engine::Ref<GPSoundSettings> self(this);
     s->addOnValueChanged([self](float v) {
       if (GPSoundSettings* me = self.get()) me->SetVolume(v);

@@ -3,7 +3,8 @@
 // toggle, a mute button pair and a two-button on/off selector. Every control sets
 // the engine's master volume and stores the sound state under "AudioState": a real
 // (the volume) for the slider and the steps, the integers 1/2 for the toggle and the
-// selector, 1/0 for the mute buttons.
+// selector, 1/0 for the mute buttons. At its first frame the panel applies the stored
+// state, whichever type wrote it, and moves its slider to that volume.
 
 #include <vector>
 

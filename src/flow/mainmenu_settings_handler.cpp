@@ -23,6 +23,16 @@ std::optional<int> engineQualityLevelForOption(int32_t option) noexcept {
   }
 }
 
+void applyStoredQuality(engine::Engine& engine) {
+  const int32_t option = keys::QualitySetting.read(engine.prefs());
+  if (const std::optional<int> level = engineQualityLevelForOption(option)) {
+    engine.app().setQualityLevel(*level, true);
+  } else {
+    engine.log().warning(fmt::format("settings: stored graphics quality option {} is not 1, 2 or 3; quality left at {}",
+                                     option, engine.app().qualityLevel()));
+  }
+}
+
 int32_t nextQualityOption(int32_t option) noexcept {
   if (option <= 0) return 1;
   if (option == 1) return 2;

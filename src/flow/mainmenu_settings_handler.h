@@ -9,11 +9,20 @@
 
 #include "platform/scene/component.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace offroad {
 
 // Engine quality level of a quality option: 1 -> 2 (best), 2 -> 1, 3 -> 0.
 // Other options have none.
 std::optional<int> engineQualityLevelForOption(int32_t option) noexcept;
+// Applies the stored "QualitySetting" to the engine as the game starts, so a player who
+// chose a lower quality does not run at the best one until the settings dialog opens.
+// An option the dialog would not accept leaves the engine's level as it is (logged).
+// The store is not written.
+void applyStoredQuality(engine::Engine& engine);
 // The option the quality button goes to from `option`; from 1 it alternates 2, 3, 2...
 int32_t nextQualityOption(int32_t option) noexcept;
 // The option the controls button goes to from `option`: 1 and 2 swap.

@@ -1,5 +1,8 @@
 #include "state/pref_keys.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/value_text.h"
 #include "platform/prefs/preference_store.h"
 
@@ -11,8 +14,18 @@ int32_t IntKey::read(const engine::PreferenceStore& prefs, int32_t otherFallback
 }
 void IntKey::write(engine::PreferenceStore& prefs, int32_t value) const { prefs.setInt(name, value); }
 
-float FloatKey::read(const engine::PreferenceStore& prefs) const { return prefs.getFloat(name, fallback); }
-void FloatKey::write(engine::PreferenceStore& prefs, float value) const { prefs.setFloat(name, value); }
+
+float AudioStateKey::read(const engine::PreferenceStore& prefs) const {
+  const std::optional<engine::PrefValue> stored = prefs.value(name);
+  if (!stored) return fallback;
+  if (const float* volume = std::get_if<float>(&*stored)) return std::isnan(*volume) ? fallback : std::clamp(*volume, 0.0f, 1.0f);
+  if (const int32_t* state = std::get_if<int32_t>(&*stored)) {
+    if (*state == 1) return 1.0f;
+    if (*state == 0 || *state == 2) return 0.0f;
+  }
+  return fallback;
+}
+void AudioStateKey::write(engine::PreferenceStore& prefs, float volume) const { prefs.setFloat(name, volume); }
 
 std::string StringKey::read(const engine::PreferenceStore& prefs) const { return prefs.getString(name, fallback); }
 void StringKey::write(engine::PreferenceStore& prefs, std::string_view value) const {
@@ -23,8 +36,7 @@ namespace {
 
 PrefKeyInfo row(const IntKey& k) { return {k.name, PrefType::Int, engine::toText(k.fallback)}; }
 PrefKeyInfo row(const StringKey& k) { return {k.name, PrefType::String, std::string(k.fallback)}; }
-// Readers of a mixed-type key read it as a real.
-PrefKeyInfo row(const FloatKey& k) { return {k.name, PrefType::IntOrFloat, engine::toText(k.fallback)}; }
+PrefKeyInfo row(const AudioStateKey& k) { return {k.name, PrefType::IntOrFloat, engine::toText(k.fallback)}; }
 
 }  // namespace
 

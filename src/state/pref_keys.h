@@ -25,8 +25,7 @@ enum class PrefType {
   Int,         // 32-bit signed integer
   Float,       // 32-bit real
   String,
-  IntOrFloat,  // written as either; readers name the type they read (the store returns
-               // the reader's default when the stored type differs)
+  IntOrFloat,  // written as either; its reader takes whichever was written
 };
 
 // A key whose readers get `fallback` when it is absent (or holds another type).
@@ -39,11 +38,17 @@ struct IntKey {
   void write(engine::PreferenceStore& prefs, int32_t value) const;
 };
 
-struct FloatKey {
+// "AudioState", the one key written with two types: a real (the master volume, by the
+// volume controls) or an integer (a sound switch: 1 on; 2 off from the toggle and the
+// two-button selector, 0 off from the mute buttons). Read as the volume it stands for,
+// whichever type wrote it; a switched-off sound must stay off.
+struct AudioStateKey {
   std::string_view name;
-  float fallback = 0;
+  float fallback = 1;  // absent, or an integer no switch writes
+  // The volume, 0..1: a real as stored (clamped), an integer as its switch state.
   float read(const engine::PreferenceStore& prefs) const;
-  void write(engine::PreferenceStore& prefs, float value) const;
+  // Stores a volume, as a real.
+  void write(engine::PreferenceStore& prefs, float volume) const;
 };
 
 struct StringKey {
@@ -83,8 +88,8 @@ inline constexpr IntKey CarControls{"CarControls", 0};  // 0 arrow buttons, othe
 inline constexpr IntKey Controls{"Controls", 1};        // marked control option, 1 or 2
 inline constexpr IntKey QualitySetting{"QualitySetting", 1};  // option 1..3 = quality 2..0
 // Master volume 0..1 when written as a real; 1/2 or 1/0 switches when written as an
-// integer. The sound panel reads it as a real, so after an integer write it gets 1.
-inline constexpr FloatKey AudioState{"AudioState", 1.0f};
+// integer (see AudioStateKey).
+inline constexpr AudioStateKey AudioState{"AudioState", 1.0f};
 inline constexpr IntKey Sound{"Sound", 1};                    // effects play only while 1
 inline constexpr IntKey SelectedSeason{"SelectedSeason", 0};  // 0 winter, other: desert
 

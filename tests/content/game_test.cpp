@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "ads/ads_handler.h"
 #include "content/ui_builder.h"
 #include "flow/loadingmanager.h"
+#include "flow/mainmenu_settings_handler.h"
 #include "flow/sound_manager.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/ui_system.h"
@@ -25,6 +27,39 @@ class GameContentTest : public testing::GameTest {
  protected:
   GameContentTest() { registerGame(engine()); }
 };
+
+// A player who chose a lower graphics quality gets it from the first frame, not only
+// once the settings dialog has been opened.
+TEST(GameStart, TheStoredQualityIsInForceBeforeAnyMenu) {
+  struct Case {
+    const char* what;
+    std::optional<int32_t> stored;
+    int level;
+  } cases[] = {{"nothing stored", std::nullopt, 2},
+               {"option 1", 1, 2},
+               {"option 2", 2, 1},
+               {"option 3, the lowest", 3, 0},
+               {"an option the dialog does not know: left as it was", 9, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Engine fresh;
+    fresh.app().setQualityLevel(1);
+    if (c.stored) fresh.prefs().setInt("QualitySetting", *c.stored);
+    applyStoredQuality(fresh);
+    EXPECT_EQ(fresh.app().qualityLevel(), c.level);
+    EXPECT_EQ(fresh.prefs().value("QualitySetting"),
+              c.stored ? std::optional<engine::PrefValue>(*c.stored) : std::nullopt)
+        << "starting writes nothing";
+  }
+}
+
+class GameStartTest : public testing::GameTest {};
+
+TEST_F(GameStartTest, RegisteringTheGameAppliesTheStoredQuality) {
+  prefs().setInt("QualitySetting", 3);
+  registerGame(engine());
+  EXPECT_EQ(engine().app().qualityLevel(), 0);
+}
 
 TEST_F(GameContentTest, ScenesAreRegisteredInBuildOrderWithTheGameplayAlias) {
   const std::vector<std::string> order = {"Splash", "MainMenu", "Loading", "VehicleSelection", "LevelSelection",

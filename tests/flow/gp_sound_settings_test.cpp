@@ -50,9 +50,12 @@ TEST_F(SoundPanelTest, StartAppliesTheStoredVolumeWhateverTypeItWasWrittenAs) {
       {"absent", std::nullopt, 1.0f},
       {"real", engine::PrefValue(0.4f), 0.4f},
       {"real zero", engine::PrefValue(0.0f), 0.0f},
-      // Written as an integer by the toggle or the mute buttons: a real read gives its default.
-      {"integer off", engine::PrefValue(int32_t{0}), 1.0f},
-      {"integer on", engine::PrefValue(int32_t{1}), 1.0f},
+      // Written as an integer by a switch: sound off stays off.
+      {"mute button off", engine::PrefValue(int32_t{0}), 0.0f},
+      {"toggle off", engine::PrefValue(int32_t{2}), 0.0f},
+      {"switched on", engine::PrefValue(int32_t{1}), 1.0f},
+      {"an integer no switch writes", engine::PrefValue(int32_t{7}), 1.0f},
+      {"a real above full volume", engine::PrefValue(3.5f), 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,11 +81,17 @@ TEST_F(SoundPanelTest, SliderSetsAndStoresTheVolumeAsAReal) {
   EXPECT_TRUE(logged(engine::LogLevel::Info, "Volume set to: 0.25"));
 }
 
-TEST_F(SoundPanelTest, SliderIsNotMovedToTheStoredVolume) {
+// The slider shows the volume in force from the start, without storing it again.
+TEST_F(SoundPanelTest, SliderShowsTheStoredVolume) {
   e.prefs().setFloat("AudioState", 0.3f);
   auto& s = start();
-  EXPECT_FLOAT_EQ(slider->value(), 0.0f);
+  EXPECT_FLOAT_EQ(slider->value(), 0.3f);
   EXPECT_FLOAT_EQ(s.AudioSettings, 0.3f);
+  EXPECT_FALSE(logged(engine::LogLevel::Info, "Volume set to:"));
+  e.prefs().setInt("AudioState", 2);  // the toggle's off
+  start();
+  EXPECT_FLOAT_EQ(slider->value(), 0.0f);
+  EXPECT_EQ(state(), engine::PrefValue(int32_t{2}));
 }
 
 TEST_F(SoundPanelTest, VolumeStepsMoveTheGaugeWithinRange) {

@@ -50,13 +50,19 @@ TEST(PrefKeys, FreshStoreReadsEveryDefault) {
   for (int env = 0; env < 3; ++env) EXPECT_EQ(environmentKeys(env)->unlockedLevels.read(prefs), 0);
 }
 
-TEST(PrefKeys, AudioStateWrittenAsIntegerReadsAsTheRealDefault) {
+TEST(PrefKeys, AudioStateReadsAsTheVolumeWhicheverTypeWroteIt) {
   engine::PreferenceStore prefs;
   keys::AudioState.write(prefs, 0.25f);
+  EXPECT_EQ(prefs.value(keys::AudioState.name), engine::PrefValue(0.25f)) << "volumes are stored as reals";
   EXPECT_FLOAT_EQ(keys::AudioState.read(prefs), 0.25f);
-  prefs.setInt(keys::AudioState.name, 0);  // the mute button writes an integer
+  prefs.setInt(keys::AudioState.name, 0);  // the mute button's off
+  EXPECT_FLOAT_EQ(keys::AudioState.read(prefs), 0.0f);
+  prefs.setInt(keys::AudioState.name, 2);  // the toggle's off
+  EXPECT_FLOAT_EQ(keys::AudioState.read(prefs), 0.0f);
+  prefs.setInt(keys::AudioState.name, 1);
   EXPECT_FLOAT_EQ(keys::AudioState.read(prefs), 1.0f);
-  EXPECT_TRUE(prefs.hasKey(keys::AudioState.name));
+  prefs.setString(keys::AudioState.name, "loud");  // written from outside the game
+  EXPECT_FLOAT_EQ(keys::AudioState.read(prefs), 1.0f);
 }
 
 TEST(EnvironmentKeys, EachEnvironmentHasItsOwnKeys) {
