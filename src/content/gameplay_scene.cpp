@@ -9,6 +9,7 @@
 #include "content/level_loader.h"
 #include "content/prop_models.h"
 #include "content/scene_builders.h"
+#include "content/terrain_look.h"
 #include "content/terrain_shape.h"
 #include "content/vehicle_loader.h"
 #include "content/vehicle_template.h"
@@ -106,13 +107,9 @@ void terrain(engine::Engine& e, const TerrainDef& def) {
   field.rows = n;
   field.cellSize = cell;
   field.heights = heights;
-  engine::TerrainPalette palette;
-  palette.lowHeight = -def.heightScale * 0.5f;
-  palette.highHeight = def.heightScale;
-  palette.peakHeight = def.heightScale + 10;
   auto& renderer = ground.addComponent<engine::MeshRenderer>();
-  renderer.mesh = engine::makeTerrainMesh(field, palette, 6);
-  renderer.material = models::material(e, "Terrain", {1, 1, 1, 1});
+  renderer.mesh = terrainMesh(def, field);
+  renderer.material = groundMaterial(e, GroundSeason::Green);
   renderer.castShadows = false;
   ground.addComponent<engine::HeightFieldCollider>().setHeights(n, n, cell, std::move(heights));
   ground.addComponent<engine::GroundSurface>(engine::Surface::Dirt);

@@ -4,6 +4,7 @@
 
 #include "content/level_def.h"
 #include "content/prop_models.h"
+#include "content/terrain_look.h"
 #include "content/terrain_shape.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
@@ -84,14 +85,9 @@ void ground(engine::Engine& e, const TerrainDef& def) {
   field.rows = def.resolution;
   field.cellSize = def.size / static_cast<float>(def.resolution - 1);
   field.heights = terrainHeights(def);
-  engine::TerrainPalette palette;
-  palette.low = {0.52f, 0.4f, 0.26f, 1};
-  palette.high = {0.44f, 0.46f, 0.26f, 1};
-  palette.lowHeight = -def.heightScale * 0.5f;
-  palette.highHeight = def.heightScale;
   auto& r = o.addComponent<engine::MeshRenderer>();
-  r.mesh = engine::makeTerrainMesh(field, palette, 6.0f);
-  r.material = models::material(e, "ShowcaseTerrain", {1, 1, 1, 1});
+  r.mesh = terrainMesh(def, field);
+  r.material = groundMaterial(e, GroundSeason::Green);
   r.castShadows = false;
 }
 

@@ -55,6 +55,42 @@ void main() {
 }
 )";
 
+// Ground blended from four textures by weights the terrain mesh carries in its vertex
+// colours (r road, g sand, b rock, the rest ground), tiled in world space. Rock is
+// projected from the side, so steep faces are not smeared. A broad noise breaks up the
+// tiling far away and a fine grain gives detail next to the camera. Each texture is
+// sampled only where it shows: most of the ground is one texture, so the software
+// rasteriser skips the others for whole blocks of pixels.
+const char* const TerrainFragment = R"(
+uniform vec4 _Color;
+uniform sampler2D _GroundTex;
+uniform sampler2D _DirtTex;
+uniform sampler2D _RockTex;
+uniform sampler2D _SandTex;
+uniform sampler2D _DetailTex;
+uniform float _Tiling;
+uniform float _DetailDistance;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec2 uv = vWorldPosition.xz / max(_Tiling, 0.01);
+  vec3 w = clamp(vColor.rgb, 0.0, 1.0);
+  float ground = clamp(1.0 - w.r - w.g - w.b, 0.0, 1.0);
+  vec3 albedo = vec3(0.0);
+  if (ground > 0.004) albedo += texture(_GroundTex, uv).rgb * ground;
+  if (w.r > 0.004) albedo += texture(_DirtTex, uv * 1.37).rgb * w.r;
+  if (w.g > 0.004) albedo += texture(_SandTex, uv * 0.8).rgb * w.g;
+  if (w.b > 0.004) {
+    vec2 side = abs(n.x) > abs(n.z) ? vWorldPosition.zy : vWorldPosition.xy;
+    albedo += texture(_RockTex, side / max(_Tiling, 0.01)).rgb * w.b;
+  }
+  albedo *= 0.78 + 0.44 * texture(_DetailTex, uv * 0.061).r;
+  float near = clamp(1.0 - length(uCameraPosition - vWorldPosition) / max(_DetailDistance, 0.01), 0.0, 1.0);
+  if (near > 0.0) albedo *= mix(1.0, 0.55 + 0.9 * texture(_DetailTex, uv * 5.3).r, near);
+  vec3 c = engineLight(albedo * _Color.rgb, n);
+  fragColor = vec4(engineFog(c), 1.0);
+}
+)";
+
 // Gentle waves bend the normal and wobble the reflection lookup.
 const char* const WaterCommon = R"(
 uniform vec4 _Color;
@@ -129,6 +165,12 @@ void registerBuiltinShaders(Graphics& g) {
     auto s = g.createShader("Transparent", {meshVariant(100, StandardFragment, BlendMode::Alpha)});
     s->setDefaultColor("_Color", {1, 1, 1, 0.5f});
     s->setDefaultFloat("_Smoothness", 0.4f);
+  }
+  {
+    auto s = g.createShader("Terrain", {meshVariant(100, TerrainFragment)});
+    s->setDefaultColor("_Color", {1, 1, 1, 1});
+    s->setDefaultFloat("_Tiling", 8);
+    s->setDefaultFloat("_DetailDistance", 30);
   }
   {
     ShaderVariant v;

@@ -32,7 +32,13 @@ namespace engine {
 
 class Graphics;
 
-// Registers "Standard", "Unlit", "Transparent", "Sky" and "Water" (see graphics.h).
+// Registers "Standard", "Unlit", "Transparent", "Terrain", "Sky" and "Water" (see graphics.h).
+//
+// Terrain properties: "_GroundTex" (grass or snow), "_DirtTex" (the road band),
+// "_RockTex" (slopes), "_SandTex" (low ground), "_DetailTex" (grey noise around 0.5),
+// "_Tiling" (metres per repeat), "_DetailDistance" (metres over which the fine grain
+// fades out), "_Color" (tint). The mesh's vertex colours weigh the textures: r road,
+// g sand, b rock, the rest ground.
 //
 // Sky properties: "_SkyColor" (zenith), "_HorizonColor", "_GroundColor", "_Tint"
 // (multiplies the sky; grey 0.5 is neutral), "_SunSize" (degrees), "_Exposure".
