@@ -1,0 +1,73 @@
+// Steady frames: heap allocations per frame of the gameplay scene (level 0, null
+// renderer), and the per-frame cost of finding cameras and canvases as the number of
+// unrelated components grows.
+#include <benchmark/benchmark.h>
+
+#include "bench_util.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widgets.h"
+#include "support/alloc_counter.h"
+#include "support/gameplay_frames.h"
+
+namespace {
+
+void BM_GameplayFrameLevel0(benchmark::State& state) {
+  testsupport::GameplayFrames game;
+  const testsupport::AllocationScope allocations;
+  {
+    benchutil::FrameShare share(state);
+    for (auto _ : state) game.runFrames(1);
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations.now()) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_GameplayFrameLevel0)->Iterations(900)->Unit(benchmark::kMicrosecond);
+
+// A plain component on each of `count` objects, beside three cameras and four canvases.
+class Marker : public engine::Component {
+  ENGINE_COMPONENT(Marker)
+};
+
+void populate(engine::Engine& e, int count) {
+  for (int i = 0; i < count; ++i) e.world().createObject("Filler").addComponent<Marker>();
+  for (int i = 0; i < 3; ++i) {
+    auto& cam = e.world().createObject("Camera").addComponent<engine::Camera>();
+    cam.depth = static_cast<float>(3 - i);
+    cam.isMainCamera = i == 0;
+  }
+  for (int i = 0; i < 4; ++i) e.world().createObject("Canvas").addComponent<engine::Canvas>().sortOrder = 4 - i;
+}
+
+// What a renderer looks up every frame: the cameras in order, the main camera and the
+// canvases in draw order.
+void BM_CameraAndCanvasFinds(benchmark::State& state) {
+  engine::Engine e;
+  populate(e, static_cast<int>(state.range(0)));
+  size_t found = 0;
+  for (auto _ : state) {
+    found += engine::camerasInRenderOrder(e.world()).size();
+    found += engine::mainCamera(e.world()) != nullptr;
+    found += engine::UiSystem::canvasesInDrawOrder(e.world()).size();
+  }
+  benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_CameraAndCanvasFinds)->Arg(500)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A whole frame with the null renderer and the UI system over the same world.
+void BM_FrameWithUnrelatedComponents(benchmark::State& state) {
+  engine::Engine e;
+  e.addSubsystem(std::make_unique<engine::UiSystem>());
+  e.addSubsystem(engine::createRenderSystem(e, engine::RenderBackend::Null));
+  populate(e, static_cast<int>(state.range(0)));
+  for (int i = 0; i < 10; ++i) e.runFrame();
+  const testsupport::AllocationScope allocations;
+  for (auto _ : state) e.runFrame();
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations.now()) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_FrameWithUnrelatedComponents)->Arg(500)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
