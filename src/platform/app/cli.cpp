@@ -19,10 +19,6 @@
 #include "platform/ui/ui_system.h"
 #include "platform/scene/engine.h"
 
-#ifndef OFFROAD_VERSION
-#define OFFROAD_VERSION "0.0.0"
-#endif
-
 namespace engine {
 
 namespace {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/app/cli.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -177,6 +180,23 @@ TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
   EXPECT_EQ(o.fps, 30);
   EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
   EXPECT_EQ(o.renderer, engine::RendererChoice::Null);
+}
+
+// The executable's own output, and its exit status.
+std::string runGame(const std::string& args, int& status) {
+  std::string out;
+  FILE* p = popen((std::string(OFFROAD_EXE) + " " + args + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  status = pclose(p);
+  return out;
+}
+
+TEST(CommandLine, VersionIsTheProjectsVersion) {
+  int status = -1;
+  EXPECT_EQ(runGame("--version", status), std::string("offroad ") + OFFROAD_VERSION + "\n");
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
