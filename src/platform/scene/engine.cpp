@@ -16,6 +16,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<PreferenceStore> prefs)
       m_app(m_log),
       m_random(m_config.seed) {
   m_log.setTimeSource([t = m_time.get()] { return t->realTimeAnyThread(); });
+  m_time->setLog(&m_log);
   m_prefs->setLog(&m_log);
   m_app.setScreenSize(m_config.screenWidth, m_config.screenHeight);
   m_scheduler = std::make_unique<Scheduler>(*m_time);

@@ -12,13 +12,19 @@
 
 namespace engine {
 
+class Log;
+
 class Time {
  public:
   static constexpr double FixedStepSec = 0.02;  // physics step, in game time
   static constexpr double DueEpsilonSec = 1e-6;  // waits come due this much early
-  static constexpr int MaxFixedStepsPerFrame = 8;  // a long stall drops the rest
+  // More steps than this in one frame are dropped with their time: a long stall or a
+  // huge time scale must not turn one frame into thousands of physics steps.
+  static constexpr int MaxFixedStepsPerFrame = 8;
 
   explicit Time(std::unique_ptr<Clock> clock);
+  // Where warnings about refused time scales and dropped steps go (null: nowhere).
+  void setLog(Log* log) noexcept { m_log = log; }
 
   // Advances the clocks for a new frame (the first call starts frame 1).
   void beginFrame();
@@ -34,7 +40,8 @@ class Time {
   float timeScale() const noexcept { return m_requestedScale; }
   // The scale in force in this frame.
   float activeTimeScale() const noexcept { return m_activeScale; }
-  // Negative values are taken as 0; returns false when the value had to be changed.
+  // Negative values are taken as 0 and a value that is not finite keeps the scale in
+  // force, each with a warning; returns false when the value was not taken as given.
   bool setTimeScale(float scale) noexcept;
 
   // Physics steps due in this frame (fixed at beginFrame).
@@ -56,6 +63,8 @@ class Time {
   float m_requestedScale = 1;
   float m_activeScale = 1;
   int m_stepsDue = 0;
+  bool m_droppedStepsLogged = false;
+  Log* m_log = nullptr;
   std::atomic<double> m_realAtomic{0};
 };
 

@@ -1,6 +1,8 @@
 // Delayed calls and timed sequences on the manual clock, under the game's time scales.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "platform/scene/engine.h"
@@ -8,6 +10,7 @@
 
 using engine::Engine;
 using engine::Sequence;
+using engine::Time;
 using engine::WaitFrames;
 using engine::WaitRealSeconds;
 using engine::WaitSeconds;
@@ -260,6 +263,45 @@ TEST(Time, FixedStepsFollowScaledTime) {
   for (int i = 0; i < 600; ++i) e.runFrame();  // 0.1 s of game time: slowed, never stopped
   EXPECT_GE(c.steps, 4);
   EXPECT_LE(c.steps, 6);
+}
+
+TEST(Time, ScalesOutOfRangeAreWarnedAndStepsPerFrameCapped) {
+  struct Counter : engine::Subsystem {
+    int steps = 0;
+    void onFixedStep(Engine&, double) override { ++steps; }
+  };
+  struct Case {
+    float scale;
+    float inForce;      // the scale the next frame runs at
+    int stepsInFrame2;  // steps of the frame after the change
+    const char* warning;  // part of the warning, or null
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {2, 2, 2, nullptr},  // 1/60 s carried from frame 1, then 2/60 s
+      {-1, 0, 0, "negative time scale -1 taken as 0"},
+      {std::nanf(""), 1, 1, "time scale NaN refused"},
+      {inf, 1, 1, "time scale Infinity refused"},
+      {1e8f, 1e8f, Time::MaxFixedStepsPerFrame, "dropped the rest"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    Engine e;
+    auto logs = std::make_shared<engine::MemorySink>();
+    e.log().addSink(logs);
+    auto& counter = e.addSubsystem(std::make_unique<Counter>());
+    e.runFrame();  // 1/60 s: no step yet
+    counter.steps = 0;
+    e.time().setTimeScale(c.scale);
+    e.runFrame();
+    EXPECT_EQ(e.time().activeTimeScale(), c.inForce);
+    EXPECT_EQ(counter.steps, c.stepsInFrame2);
+    if (c.warning) {
+      EXPECT_TRUE(logs->contains(c.warning));
+    } else {
+      EXPECT_TRUE(logs->entries().empty());
+    }
+  }
 }
 
 TEST(Random, RangeStaysInBoundsAndSeedRepeats) {
