@@ -838,6 +838,11 @@ void PhysicsWorld::removeStepListener(StepListener& listener) {
 }
 
 void PhysicsWorld::step(double stepSec) { m_impl->step(stepSec); }
+
+void PhysicsWorld::onFixedStepsDone(Engine&, int stepsRun) {
+  if (stepsRun > 0) return;  // Bullet clears the forces after each step itself
+  for (auto& b : m_impl->bodies) b->rb->clearForces();
+}
 uint64_t PhysicsWorld::stepCount() const noexcept { return m_impl->steps; }
 
 void PhysicsWorld::attach(Collider& c) { m_impl->attachCollider(c); }

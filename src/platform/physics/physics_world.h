@@ -71,6 +71,9 @@ class PhysicsWorld : public Subsystem {
   void step(double stepSec);
   uint64_t stepCount() const noexcept;
   void onFixedStep(Engine&, double stepSec) override { step(stepSec); }
+  // Forces act on the next step only: a frame without a step drops them, so at a small
+  // time scale forces added every frame do not pile up until the next step.
+  void onFixedStepsDone(Engine&, int stepsRun) override;
 
   // Registration, called by colliders and rigid bodies as they are enabled, disabled,
   // removed or changed.

@@ -66,8 +66,10 @@ bool Engine::runFrame() {
   for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onPollInput(*this);
   m_input.beginFrame();
   for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onInput(*this);
-  for (int i = 0; i < m_time->fixedStepsDue(); ++i)
+  const int steps = m_time->fixedStepsDue();
+  for (int i = 0; i < steps; ++i)
     for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onFixedStep(*this, Time::FixedStepSec);
+  for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onFixedStepsDone(*this, steps);
   m_scheduler->runDue();
   m_world->runUpdateCalls();
   m_sequences->resumeDue();

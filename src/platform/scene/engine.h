@@ -40,6 +40,7 @@ class Subsystem {
   virtual void onPollInput(Engine&) {}             // feed devices into Input
   virtual void onInput(Engine&) {}                 // after Input::beginFrame: UI dispatch
   virtual void onFixedStep(Engine&, double /*stepSec*/) {}  // each physics step, contacts included
+  virtual void onFixedStepsDone(Engine&, int /*stepsRun*/) {}  // once a frame, after its steps (0 or more)
   virtual void onRender(Engine&) {}                // cameras, canvases
   virtual void onGuiBegin(Engine&) {}              // before components' GUI calls
   virtual void onGuiEnd(Engine&) {}                // after them (draw, present)

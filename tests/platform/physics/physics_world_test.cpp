@@ -36,6 +36,13 @@ SplitBall splitBall(PhysicsScene& s, const Vec3& pos) {
   return {&body, &shape};
 }
 
+// Adds one newton in every per-frame call (one kilogram: 0.02 m/s per step).
+class Pusher : public engine::Component {
+  ENGINE_COMPONENT(Pusher)
+ protected:
+  void onUpdate() noexcept override { object().getComponent<RigidBody>()->addForce({1, 0, 0}); }
+};
+
 }  // namespace
 
 // --- Triggers ------------------------------------------------------------------------
@@ -407,6 +414,25 @@ TEST(PhysicsWorld, TimeScaleSlowsStepsWithoutStoppingThem) {
   EXPECT_LE(s.physics.stepCount(), 10u);
   EXPECT_LT(ball.transform().position().y, 9.9f);
   EXPECT_GT(ball.transform().position().y, 9.7f);
+}
+
+TEST(PhysicsWorld, ForcesAddedEveryFrameActOnTheNextStepOnly) {
+  for (float scale : {1.0f, 0.01f}) {
+    SCOPED_TRACE(scale);
+    PhysicsScene s;
+    s.engine.time().setTimeScale(scale);
+    auto& ball = s.ball("Ball", {0, 10, 0});
+    auto& body = *ball.getComponent<RigidBody>();
+    body.setUseGravity(false);
+    ball.addComponent<Pusher>();
+    auto speedAfterStep = [&](uint64_t n) {
+      EXPECT_TRUE(s.stepUntil([&] { return s.physics.stepCount() >= n; }, 400));
+      return body.velocity().x;
+    };
+    // At 0.01 a hundred frames add their force before each step; one frame's counts.
+    const float before = speedAfterStep(2);
+    EXPECT_NEAR(speedAfterStep(3) - before, engine::Time::FixedStepSec, 1e-5f);
+  }
 }
 
 TEST(PhysicsWorld, SameInputsGiveBitIdenticalTrajectories) {
