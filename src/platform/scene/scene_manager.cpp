@@ -4,6 +4,12 @@
 
 namespace engine {
 
+void SceneLoad::setAllowSceneActivation(bool allow) noexcept {
+  if (!m_valid || m_superseded || m_done) return;
+  if (allow && !m_allow && m_requests) m_releaseRequest = ++*m_requests;
+  m_allow = allow;
+}
+
 void SceneManager::registerScene(std::string name, SceneBuilder builder, std::vector<std::string> aliases) {
   m_scenes.push_back({std::move(name), std::move(aliases), std::move(builder)});
 }
@@ -36,6 +42,7 @@ bool SceneManager::loadScene(std::string_view name) {
     return false;
   }
   m_pending = index;
+  m_pendingRequest = ++*m_requests;
   return true;
 }
 
@@ -45,6 +52,7 @@ bool SceneManager::loadScene(int index) {
     return false;
   }
   m_pending = index;
+  m_pendingRequest = ++*m_requests;
   return true;
 }
 
@@ -60,6 +68,8 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(std::string_view name) {
     return op;
   }
   op->m_valid = true;
+  op->m_requests = m_requests;
+  op->m_releaseRequest = ++*m_requests;
   m_loads.push_back(op);
   return op;
 }
@@ -82,6 +92,8 @@ bool SceneManager::startWith(int index) {
 
 void SceneManager::endFrame() {
   const uint64_t frame = m_engine.time().frameCount();
+  // A held load whose every other handle is gone can never be released: drop it.
+  std::erase_if(m_loads, [](const std::shared_ptr<SceneLoad>& op) { return !op->m_allow && op.use_count() == 1; });
   // Preparation runs no game code; here a load is ready in the frame after its request.
   for (auto& op : m_loads) {
     if (!op->m_ready && frame > op->m_requestFrame) {
@@ -89,19 +101,27 @@ void SceneManager::endFrame() {
       op->m_progress = 1.0f;
     }
   }
-  for (auto it = m_loads.begin(); it != m_loads.end();) {
-    auto& op = *it;
-    if (op->m_ready && op->m_allow) {
-      m_pending = op->m_index;  // the last change requested wins
-      op->m_done = true;
-      it = m_loads.erase(it);
-    } else {
-      ++it;
+  // Of the changes due now, the one requested (or released) last wins; the others lose.
+  SceneLoad* winner = nullptr;
+  uint64_t winningRequest = m_pending >= 0 ? m_pendingRequest : 0;
+  for (auto& op : m_loads) {
+    if (op->m_ready && op->m_allow && op->m_releaseRequest > winningRequest) {
+      winner = op.get();
+      winningRequest = op->m_releaseRequest;
     }
   }
-  if (m_pending >= 0) {
-    const int index = m_pending;
-    m_pending = -1;
+  int index = winner ? winner->m_index : m_pending;
+  m_pending = -1;
+  std::erase_if(m_loads, [winner](const std::shared_ptr<SceneLoad>& op) {
+    if (!op->m_ready || !op->m_allow) return false;
+    if (op.get() == winner) {
+      op->m_done = true;
+    } else {
+      op->m_superseded = true;
+    }
+    return true;
+  });
+  if (index >= 0) {
     m_engine.world().removeSceneObjects();
     build(index);
   }

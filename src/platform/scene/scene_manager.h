@@ -2,6 +2,7 @@
 // Scenes by name: registration (build order, aliases), direct loads at the end of the
 // frame, and background loads whose activation can be held.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,10 +22,13 @@ class SceneLoad {
   bool isReady() const noexcept { return m_ready; }
   // True once the new scene has replaced the old one.
   bool isDone() const noexcept { return m_done; }
+  // True when another scene change requested later in the frame it came due won; such
+  // a load never finishes and holding or releasing it does nothing.
+  bool isSuperseded() const noexcept { return m_superseded; }
   bool allowSceneActivation() const noexcept { return m_allow; }
-  void setAllowSceneActivation(bool allow) noexcept {
-    if (m_valid) m_allow = allow;
-  }
+  // Releasing counts as a request: of several changes due at the end of one frame, the
+  // one requested or released last is carried out.
+  void setAllowSceneActivation(bool allow) noexcept;
   // False for a load of an unknown name: it never becomes ready.
   bool isValid() const noexcept { return m_valid; }
   const std::string& sceneName() const noexcept { return m_name; }
@@ -34,9 +38,12 @@ class SceneLoad {
   std::string m_name;
   int m_index = -1;
   uint64_t m_requestFrame = 0;
+  std::shared_ptr<uint64_t> m_requests;  // the manager's request counter
+  uint64_t m_releaseRequest = 0;         // its value when activation was last allowed
   float m_progress = 0;
   bool m_ready = false;
   bool m_done = false;
+  bool m_superseded = false;
   bool m_allow = true;
   bool m_valid = false;
 };
@@ -70,6 +77,8 @@ class SceneManager {
 
   // End of frame: advances background loads and carries out the last change requested.
   void endFrame();
+  // Background loads the manager still tracks (pending, held or released).
+  size_t pendingLoadCount() const noexcept { return m_loads.size(); }
 
  private:
   struct Entry {
@@ -82,7 +91,10 @@ class SceneManager {
   Engine& m_engine;
   std::vector<Entry> m_scenes;
   int m_active = -1;
-  int m_pending = -1;
+  int m_pending = -1;              // direct load requested this frame, or -1
+  uint64_t m_pendingRequest = 0;   // its place in the request order
+  // Counts requests (direct loads, background loads, releases) so the last one wins.
+  std::shared_ptr<uint64_t> m_requests = std::make_shared<uint64_t>(0);
   std::vector<std::shared_ptr<SceneLoad>> m_loads;
   uint64_t m_loadCount = 0;
 };

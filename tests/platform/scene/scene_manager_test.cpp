@@ -102,6 +102,52 @@ TEST_F(ScenesTest, LastChangeRequestedInAFrameWins) {
   EXPECT_EQ(builds["MainMenu"], 0);
 }
 
+TEST_F(ScenesTest, ReleasingABackgroundLoadCountsAsARequestAndTheLastOneWins) {
+  struct Case {
+    const char* name;
+    bool releaseFirst;  // released before the direct load is asked for, in the same frame
+    const char* wins;
+    const char* loses;
+  };
+  const Case cases[] = {
+      {"direct load after the release", true, "Loading", "MainMenu"},
+      {"release after the direct load", false, "MainMenu", "Loading"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    builds.clear();
+    auto op = e.scenes().loadSceneAsync("MainMenu");
+    op->setAllowSceneActivation(false);
+    e.runFrame();
+    ASSERT_TRUE(op->isReady());
+    if (c.releaseFirst) op->setAllowSceneActivation(true);
+    e.scenes().loadScene("Loading");
+    if (!c.releaseFirst) op->setAllowSceneActivation(true);
+    e.runFrame();
+    EXPECT_TRUE(e.scenes().isActive(c.wins));
+    EXPECT_EQ(builds[c.loses], 0);
+    EXPECT_EQ(op->isDone(), !c.releaseFirst);
+    EXPECT_EQ(op->isSuperseded(), c.releaseFirst);
+    EXPECT_EQ(e.scenes().pendingLoadCount(), 0u);  // the lost load is not kept
+  }
+}
+
+TEST_F(ScenesTest, HeldLoadNobodyCanReleaseIsFreed) {
+  std::weak_ptr<engine::SceneLoad> watch;
+  {
+    auto op = e.scenes().loadSceneAsync("MainMenu");
+    op->setAllowSceneActivation(false);
+    watch = op;
+  }
+  e.runFrame();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_TRUE(e.scenes().isActive("Splash"));
+  // Released and let go, a load still goes ahead.
+  e.scenes().loadSceneAsync("MainMenu");
+  e.runFrame();
+  EXPECT_TRUE(e.scenes().isActive("MainMenu"));
+}
+
 TEST_F(ScenesTest, ReloadingActiveSceneBuildsAfresh) {
   Ref<SceneObject> old(e.world().find("SplashRoot"));
   e.scenes().loadScene("Splash");
