@@ -18,7 +18,7 @@ void callCameraHooks(Camera& camera, Fn&& fn) {
   std::vector<Ref<Component>> targets;
   for (auto& c : camera.object().components()) targets.emplace_back(c.get());
   for (auto& ref : targets)
-    if (Component* c = ref.get(); c && c->isActiveAndEnabled()) fn(*c);
+    if (Component* c = ref.get(); c && c->isActiveAndEnabled() && !c->isMarkedForRemoval()) fn(*c);
 }
 
 struct Frustum {

@@ -12,6 +12,10 @@ bool Component::isActiveAndEnabled() const noexcept {
   return m_enabled && !m_removed && m_object->activeInHierarchy();
 }
 
+bool Component::isMarkedForRemoval() const noexcept {
+  return m_marked || m_removed || m_object->isMarkedForRemoval();
+}
+
 void Component::setEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;

@@ -40,6 +40,9 @@ class Component : public Lifetime {
   void setEnabled(bool enabled);
   // Enabled and on an object active in the tree.
   bool isActiveAndEnabled() const noexcept;
+  // This component, its object or an ancestor is marked for removal at the end of the
+  // frame (or is being removed). Such a component gets no further call of any kind.
+  bool isMarkedForRemoval() const noexcept;
 
   // --- Delayed calls (game time) ---------------------------------------------
   // Runs `fn` once after `delaySec`; `name` identifies it for cancelling and logs.
@@ -97,6 +100,7 @@ class Component : public Lifetime {
   bool m_started = false;         // onFirstFrame has run
   bool m_held = false;            // waiting in a build for its created/enabled calls
   bool m_removed = false;         // onRemoved has run or is running
+  bool m_marked = false;          // deferred removal of this component requested
   uint64_t m_firstActiveFrame = UINT64_MAX;  // frame of the first enabled call
   size_t m_slot = 0;              // index in the world's creation-order list
 };

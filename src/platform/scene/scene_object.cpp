@@ -1,5 +1,6 @@
 #include "platform/scene/scene_object.h"
 
+#include "platform/scene/engine.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -27,7 +28,14 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
-  if (parent == m_parent || m_removing) return;
+  if (parent == m_parent) return;
+  // A tree being removed is freed as one piece: nothing may join it or leave it now.
+  if (m_removing || (parent && parent->isBeingRemoved())) {
+    m_world.engine().log().error("scene: " + textForm() + " not moved under " +
+                                 (parent ? parent->textForm() : std::string("the root")) + ": " +
+                                 (m_removing ? textForm() : parent->textForm()) + " is being removed");
+    return;
+  }
   for (SceneObject* p = parent; p; p = p->m_parent)
     if (p == this) return;  // would make a cycle
   const Vec3 pos = m_transform.position();
@@ -76,6 +84,12 @@ SceneObject& SceneObject::root() noexcept {
 bool SceneObject::isMarkedForRemoval() const noexcept {
   for (const SceneObject* o = this; o; o = o->m_parent)
     if (o->m_marked || o->m_removing) return true;
+  return false;
+}
+
+bool SceneObject::isBeingRemoved() const noexcept {
+  for (const SceneObject* o = this; o; o = o->m_parent)
+    if (o->m_removing) return true;
   return false;
 }
 

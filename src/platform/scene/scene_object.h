@@ -103,6 +103,8 @@ class SceneObject : public Lifetime {
   World& world() const noexcept { return m_world; }
   // Marked for removal at the end of the frame (this object or an ancestor).
   bool isMarkedForRemoval() const noexcept;
+  // Being removed right now (this object or an ancestor): its tree is on its way out.
+  bool isBeingRemoved() const noexcept;
   // Kept across scene loads (the root of its tree was marked so).
   bool isPersistent() const noexcept;
 

@@ -61,6 +61,8 @@ void Scheduler::runDue() {
   });
   for (Call* c : due) {
     if (c->cancelled || !c->owner) continue;  // cancelled or removed by an earlier call
+    // A component on its way out gets no call; its calls go with it at the end of the frame.
+    if (c->owner.get()->isMarkedForRemoval()) continue;
     if (c->repeating) {
       c->lastRunFrame = frame;
       c->due = c->period > 0 ? c->due + c->period : now;

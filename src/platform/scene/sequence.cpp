@@ -119,7 +119,8 @@ void SequenceRunner::resumeDue() {
       e.finished = true;
       continue;
     }
-    if (isDue(e.handle.promise())) resumeEntry(e);
+    // A component on its way out is not resumed; removal ends its sequences.
+    if (isDue(e.handle.promise()) && !e.ownerRef.get()->isMarkedForRemoval()) resumeEntry(e);
   }
   compact();
 }

@@ -59,7 +59,13 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
   ref.m_slot = m_objects.size();
   m_objects.push_back(&ref);
   ++m_liveObjects;
-  if (parent && !parent->m_removing) {
+  if (parent && parent->isBeingRemoved()) {
+    // Its parent is on its way out; a child made now would be freed with it.
+    m_engine.log().error("scene: " + ref.textForm() + " made at the root: its parent " + parent->textForm() +
+                         " is being removed");
+    parent = nullptr;
+  }
+  if (parent) {
     ref.m_parent = parent;
     parent->m_children.push_back(std::move(obj));
   } else {
@@ -167,7 +173,8 @@ void World::destroy(SceneObject& object) {
 }
 
 void World::destroy(Component& component) {
-  if (component.m_removed) return;
+  if (component.m_removed || component.m_marked) return;
+  component.m_marked = true;
   m_markedComponents.emplace_back(&component);
 }
 
@@ -217,9 +224,17 @@ void World::removeTree(SceneObject& root) {
     order.push_back(o);
     for (size_t i = o->m_children.size(); i-- > 0;) stack.push_back(o->m_children[i].get());
   }
-  const bool wasActive = root.activeInHierarchy();
-  if (wasActive) deactivateTree(root);
   for (SceneObject* o : order) o->m_removing = true;
+  // Every component still enabled gets its disabled call, whatever the active flags say
+  // now: a removal started inside a deactivation finds them switched off already.
+  for (SceneObject* o : order) {
+    for (auto& ref : componentRefs(*o)) {
+      if (Component* c = ref.get()) {
+        disableComponent(*c);
+        m_engine.sequences().stopAll(*c);
+      }
+    }
+  }
   for (SceneObject* o : order) {
     for (auto& ref : componentRefs(*o))
       if (Component* c = ref.get(); c && !c->m_removed) removeComponentNow(*c);
@@ -290,9 +305,15 @@ void World::forEachComponent(Fn&& fn) {
   }
 }
 
+bool World::skipsMarked(const Component& c) const noexcept {
+  // Nothing is marked in a steady frame, so the walk up the tree is rarely needed.
+  if (m_marked.empty() && m_markedComponents.empty()) return false;
+  return c.isMarkedForRemoval();
+}
+
 void World::runPauseCalls(bool paused) {
   forEachComponent([&](Component& c) {
-    if (c.m_enabledCalled) c.onApplicationPause(paused);
+    if (c.m_enabledCalled && !skipsMarked(c)) c.onApplicationPause(paused);
   });
 }
 
@@ -300,27 +321,27 @@ void World::runFirstFrameCalls() {
   const uint64_t frame = m_engine.time().frameCount();
   forEachComponent([&](Component& c) {
     if (c.m_started || !c.m_enabledCalled || c.m_firstActiveFrame >= frame) return;
-    if (c.object().isMarkedForRemoval()) return;
+    if (skipsMarked(c)) return;
     c.m_started = true;
     c.onFirstFrame();
   });
 }
 
 void World::runUpdateCalls() {
-  forEachComponent([](Component& c) {
-    if (c.m_started && c.m_enabledCalled) c.onUpdate();
+  forEachComponent([this](Component& c) {
+    if (c.m_started && c.m_enabledCalled && !skipsMarked(c)) c.onUpdate();
   });
 }
 
 void World::runLateUpdateCalls() {
-  forEachComponent([](Component& c) {
-    if (c.m_started && c.m_enabledCalled) c.onLateUpdate();
+  forEachComponent([this](Component& c) {
+    if (c.m_started && c.m_enabledCalled && !skipsMarked(c)) c.onLateUpdate();
   });
 }
 
 void World::runGuiCalls() {
-  forEachComponent([](Component& c) {
-    if (c.m_started && c.m_enabledCalled) c.onGui();
+  forEachComponent([this](Component& c) {
+    if (c.m_started && c.m_enabledCalled && !skipsMarked(c)) c.onGui();
   });
 }
 
@@ -334,11 +355,19 @@ void World::processRemovals() {
 }
 
 void World::removeSceneObjects() {
-  std::vector<Ref<SceneObject>> doomed;
-  for (auto& r : m_roots)
-    if (!r->m_persistent) doomed.emplace_back(r.get());
-  for (auto& ref : doomed)
-    if (SceneObject* o = ref.get()) destroyImmediate(*o);
+  // Teardown hooks may make new objects; they belong to the scene that is going, so
+  // sweep again until none is left (bounded: a hook that always makes one more would
+  // otherwise never let the load finish).
+  constexpr int MaxSweeps = 16;
+  for (int sweep = 0; sweep < MaxSweeps; ++sweep) {
+    std::vector<Ref<SceneObject>> doomed;
+    for (auto& r : m_roots)
+      if (!r->m_persistent && !r->m_removing) doomed.emplace_back(r.get());
+    if (doomed.empty()) return;
+    for (auto& ref : doomed)
+      if (SceneObject* o = ref.get()) destroyImmediate(*o);
+  }
+  m_engine.log().error("scene: teardown kept making objects; some survive into the next scene");
 }
 
 void World::removeAll() {

@@ -121,6 +121,8 @@ class World {
   void disableComponent(Component& c);
   void removeTree(SceneObject& o);
   void removeComponentNow(Component& c);
+  // A marked component gets no further per-frame, late, GUI, first-frame or pause call.
+  bool skipsMarked(const Component& c) const noexcept;
   std::unique_ptr<SceneObject> detach(SceneObject& o);
   template <class Fn>
   void forEachComponent(Fn&& fn);

@@ -148,6 +148,15 @@ TEST_F(ScenesTest, HeldLoadNobodyCanReleaseIsFreed) {
   EXPECT_TRUE(e.scenes().isActive("MainMenu"));
 }
 
+TEST_F(ScenesTest, ObjectsMadeByTeardownCallsGoWithTheOldScene) {
+  auto& r = e.world().find("SplashRoot")->addComponent<testsupport::Recorder>(j, "r");
+  r.onRemovedHook = [](testsupport::Recorder& self) { self.world().createObject("MadeInTeardown"); };
+  e.scenes().loadScene("MainMenu");
+  e.runFrame();
+  EXPECT_EQ(e.world().find("MadeInTeardown"), nullptr);
+  EXPECT_NE(e.world().find("MainMenuRoot"), nullptr);
+}
+
 TEST_F(ScenesTest, ReloadingActiveSceneBuildsAfresh) {
   Ref<SceneObject> old(e.world().find("SplashRoot"));
   e.scenes().loadScene("Splash");

@@ -15,7 +15,9 @@ namespace {
 
 class WorldTest : public ::testing::Test {
  protected:
+  WorldTest() { e.log().addSink(logs); }
   Journal j;  // outlives the engine, whose teardown still records
+  std::shared_ptr<engine::MemorySink> logs = std::make_shared<engine::MemorySink>();
   Engine e;
   engine::World& w() { return e.world(); }
 };
@@ -156,6 +158,65 @@ TEST_F(WorldTest, RemovalFromTeardownHooksIsSafe) {
   w().removeAll();
   EXPECT_FALSE(bRef);
   EXPECT_EQ(w().objectCount(), 0u);
+}
+
+TEST_F(WorldTest, NothingJoinsATreeWhileItIsBeingRemoved) {
+  enum class Hook { Disabled, Removed };
+  for (Hook hook : {Hook::Disabled, Hook::Removed}) {
+    SCOPED_TRACE(hook == Hook::Disabled ? "from a disabled call" : "from a removed call");
+    auto& doomed = w().createObject("Doomed");
+    auto& inner = w().createObject("Inner", &doomed);
+    auto& other = w().createObject("Other");
+    Ref<SceneObject> otherRef(other);
+    auto& r = inner.addComponent<Recorder>(j, "r");
+    auto adopt = [&](Recorder&) {
+      if (SceneObject* o = otherRef.get()) o->setParent(&inner);
+      w().createObject("Late", &doomed);
+    };
+    (hook == Hook::Disabled ? r.onDisabledHook : r.onRemovedHook) = adopt;
+    w().destroyImmediate(doomed);
+    ASSERT_TRUE(otherRef);  // still live and reachable, not freed with the tree
+    EXPECT_EQ(other.parent(), nullptr);
+    EXPECT_EQ(w().find("Other"), &other);
+    SceneObject* late = w().find("Late");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->parent(), nullptr);
+    EXPECT_TRUE(logs->contains("is being removed"));
+    w().destroyImmediate(other);
+    w().destroyImmediate(*late);
+    logs->clear();
+  }
+}
+
+TEST_F(WorldTest, RemovalStartedInsideADeactivationStillDisablesEveryComponent) {
+  auto& o = w().createObject("O");
+  auto& a = o.addComponent<Recorder>(j, "a");
+  o.addComponent<Recorder>(j, "b");
+  w().createObject("K", &o).addComponent<Recorder>(j, "k");
+  a.onDisabledHook = [&](Recorder& self) { w().destroyImmediate(self.object()); };
+  j.clear();
+  o.setActive(false);
+  EXPECT_EQ(j, (Journal{"a:disabled", "b:disabled", "k:disabled", "a:removed", "b:removed", "k:removed"}));
+}
+
+TEST_F(WorldTest, MarkedObjectGetsNoFurtherCallsInItsLastFrame) {
+  auto& victim = w().createObject("Victim");
+  auto& v = victim.addComponent<Recorder>(j, "v");
+  e.runFrame();
+  struct Waiter {
+    static engine::Sequence run(Journal& j) {
+      co_await engine::WaitFrames{1};
+      j.push_back("v:sequence");
+    }
+  };
+  v.startSequence(Waiter::run(j));
+  v.invoke("Fire", [&] { j.push_back("v:delayed"); }, 0);
+  // Its first-frame call comes before the delayed calls of the same frame.
+  auto& k = w().createObject("Killer").addComponent<Recorder>(j, "k");
+  k.onFirstFrameHook = [&](Recorder&) { w().destroy(victim); };
+  j.clear();
+  e.runFrame();
+  EXPECT_EQ(j, (Journal{"k:first", "k:update", "k:late", "k:gui", "v:disabled", "v:removed"}));
 }
 
 TEST_F(WorldTest, FindsFollowCreationOrderAndSkipInactive) {
