@@ -1,5 +1,7 @@
 #include "content/game.h"
 
+#include <cstdlib>
+
 #include "content/menu_scenes.h"
 #include "content/gameplay_scene.h"
 #include "content/level_loader.h"
@@ -7,6 +9,8 @@
 #include "content/vehicle_loader.h"
 #include "flow/mainmenu_settings_handler.h"
 #include "flow/scene_names.h"
+#include "platform/ads/ad_networks.h"
+#include "platform/ads/simulated_ad_settings.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tweens.h"
@@ -20,6 +24,10 @@ void registerGame(engine::Engine& engine) {
   engine::Tweens::of(engine);
   // Colliders, triggers and vehicles of the gameplay scene need the physics world.
   if (!engine::PhysicsWorld::find(engine)) engine.addSubsystem(std::make_unique<engine::PhysicsWorld>(engine));
+  // Desktop runs reach the simulated ad networks, set up from the data directory or the
+  // environment.
+  engine::ads::AdNetworks::of(engine).useSimulated(engine::ads::loadAdSettings(
+      engine.app().dataDir, std::getenv(engine::ads::AdSettingsVariable), engine.log()));
 
   applyStoredQuality(engine);
 

@@ -7,6 +7,13 @@ data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 extra=()
 if [ -f "$dir/$name.args" ]; then read -r -a extra < "$dir/$name.args"; fi
+# Ads fill only where a scenario asks for them with NAME.ads.json: everywhere else a
+# full-screen ad would stand between the script and the screen it drives.
+if [ -f "$dir/$name.ads.json" ]; then
+  export OFFROAD_ADS="$dir/$name.ads.json"
+else
+  export OFFROAD_ADS='{"fill": 0}'
+fi
 if [ -f "$dir/$name.txt" ]; then
   "$exe" --headless --renderer null --data-dir "$data" "${extra[@]}" --script "$dir/$name.txt"
   exit $?

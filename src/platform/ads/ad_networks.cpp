@@ -1,11 +1,15 @@
 #include "platform/ads/ad_networks.h"
 
+#include "platform/ads/simulated_ad_settings.h"
+#include "platform/ads/simulated_primary_network.h"
+#include "platform/ads/simulated_secondary_network.h"
+
 namespace engine::ads {
 
 namespace {
 
-// Until the simulated networks are in: a network that never answers, so every client
-// sees "not ready".
+// No network reachable: nothing ever loads, so every ad stays not ready. What a run
+// has until it picks its networks (tests that do not care about ads).
 class SilentPrimary : public PrimaryNetwork {
  public:
   void setIosAppPauseOnBackground(bool) override {}
@@ -66,7 +70,11 @@ void AdNetworks::setPrimary(std::unique_ptr<PrimaryNetwork> network) { m_primary
 
 void AdNetworks::setSecondary(std::unique_ptr<SecondaryNetwork> network) { m_secondary = std::move(network); }
 
-void AdNetworks::useSimulated(const SimulatedAdSettings&) { makeDefaults(); }
+void AdNetworks::useSimulated(const SimulatedAdSettings& settings) {
+  // Different seeds, so the two networks do not draw the same sequence.
+  m_primary = std::make_unique<SimulatedPrimaryNetwork>(m_engine, settings.primary, settings.seed, settings.callbacks);
+  m_secondary = std::make_unique<SimulatedSecondaryNetwork>(m_engine, settings.secondary, settings.seed ^ 0x9E3779B9u);
+}
 
 void AdNetworks::onFrameStart(Engine&) {
   if (auto* clocked = dynamic_cast<ClockedNetwork*>(m_primary.get())) clocked->advanceTo(m_engine.time().realTime());

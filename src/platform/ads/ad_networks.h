@@ -1,8 +1,8 @@
 #pragma once
 // The ad networks of a run, one engine service: the primary and the secondary network
-// and the secondary network's banner manager. Unless a backend is set first, the first
-// use makes the simulated networks, configured from "ads.json" in the data directory
-// and the OFFROAD_ADS environment variable (see simulated_ad_settings.h). Backends that
+// and the secondary network's banner manager. The game picks its backends at start (the
+// simulated networks on desktop, see simulated_ad_settings.h); until something is
+// picked, no network is reachable and nothing loads. Backends that
 // keep time (the simulated ones) are advanced at the start of every frame, before the
 // main-thread queue runs, so what their callbacks hand over runs in that same frame.
 

@@ -216,6 +216,7 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
   }
 
   const std::string dataDir = resolveDataDir(opt.dataDir);
+  engine.app().dataDir = dataDir;
   if (dataDir.empty()) {
     engine.log().error("prefs: no data directory (no --data-dir, XDG_DATA_HOME or HOME); progress is not saved");
   } else {

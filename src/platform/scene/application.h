@@ -33,6 +33,8 @@ class Application {
   std::string productName = "offroad";
   std::string packageIdentifier = "com.offroad.game";
   std::string platform = "LinuxPlayer";
+  // Where this run's saves live; empty when there is none (tests, no home directory).
+  std::string dataDir;
 
   int screenWidth() const noexcept { return m_width; }
   int screenHeight() const noexcept { return m_height; }
