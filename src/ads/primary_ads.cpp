@@ -36,9 +36,9 @@ struct PrimaryAds::Handoff {
     info(message);
     (*this)([message](PrimaryAds& client) { client.setStatusText(message); });
   }
-  void statusAndRaise(const std::string& message, EventList PrimaryAds::*events) const {
+  void statusAndRaise(const std::string& message, AdEvent PrimaryAds::*event) const {
     status(message);
-    (*this)([events](PrimaryAds& client) { raise(client.*events); });
+    (*this)([event](PrimaryAds& client) { (client.*event).Invoke(); });
   }
 };
 
@@ -51,13 +51,6 @@ struct PrimaryAds::RewardedShow {
 };
 
 PrimaryAds::Handoff PrimaryAds::handoff() { return Handoff{&engine(), engine::Ref<PrimaryAds>(this)}; }
-
-void PrimaryAds::raise(const EventList& events) {
-  // A listener may add listeners; walk a copy.
-  const EventList copy = events;
-  for (const auto& listener : copy)
-    if (listener) listener();
-}
 
 std::string PrimaryAds::paidEventText(const std::string& label, const ads::AdValue& value) {
   return label + " (currency: " + value.currencyCode + ", value: " + engine::toText(value.valueMicros);
@@ -201,14 +194,14 @@ void PrimaryAds::storeInterstitial(std::shared_ptr<ads::InterstitialAd> ad) {
     h([](PrimaryAds& client) {
       // The controller of an earlier gameplay scene counts as none once it is removed.
       if (GameController* controller = GameController::Instance.get()) controller->advirtismentTimer.Stop();
-      raise(client.OnAdOpeningEvent);
+      client.OnAdOpeningEvent.Invoke();
     });
   };
   ad->events.onAdFullScreenContentClosed = [h] {
     h.status("Interstitial ad closed.");
     h([](PrimaryAds& client) {
       if (GameController* controller = GameController::Instance.get()) controller->advirtismentTimer.Start();
-      raise(client.OnAdClosedEvent);
+      client.OnAdClosedEvent.Invoke();
     });
   };
   ad->events.onAdImpressionRecorded = [h] { h.status("Interstitial ad recorded an impression."); };
@@ -265,7 +258,7 @@ void PrimaryAds::storeRewarded(std::shared_ptr<ads::RewardedAd> ad) {
     h.status("Reward ad closed.");
     h([show](PrimaryAds& client) {
       client.rewardedClosed(*show);
-      raise(client.OnAdClosedEvent);
+      client.OnAdClosedEvent.Invoke();
     });
   };
   ad->events.onAdImpressionRecorded = [h] { h.status("Reward ad recorded an impression."); };

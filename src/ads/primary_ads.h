@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_event.h"
 #include "ads/held_ad.h"
 #include "platform/ads/primary_network.h"
 #include "state/persistent_singleton.h"
@@ -29,7 +30,6 @@ class PrimaryAds : public PersistentSingleton<PrimaryAds> {
   ENGINE_COMPONENT(PrimaryAds)
  public:
   using Clock = std::chrono::system_clock;
-  using EventList = std::vector<std::function<void()>>;
 
   // When true, every ad unit id below is replaced at start by the network's test id.
   bool isTestAdsEnabled = false;
@@ -57,8 +57,9 @@ class PrimaryAds : public PersistentSingleton<PrimaryAds> {
   float deltaTime = 0;  // smoothed real frame time of the meter, seconds
   bool isShowingAppOpenAd = false;
 
-  EventList OnAdLoadedEvent, OnAdFailedToLoadEvent, OnAdOpeningEvent, OnAdFailedToShowEvent,
-      OnUserEarnedRewardEvent, OnAdClosedEvent;
+  // Scene-bindable events (OnAdFailedToShowEvent and OnUserEarnedRewardEvent are never raised).
+  AdEvent OnAdLoadedEvent, OnAdFailedToLoadEvent, OnAdOpeningEvent, OnAdFailedToShowEvent, OnUserEarnedRewardEvent,
+      OnAdClosedEvent;
 
   bool showFpsMeter = true;
   engine::Ref<engine::Text> fpsMeter;    // may be unset: the meter is then skipped
@@ -132,7 +133,6 @@ class PrimaryAds : public PersistentSingleton<PrimaryAds> {
   void rewardedClosed(RewardedShow& show);
   void payRewardOnce(RewardedShow& show);
   void appOpenGone(const std::shared_ptr<engine::ads::AppOpenAd>& ad);
-  static void raise(const EventList& events);
 
   std::shared_ptr<RewardedShow> m_rewardedShow;  // the state of the held rewarded ad's show
 };

@@ -6,6 +6,8 @@
 
 #include "ads/adcountdown.h"
 #include "ads/ads_handler.h"
+#include "ads/push_notification.h"
+#include "ads/secondary_ads.h"
 #include "content/ui_builder.h"
 #include "flow/loadingmanager.h"
 #include "flow/sound_manager.h"
@@ -49,6 +51,29 @@ engine::SceneObject& buildAdCountdownDialog(engine::World& world, engine::SceneO
   return dialog;
 }
 
+// The short card shown before an app-open ad.
+engine::SceneObject& buildAppOpenDialog(engine::World& world, engine::SceneObject& root) {
+  auto& dialog = ui::canvas(world, "AppOpenAdDialog", 95, &root);
+  auto& backdrop = ui::fullScreen(world, dialog, "Backdrop");
+  ui::image(backdrop, {0, 0, 0, 0.6f});
+  auto& card = ui::rect(world, dialog, "Card", ui::centred({0, 0}, {420, 160}));
+  ui::image(card, ui::palette::Panel).cornerRadius = ui::CornerRadius;
+  ui::text(world, card, "Title", "Welcome back", ui::BodySize, ui::centred({0, 0}, {380, 40}), true);
+  dialog.setActive(false);
+  return dialog;
+}
+
+// The fallback network's client with this build's placements; the primary client and
+// the reward payer are made on first use.
+void buildSecondaryAds(engine::World& world) {
+  auto& secondary = world.createObject("SecondaryAds").addComponent<SecondaryAds>();
+  secondary.SecondaryAdId = secondary.androidAdUnitId;
+  secondary.BannerAndroidAdUnitId = "offroad_banner";
+  secondary.InterstitialAndroidAdUnitId = "offroad_interstitial";
+  secondary.RewardedAndroidAdUnitId = "offroad_rewarded";
+  secondary.BannerPosition = 4;  // bottom centre, until its first loads move it to the top
+}
+
 }  // namespace
 
 loadingmanager& buildPersistentServices(engine::Engine& engine) {
@@ -60,6 +85,9 @@ loadingmanager& buildPersistentServices(engine::Engine& engine) {
 
   auto& ads = world.createObject("AdsHandler").addComponent<AdsHandler>();
   ads.AdCountdownDialog = &buildAdCountdownDialog(world, ads.object());
+  ads.AppopenAdDialog = &buildAppOpenDialog(world, ads.object());
+  ads.sceneName = "Splash";
+  buildSecondaryAds(world);
 
   // The click-sound object is found by type from gameplay. Its component stays switched
   // off, which leaves its own 2 s direct load of the main menu unused: the splash
@@ -70,6 +98,8 @@ loadingmanager& buildPersistentServices(engine::Engine& engine) {
   sound.setEnabled(false);
 
   world.createObject("GameSettings").addComponent<GameSettings>();
+  // Once per launch: the splash is loaded only at start.
+  world.createObject("PushNotification").addComponent<PushNotification>();
   return loader;
 }
 

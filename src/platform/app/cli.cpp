@@ -12,6 +12,7 @@
 #include "platform/app/window_events.h"
 #include "platform/core/file_read.h"
 #include "platform/audio/audio_system.h"
+#include "platform/notifications/notification_store.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs_file.h"
 #include "platform/render/gl_renderer.h"
@@ -69,7 +70,8 @@ std::string usageText() {
          "  --seed N             seed of the random generator (default 12345)\n"
          "  --renderer gl|null   renderer (headless default: gl when possible, else null)\n"
          "  --assets DIR         game data directory\n"
-         "  --check-levels       validate every level file and the vehicle data file, exit 0 or 2\n";
+         "  --check-levels       validate every level file and the vehicle data file, exit 0 or 2\n"
+         "  --notifications      list the scheduled notifications of the data directory and exit\n";
 }
 
 std::optional<std::string> parseCommandLine(const std::vector<std::string>& args, CliOptions& o) {
@@ -92,6 +94,8 @@ std::optional<std::string> parseCommandLine(const std::vector<std::string>& args
       o.headless = true;
     } else if (a == "--check-levels") {
       o.checkLevels = true;
+    } else if (a == "--notifications") {
+      o.listNotifications = true;
     } else if (a == "--fps") {
       if (auto e = value(v)) return e;
       long long n = 0;
@@ -151,6 +155,7 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
     std::cout << "offroad " << OFFROAD_VERSION << "\n";
     return 0;
   }
+  if (opt.listNotifications) return notifications::listNotifications(resolveDataDir(opt.dataDir), std::cout, std::cerr);
   opt.assetsDir = resolveAssets(opt.assetsDir, argv[0]);
   if (opt.checkLevels) {
     if (!hooks.checkData) {

@@ -18,6 +18,7 @@ struct CliOptions {
   bool version = false;
   bool headless = false;
   bool checkLevels = false;
+  bool listNotifications = false;
   int fps = 60;
   std::optional<double> seconds;  // stop after this much real time
   std::string script;
