@@ -82,6 +82,10 @@ void GameController::setUp() {
     }
   }
 
+  // Level mode sets front-wheel drive, free mode keeps the vehicle's own: the badge
+  // starts on whichever is in force. A scene without a badge has nothing to show.
+  if (auto* drive = vehicleController(); drive && !WheelTypeToggles.empty()) showDriveIndicator(drive->driveType());
+
   LevelInfo* level = currentLevel();
   if (level && level->IsCharStartheGame) {
     m_onFoot = true;
@@ -290,6 +294,7 @@ void GameController::LevelCompleted() {
   invoke(&GameController::LevelCompletedScreen, "LevelCompletedScreen", CompletedScreenDelaySec);
   if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->PlayMissionCompleteSound();
   unlockAfterCompletion(engine().prefs(), currentLevelNo);
+  stopVehicleSounds();
 }
 
 void GameController::LevelCompletedScreen() {
@@ -303,6 +308,7 @@ void GameController::LevelCompletedScreen() {
   }
   m_outcome = Outcome::Completed;
   m_completedScreenShown = true;
+  stopVehicleSounds();
   if (auto* vehicle = currentVehicle.get()) world().destroy(*vehicle);
   engine().time().setTimeScale(EndedTimeScale);
   setShown(gameCompleteScreen, true, "gameCompleteScreen");
@@ -315,6 +321,7 @@ void GameController::levelFailed() {
   m_outcome = Outcome::Failed;
   engine().time().setTimeScale(EndedTimeScale);
   setShown(gameFailedScreen, true, "gameFailedScreen");
+  stopVehicleSounds();
   if (auto* vehicle = currentVehicle.get()) world().destroy(*vehicle);
   if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->PlayMissionFailSound();
   endOfLevelAds();
@@ -323,6 +330,7 @@ void GameController::levelFailed() {
 void GameController::leaveLevel() {
   m_left = true;
   if (m_outcome == Outcome::None) m_outcome = Outcome::Left;
+  stopVehicleSounds();
 }
 
 void GameController::increasetimeoncheck(float increasetime) {

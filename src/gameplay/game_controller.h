@@ -15,6 +15,7 @@
 #include "platform/core/handle.h"
 #include "platform/scene/component.h"
 #include "platform/scene/world.h"
+#include "platform/vehicle/vehicle_tuning.h"
 
 namespace engine {
 class AudioSource;
@@ -133,6 +134,9 @@ class GameController : public engine::Component {
   void resetCar();
   void Crossadpromotionlinkgp();
   void CrosspromotionSecondLink();
+  // Shows the indicator of `type` and hides the others: the badge shows the drive type
+  // in force, also the one a vehicle starts with.
+  void showDriveIndicator(engine::DriveType type);
 
   // [Section] On foot to the vehicle (game_controller_get_in.cpp)
   static constexpr double ChangeControlsDelaySec = 1.8;
@@ -175,6 +179,10 @@ class GameController : public engine::Component {
   // VehicleCanvas, VehicleCameraObject and the rest of vehicleInterface.
   void showVehicleInterface(bool shown);
   void freeModeAdSpacing();
+  // Siren (sound and lamps), horn and the sounds on the vehicle itself. The siren's
+  // source is not part of the vehicle and the end screens hide its button, so a level
+  // that ends or loses its vehicle must stop it here.
+  void stopVehicleSounds();
   void hideLargeBanner();
   // The large banner and the primary network's interstitial, when one is ready.
   void endOfLevelAds();

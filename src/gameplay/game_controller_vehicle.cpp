@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "gameplay/cross_promotion.h"
+#include "gameplay/horn_handler.h"
 #include "gameplay/police_siren.h"
 #include "gameplay/wheel_drive.h"
 #include "platform/audio/audio_source.h"
@@ -24,12 +25,14 @@ engine::SceneObject* entryAt(const std::vector<GameController::ObjectRef>& list,
 
 void GameController::sirenLightbuttonPressed() {
   engine::SceneObject* vehicle = currentVehicle.get();
-  PoliceSiren* lamps = vehicle ? vehicle->getComponentInChildren<PoliceSiren>(true) : nullptr;
   if (!vehicle) {
-    engine().log().info("GameController: no vehicle; the siren lamps are left alone");
-  } else if (!lamps) {
-    engine().log().info("GameController: this vehicle has no siren lamps");
+    // The siren is the vehicle's: with the vehicle gone it stays off (the level's end
+    // switched it off).
+    engine().log().info("GameController: no vehicle; the siren stays off");
+    return;
   }
+  PoliceSiren* lamps = vehicle->getComponentInChildren<PoliceSiren>(true);
+  if (!lamps) engine().log().info("GameController: this vehicle has no siren lamps");
   engine::AudioSource* sound = sirenAudio.get();
   if (!sound) engine().log().error("GameController: sirenAudio is missing");
   if (!isSirenLight) {
@@ -46,29 +49,38 @@ void GameController::sirenLightbuttonPressed() {
 void GameController::WheelDriveWrapper() { WHeelDrive(takeWheelDriveState(WheeltypetoggleVal)); }
 
 void GameController::WHeelDrive(int32_t wheeltypestate) {
-  const WheelDriveStep step = wheelDriveStep(wheeltypestate);
+  const engine::DriveType type = wheelDriveType(wheeltypestate);
   if (engine::SceneObject* vehicle = currentVehicle.get()) {
     if (auto* drive = vehicle->getComponentInChildren<engine::VehicleController>(true)) {
-      drive->setDriveType(step.driveType);
+      drive->setDriveType(type);
     } else {
       engine().log().error("GameController: the vehicle has no VehicleController");
     }
   } else {
     engine().log().info("GameController: no vehicle; the drive type is not set");
   }
-  if (step.shown == DriveIndicator::None) return;
-  const auto shown = static_cast<int32_t>(step.shown);
-  const auto hidden = static_cast<int32_t>(step.hidden);
-  if (engine::SceneObject* on = entryAt(WheelTypeToggles, shown)) {
-    on->setActive(true);
-  } else {
-    engine().log().error(fmt::format("GameController: WheelTypeToggles entry {} is missing", shown));
+  showDriveIndicator(type);
+}
+
+void GameController::showDriveIndicator(engine::DriveType type) {
+  const auto shown = static_cast<int32_t>(indicatorOf(type));
+  for (int32_t k = 0; k < DriveIndicatorCount; ++k) {
+    if (engine::SceneObject* indicator = entryAt(WheelTypeToggles, k)) {
+      indicator->setActive(k == shown);
+    } else {
+      engine().log().error(fmt::format("GameController: WheelTypeToggles entry {} is missing", k));
+    }
   }
-  if (engine::SceneObject* off = entryAt(WheelTypeToggles, hidden)) {
-    off->setActive(false);
-  } else {
-    engine().log().error(fmt::format("GameController: WheelTypeToggles entry {} is missing", hidden));
+}
+
+void GameController::stopVehicleSounds() {
+  if (engine::AudioSource* siren = sirenAudio.get()) siren->stop();
+  if (engine::SceneObject* vehicle = currentVehicle.get()) {
+    if (auto* lamps = vehicle->getComponentInChildren<PoliceSiren>(true)) lamps->StopSiren();
+    for (engine::AudioSource* source : vehicle->getComponentsInChildren<engine::AudioSource>(true)) source->stop();
   }
+  isSirenLight = false;
+  for (HornHandler* horn : world().findAllObjectsOfType<HornHandler>()) horn->StopHornSound();
 }
 
 void GameController::ToggleRearCamera() {

@@ -4,13 +4,21 @@ namespace offroad {
 
 using engine::DriveType;
 
-WheelDriveStep wheelDriveStep(int32_t wheeltypestate) noexcept {
+DriveType wheelDriveType(int32_t wheeltypestate) noexcept {
   switch (wheeltypestate) {
-    case 1: return {DriveType::FrontWheel, DriveIndicator::Front, DriveIndicator::AllWheel};
-    case 2: return {DriveType::RearWheel, DriveIndicator::Rear, DriveIndicator::Front};
-    case 3: return {DriveType::AllWheel, DriveIndicator::AllWheel, DriveIndicator::Rear};
-    default: return {DriveType::FrontWheel, DriveIndicator::None, DriveIndicator::None};
+    case 2: return DriveType::RearWheel;
+    case 3: return DriveType::AllWheel;
+    default: return DriveType::FrontWheel;
   }
+}
+
+DriveIndicator indicatorOf(DriveType type) noexcept {
+  switch (type) {
+    case DriveType::RearWheel: return DriveIndicator::Rear;
+    case DriveType::AllWheel: return DriveIndicator::AllWheel;
+    case DriveType::FrontWheel: break;
+  }
+  return DriveIndicator::Front;
 }
 
 int32_t takeWheelDriveState(int32_t& wheeltypetoggleVal) noexcept {

@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "gameplay/horn_handler.h"
 #include "gameplay/police_siren.h"
 #include "platform/render/graphics.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -23,9 +24,16 @@ const engine::Vec4 Blue{0, 0, 1, 1};
 class GameControllerVehicleTest : public testing::LevelSceneTest {
  protected:
   // The scene of the controller tests plus indicators, rear views for both vehicles, and
-  // siren lamps on vehicle 1.
-  void buildWithVehicleExtras() {
-    build();
+  // siren lamps on vehicle 1. `fresh` starts over in a new scene, for loops over cases.
+  void buildWithVehicleExtras(bool fresh = false) {
+    indicators.clear();
+    rearCameras.clear();
+    rearSurfaces.clear();
+    if (fresh) {
+      rebuild();
+    } else {
+      build();
+    }
     for (const char* name : {"FrontIndicator", "RearIndicator", "AllWheelIndicator"}) {
       indicators.push_back(&makeObject(name, false));
       controller->WheelTypeToggles.push_back(indicators.back());
@@ -111,22 +119,95 @@ TEST_F(GameControllerVehicleTest, DriveTypePressesSetTheDrivenVehiclesDriveType)
   EXPECT_EQ(drive->driveType(), engine::DriveType::FrontWheel) << "an unknown state still sets front-wheel drive";
 }
 
-TEST_F(GameControllerVehicleTest, DirectDriveStatesSwitchOnlyTheirOwnPairOfIndicators) {
+TEST_F(GameControllerVehicleTest, DirectDriveStatesShowOnlyTheDriveTypeTheySet) {
   buildWithVehicleExtras();
   setUp();
   for (auto* i : indicators) i->setActive(true);
   controller->WHeelDrive(0);
-  EXPECT_EQ(indicatorsShown(), "FRA") << "an unknown state leaves the indicators alone";
+  EXPECT_EQ(indicatorsShown(), "F--") << "an unknown state sets front-wheel drive, and the badge says so";
   controller->WHeelDrive(2);
-  EXPECT_EQ(indicatorsShown(), "-RA") << "rear shown, front hidden, all-wheel untouched";
+  EXPECT_EQ(indicatorsShown(), "-R-");
   controller->WHeelDrive(1);
-  EXPECT_EQ(indicatorsShown(), "FR-");
+  EXPECT_EQ(indicatorsShown(), "F--");
   EXPECT_EQ(controller->WheeltypetoggleVal, 2) << "a direct state does not move the cycle";
 
   controller->WheelTypeToggles.resize(1);
   controller->WHeelDrive(3);
   EXPECT_TRUE(logs().contains("GameController: WheelTypeToggles entry 2 is missing"));
   EXPECT_TRUE(logs().contains("GameController: WheelTypeToggles entry 1 is missing"));
+}
+
+// The badge shows the drive type in force from the start: front-wheel in level mode,
+// the vehicle's own in free mode, and one letter at a time as the button cycles.
+TEST_F(GameControllerVehicleTest, TheBadgeStartsOnTheDriveTypeInForce) {
+  struct Case {
+    const char* what;
+    bool freeMode;
+    engine::DriveType own;
+    std::vector<std::string> shown;  // at the start, then after each press
+  } cases[] = {
+      {"level mode, a rear-wheel vehicle", false, engine::DriveType::RearWheel, {"F--", "-R-", "--A", "F--"}},
+      {"free mode, rear-wheel", true, engine::DriveType::RearWheel, {"-R-", "-R-", "--A", "F--"}},
+      {"free mode, all-wheel", true, engine::DriveType::AllWheel, {"--A", "-R-", "--A", "F--"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    buildWithVehicleExtras(true);
+    prefs().setInt("FreeMode", c.freeMode ? 1 : 0);
+    prefs().setInt("SelectedVehicle", 1);
+    const engine::DriveType own = c.own;
+    controller->vehicleArray[1] = engine::Template{
+        "Vehicle", [own](engine::Engine& e, engine::SceneObject* parent) -> engine::SceneObject& {
+          engine::SceneObject& o = e.world().createObject("Vehicle", parent);
+          o.setTag("PlayerCar");
+          o.addComponent<engine::VehicleController>().setDriveType(own);
+          return o;
+        }};
+    indicators[0]->setActive(true);  // as the scene builds it
+    setUp();
+    std::vector<std::string> seen = {indicatorsShown()};
+    for (int press = 0; press < 3; ++press) {
+      controller->WheelDriveWrapper();
+      seen.push_back(indicatorsShown());
+    }
+    EXPECT_EQ(seen, c.shown);
+  }
+}
+
+// The siren's source is not the vehicle's, and the end screens cover its button: the
+// level's end stops it, with the horn and the vehicle's own sounds.
+TEST_F(GameControllerVehicleTest, TheVehiclesSoundsStopWhenTheLevelEnds) {
+  for (const char* end : {"failed", "completed", "left"}) {
+    SCOPED_TRACE(end);
+    buildWithVehicleExtras(true);
+    prefs().setInt("SelectedVehicle", 1);
+    engine::SceneObject& hornButton = makeObject("HornButton");
+    auto& hornSound = hornButton.addComponent<engine::AudioSource>();
+    hornSound.setClip(engine::AudioClip::silent("horn", 5));
+    hornSound.setLoop(true);
+    auto& horn = hornButton.addComponent<HornHandler>();
+    setUp();
+    auto& engineSound = vehicle()->addComponent<engine::AudioSource>();
+    engineSound.setClip(engine::AudioClip::silent("engine_loop", 5));
+    engineSound.setLoop(true);
+    engineSound.play();
+    controller->sirenLightbuttonPressed();
+    horn.PlayHornSound();
+    runFrames(framesFor(0.3));
+    ASSERT_TRUE(siren->isPlaying());
+    ASSERT_TRUE(hornSound.isPlaying());
+    ASSERT_TRUE(lampsLit());
+
+    if (std::string(end) == "failed") controller->levelFailed();
+    if (std::string(end) == "completed") controller->LevelCompleted();
+    if (std::string(end) == "left") controller->leaveLevel();
+    EXPECT_FALSE(siren->isPlaying());
+    EXPECT_FALSE(hornSound.isPlaying());
+    EXPECT_FALSE(engineSound.isPlaying());
+    EXPECT_FALSE(controller->isSirenLight);
+    runFrames(framesFor(1.0));
+    EXPECT_TRUE(lampsDark());
+  }
 }
 
 TEST_F(GameControllerVehicleTest, SirenTwiceLeavesTheLampsDarkAndTheSoundStopped) {
@@ -205,8 +286,9 @@ TEST_F(GameControllerVehicleTest, AfterTheLevelEndedTheButtonsSkipTheRemovedVehi
   controller->ToggleRearCamera();
   EXPECT_FALSE(controller->rearcameratoggle);
   EXPECT_FALSE(rearCameras[1]->activeSelf());
+  EXPECT_FALSE(controller->isSirenLight) << "the level's end switched the siren off";
   controller->sirenLightbuttonPressed();
-  EXPECT_FALSE(controller->isSirenLight) << "the flag still follows the button";
+  EXPECT_FALSE(controller->isSirenLight) << "without the vehicle the siren stays off";
   EXPECT_FALSE(siren->isPlaying());
   EXPECT_TRUE(lampsDark()) << "the lamps went with the vehicle, dark";
   controller->WheelDriveWrapper();

@@ -11,29 +11,26 @@ namespace {
 
 using engine::DriveType;
 
-TEST(WheelDriveStep, EachStateSetsItsDriveTypeAndSwapsOnlyItsIndicators) {
+TEST(WheelDriveStep, EachStateSetsItsDriveTypeAndTheBadgeShowsIt) {
   struct Case {
     int32_t state;
     DriveType drive;
     DriveIndicator shown;
-    DriveIndicator hidden;
   };
   const Case cases[] = {
-      {1, DriveType::FrontWheel, DriveIndicator::Front, DriveIndicator::AllWheel},
-      {2, DriveType::RearWheel, DriveIndicator::Rear, DriveIndicator::Front},
-      {3, DriveType::AllWheel, DriveIndicator::AllWheel, DriveIndicator::Rear},
-      // Any other state: front-wheel drive, indicators left alone.
-      {0, DriveType::FrontWheel, DriveIndicator::None, DriveIndicator::None},
-      {4, DriveType::FrontWheel, DriveIndicator::None, DriveIndicator::None},
-      {-1, DriveType::FrontWheel, DriveIndicator::None, DriveIndicator::None},
-      {std::numeric_limits<int32_t>::max(), DriveType::FrontWheel, DriveIndicator::None, DriveIndicator::None},
+      {1, DriveType::FrontWheel, DriveIndicator::Front},
+      {2, DriveType::RearWheel, DriveIndicator::Rear},
+      {3, DriveType::AllWheel, DriveIndicator::AllWheel},
+      // Any other state: front-wheel drive, and the badge says so.
+      {0, DriveType::FrontWheel, DriveIndicator::Front},
+      {4, DriveType::FrontWheel, DriveIndicator::Front},
+      {-1, DriveType::FrontWheel, DriveIndicator::Front},
+      {std::numeric_limits<int32_t>::max(), DriveType::FrontWheel, DriveIndicator::Front},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
-    const WheelDriveStep step = wheelDriveStep(c.state);
-    EXPECT_EQ(step.driveType, c.drive);
-    EXPECT_EQ(step.shown, c.shown);
-    EXPECT_EQ(step.hidden, c.hidden);
+    EXPECT_EQ(wheelDriveType(c.state), c.drive);
+    EXPECT_EQ(indicatorOf(wheelDriveType(c.state)), c.shown);
   }
   EXPECT_EQ(static_cast<int32_t>(DriveType::FrontWheel), 0);
   EXPECT_EQ(static_cast<int32_t>(DriveType::RearWheel), 1);
@@ -46,22 +43,11 @@ TEST(WheelDriveCycle, PressesFromTheStartGoRearAllFrontRear) {
   for (int press = 0; press < 7; ++press) states.push_back(takeWheelDriveState(toggle));
   EXPECT_EQ(states, (std::vector<int32_t>{2, 3, 1, 2, 3, 1, 2}));
   std::vector<DriveType> drives;
-  for (int32_t s : states) drives.push_back(wheelDriveStep(s).driveType);
+  for (int32_t s : states) drives.push_back(wheelDriveType(s));
   EXPECT_EQ(drives[0], DriveType::RearWheel) << "first press";
   EXPECT_EQ(drives[1], DriveType::AllWheel);
   EXPECT_EQ(drives[2], DriveType::FrontWheel);
   EXPECT_EQ(drives[3], DriveType::RearWheel) << "fourth press";
-}
-
-TEST(WheelDriveCycle, EachStepHidesTheIndicatorThePreviousStepShowed) {
-  int32_t toggle = 1;
-  WheelDriveStep previous = wheelDriveStep(takeWheelDriveState(toggle));
-  for (int press = 0; press < 6; ++press) {
-    const WheelDriveStep step = wheelDriveStep(takeWheelDriveState(toggle));
-    SCOPED_TRACE(press);
-    EXPECT_EQ(step.hidden, previous.shown);
-    previous = step;
-  }
 }
 
 TEST(WheelDriveCycle, OddCounterValuesNeverOverflow) {
@@ -72,7 +58,7 @@ TEST(WheelDriveCycle, OddCounterValuesNeverOverflow) {
   int32_t low = std::numeric_limits<int32_t>::min();
   EXPECT_EQ(takeWheelDriveState(low), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(low, std::numeric_limits<int32_t>::min() + 1);
-  EXPECT_EQ(wheelDriveStep(std::numeric_limits<int32_t>::min()).shown, DriveIndicator::None);
+  EXPECT_EQ(wheelDriveType(std::numeric_limits<int32_t>::min()), DriveType::FrontWheel);
 }
 
 }  // namespace
