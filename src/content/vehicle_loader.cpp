@@ -343,7 +343,7 @@ std::optional<VehicleError> checkVehicleModels(const std::vector<VehicleDef>& ve
                             fmt::format("\"{}\" is not a node of {}", v.wheelNodes[w], path)};
     for (const auto& [field, name] : {std::pair{"paintMaterial", &v.paintMaterial}, std::pair{"trimMaterial", &v.trimMaterial}})
       if (!name->empty() && std::none_of(load.model->materials.begin(), load.model->materials.end(),
-                                         [&](const engine::ModelMaterial& m) { return m.name == *name; }))
+                                         [wanted = name](const engine::ModelMaterial& m) { return m.name == *wanted; }))
         return VehicleError{file, fmt::format("{}.{}", at, field), fmt::format("\"{}\" is not a material of {}", *name, path)};
   }
   return std::nullopt;

@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -116,20 +117,25 @@ std::optional<Header> readOgg(const std::vector<unsigned char>& f, std::string& 
 
 std::shared_ptr<const AudioClip> AudioClip::load(const std::string& path, std::string& error) {
   std::string readError;
-  const auto text = readRegularFile(path, MaxClipFileBytes, readError);
-  if (!text) {
+  const auto bytes = readRegularFile(path, MaxClipFileBytes, readError);
+  if (!bytes) {
     error = "the file " + readError;
     return nullptr;
   }
-  const std::vector<unsigned char> bytes(text->begin(), text->end());
+  return parse(path, *bytes, error);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::parse(const std::string& path, std::string_view bytes,
+                                                  std::string& error) {
+  const std::vector<unsigned char> f(bytes.begin(), bytes.end());
   const std::filesystem::path p(path);
   std::string ext = p.extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::optional<Header> header;
   if (ext == ".wav") {
-    header = readWav(bytes, error);
+    header = readWav(f, error);
   } else if (ext == ".ogg") {
-    header = readOgg(bytes, error);
+    header = readOgg(f, error);
   } else {
     error = "not a .wav or .ogg file";
   }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -13,6 +14,8 @@ class AudioClip {
   // Reads the header of a .wav or .ogg file. Null with `error` set when the file is
   // missing or is not a sound we can play.
   static std::shared_ptr<const AudioClip> load(const std::string& path, std::string& error);
+  // The same from bytes already read; `path` gives the name and the format (by extension).
+  static std::shared_ptr<const AudioClip> parse(const std::string& path, std::string_view bytes, std::string& error);
   // A clip with no file behind it (tests and placeholders): the null backend times it;
   // a device plays it as silence.
   static std::shared_ptr<const AudioClip> silent(std::string name, double lengthSec);
