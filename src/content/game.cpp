@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "content/menu_scenes.h"
+#include "content/garage_scene.h"
 #include "content/gameplay_scene.h"
 #include "content/level_loader.h"
 #include "content/scene_builders.h"
@@ -36,7 +37,7 @@ void registerGame(engine::Engine& engine) {
   table.registerScene(std::string(scenes::Splash), buildSplashScene);
   table.registerScene(std::string(scenes::MainMenu), buildMainMenuScene);
   table.registerScene(std::string(scenes::Loading), buildLoadingScene);
-  table.registerScene(std::string(scenes::VehicleSelection), buildGaragePlaceholder);
+  table.registerScene(std::string(scenes::VehicleSelection), buildGarageScene);
   table.registerScene(std::string(scenes::LevelSelection), buildLevelSelectionScene);
   table.registerScene(std::string(scenes::Gameplay), buildGameplayScene,
                        {std::string(scenes::GameplayAlias)});

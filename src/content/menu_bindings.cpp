@@ -42,6 +42,16 @@ void ToggleMarker::refresh() noexcept {
   if (t && m) m->setActive(t->isOn() == showWhenOn);
 }
 
+void HideAfter::onEnabled() noexcept {
+  cancelInvoke("hide");
+  invoke("hide", [this] { object().setActive(false); }, seconds);
+}
+
+void CaptionBesideBadge::onLateUpdate() noexcept {
+  engine::SceneObject* b = badge.get();
+  if (engine::UiRect* r = caption.get()) r->anchoredPosition.x = b && b->activeSelf() ? shift : 0;
+}
+
 void VolumeDisplay::refresh() noexcept {
   const float volume = engine().app().masterVolume();
   if (engine::Slider* s = slider.get()) s->setValueWithoutNotify(volume);

@@ -12,6 +12,7 @@ class Text;
 class Toggle;
 class Slider;
 class Image;
+class UiRect;
 }  // namespace engine
 
 namespace offroad {
@@ -57,6 +58,30 @@ class ToggleMarker : public engine::Component {
 
  private:
   void refresh() noexcept;
+};
+
+// Hides its own object `seconds` of game time after each time it is shown: passing
+// messages ("Ad Not Available!") that nothing else closes. Showing it again restarts the wait.
+class HideAfter : public engine::Component {
+  ENGINE_COMPONENT(HideAfter)
+ public:
+  float seconds = 2.5f;
+
+ protected:
+  void onEnabled() noexcept override;
+};
+
+// Moves a caption aside while a badge beside it is shown (a price next to its padlock),
+// and back to the middle while the badge is hidden.
+class CaptionBesideBadge : public engine::Component {
+  ENGINE_COMPONENT(CaptionBesideBadge)
+ public:
+  engine::Ref<engine::SceneObject> badge;
+  engine::Ref<engine::UiRect> caption;
+  float shift = 0;  // canvas units to the right while the badge shows
+
+ protected:
+  void onLateUpdate() noexcept override;
 };
 
 // Shows the master volume on the volume slider, its gauge and the on/off toggle,

@@ -284,6 +284,29 @@ engine::SceneObject& icon(SceneObject& parent, std::string name, Icon which, flo
       part(o, "WaveNear", s, {0.14f, 0}, {0.08f, 0.36f}, c, 0.04f);
       part(o, "WaveFar", s, {0.32f, 0}, {0.08f, 0.62f}, c, 0.04f);
       break;
+    case Icon::Next: {
+      const Vec2 chevron[] = {{-0.12f, 0.36f}, {0.2f, 0.0f}, {-0.12f, -0.36f}, {-0.24f, -0.26f}, {-0.02f, 0.0f}, {-0.24f, 0.26f}};
+      polygon(o, "Chevron", {s, s}, {0, 0}, chevron, static_cast<int>(s / 2), c);
+      break;
+    }
+    case Icon::Film: {
+      part(o, "Strip", s, {0, 0}, {0.96f, 0.7f}, c, 0.08f);
+      for (int i = 0; i < 5; ++i) {
+        const float x = -0.36f + 0.18f * static_cast<float>(i);
+        part(o, "Hole", s, {x, 0.26f}, {0.09f, 0.08f}, hole, 0.02f);
+        part(o, "Hole", s, {x, -0.26f}, {0.09f, 0.08f}, hole, 0.02f);
+      }
+      const Vec2 play[] = {{-0.1f, 0.14f}, {0.16f, 0.0f}, {-0.1f, -0.14f}};
+      polygon(o, "Play", {s, s}, {0.02f * s, 0}, play, static_cast<int>(s / 2), colors::Amber);
+      break;
+    }
+    case Icon::Warning: {
+      const Vec2 triangle[] = {{0, 0.44f}, {0.5f, -0.4f}, {-0.5f, -0.4f}};
+      polygon(o, "Triangle", {s, s}, {0, 0}, triangle, static_cast<int>(s / 1.5f), colors::Amber);
+      part(o, "Bar", s, {0, 0.02f}, {0.1f, 0.38f}, colors::SlateDeep, 0.04f);
+      dot(o, "Dot", s, {0, -0.26f}, 0.12f, colors::SlateDeep);
+      break;
+    }
     case Icon::Tick: {
       dot(o, "Badge", s, {0, 0}, 1.0f, colors::Amber);
       const Vec2 check[] = {{-0.3f, 0.02f}, {-0.1f, -0.22f}, {0.3f, 0.2f}, {0.21f, 0.29f}, {-0.1f, -0.04f}, {-0.21f, 0.11f}};

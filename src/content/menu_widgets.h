@@ -133,6 +133,9 @@ enum class Icon {
   Dust,
   Speaker,
   Tick,
+  Next,        // the Back chevron pointing right
+  Film,        // a film frame with a play mark: rewarded videos
+  Warning,     // a triangle with an exclamation mark
 };
 engine::SceneObject& icon(engine::SceneObject& parent, std::string name, Icon which, float size,
                           engine::Color color = colors::White, engine::Vec2 offset = {0, 0});

@@ -1,8 +1,7 @@
 #pragma once
-// One builder per scene of the game, plus the persistent services the first scene holds.
-// The garage and gameplay builders are placeholder screens: a title and the buttons
-// that move the flow on, until the real screens replace them. The menus are in
-// menu_scenes.h.
+// The builders of the splash and loading scenes, plus the persistent services the first
+// scene holds. The menus are in menu_scenes.h, the garage in garage_scene.h and the
+// gameplay scene in gameplay_scene.h.
 
 namespace engine {
 class Engine;
@@ -19,8 +18,5 @@ void buildSplashScene(engine::Engine& engine);
 loadingmanager& buildPersistentServices(engine::Engine& engine);
 // The loading scene with its own bar.
 void buildLoadingScene(engine::Engine& engine);
-
-// The garage until its own screen exists: a title and the buttons that move the flow on.
-void buildGaragePlaceholder(engine::Engine& engine);
 
 }  // namespace offroad

@@ -96,8 +96,8 @@ TEST_F(GameContentTest, SplashHoldsTheWiredPersistentServices) {
   EXPECT_TRUE(engine().scenes().isActive("Splash"));
 }
 
-// The menus have their own test (menu_scenes_test.cpp), the gameplay scene too
-// (gameplay_scene_test.cpp).
+// The menus have their own test (menu_scenes_test.cpp), the garage and the gameplay
+// scene too (garage_scene_test.cpp, gameplay_scene_test.cpp).
 TEST_F(GameContentTest, EveryScreenHasItsTitleAndFlowButtons) {
   struct Case {
     const char* scene;
@@ -106,7 +106,6 @@ TEST_F(GameContentTest, EveryScreenHasItsTitleAndFlowButtons) {
   const Case cases[] = {
       {"Splash", {}},
       {"Loading", {}},
-      {"VehicleSelection", {"PlayButton", "BackButton"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -145,7 +144,7 @@ TEST_F(GameContentTest, GarageGoesOnByMode) {
     engine().scenes().loadScene("VehicleSelection");
     runFrames(2);
     prefs().setInt("FreeMode", c.freeMode);
-    world().find("PlayButton")->getComponent<engine::Button>()->press();
+    world().find("SelectButton")->getComponent<engine::Button>()->press();
     EXPECT_EQ(prefs().getString("SceneToLoad"), c.stored);
     EXPECT_EQ(loadingmanager::Instance->SceneToLoad, c.next);
     runFrames(800);
