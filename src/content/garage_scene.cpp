@@ -259,7 +259,7 @@ engine::SceneObject& orbitCamera(engine::Engine& e, const std::vector<VehicleDef
 constexpr Vec2 ArrowSize{110, 110};
 constexpr Vec2 CardSize{520, 236};
 constexpr Vec2 SelectSize{340, 110};
-constexpr Vec2 VideoSize{300, 110};
+constexpr Vec2 VideoSize{280, 110};
 
 // A stat row: name, a bar filled by share, an optional value text on the right.
 engine::Image& statRow(SceneObject& card, const std::string& name, const char* caption, float y,
@@ -329,7 +329,7 @@ void videoButton(SceneObject& parent, std::string name, Carselection& garage, Bu
   auto& button = ui::button(parent, std::move(name), "", style, at, position, VideoSize,
                             bind(garage, [](Carselection& g) { g.ShowRewardedVideoAd(); }));
   const Color ink = style == ButtonStyle::Primary ? colors::SlateDeep : colors::White;
-  ui::icon(button.object(), "Film", Icon::Film, 64, ink, {-86, 0});
+  ui::icon(button.object(), "Film", Icon::Film, 60, ink, {-82, 0});
   // On amber the coin sits on a dark disc, as on the price tag.
   if (style == ButtonStyle::Primary) ui::circle(button.object(), "CoinDisc", {-10, 0}, 46, colors::SlateDeep);
   ui::icon(button.object(), "Coin", Icon::Coin, 34, colors::Amber, {-10, 0});

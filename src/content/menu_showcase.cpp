@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cameras/camera_rotate.h"
 #include "content/level_def.h"
 #include "content/prop_models.h"
 #include "content/terrain_look.h"
@@ -22,17 +23,6 @@ namespace offroad {
 using engine::Color;
 using engine::SceneObject;
 using engine::Vec3;
-
-void ShowcaseOrbit::place() noexcept {
-  const float a = angleDeg * engine::Deg2Rad;
-  const Vec3 eye = target + Vec3{radius * std::sin(a), height, radius * std::cos(a)};
-  transform().setPositionAndRotation(eye, engine::lookRotation(target - eye));
-}
-
-void ShowcaseOrbit::onLateUpdate() noexcept {
-  angleDeg = engine::wrapDegrees(angleDeg + degreesPerSec * engine().time().deltaTime());
-  place();
-}
 
 namespace {
 
@@ -118,7 +108,7 @@ void buildMenuShowcase(engine::Engine& e) {
   ground(e, def);
   SceneObject& truck = e.world().createObject("ShowcaseVehicle");
   truck.transform().setPosition({0, terrainHeight(def, 0, 0), 0});
-  truck.transform().setEulerAngles({0, 30, 0});
+  truck.transform().setEulerAngles({0, -30, 0});
   models::place(e, truck, "pickup");
   scenery(e, def);
 
@@ -126,12 +116,25 @@ void buildMenuShowcase(engine::Engine& e) {
   auto& camera = cameraObject.addComponent<engine::Camera>();
   camera.fieldOfView = 40;
   camera.isMainCamera = true;
-  auto& orbit = cameraObject.addComponent<ShowcaseOrbit>();
-  orbit.target = truck.transform().position() + Vec3{0, 1.0f, 0};
-  orbit.radius = 12.5f;
-  orbit.height = 2.4f;
-  orbit.angleDeg = 70;  // a front three-quarter view to begin with
-  orbit.place();
+  SceneObject& target = e.world().createObject("ShowcaseTarget");
+  target.transform().setPosition(truck.transform().position() + Vec3{0, 1.0f, 0});
+  // A front three-quarter view to begin with. The orbit takes its starting yaw and
+  // pitch unsigned, so both are positive here; the truck is turned to face it.
+  constexpr float Distance = 12.7f;
+  const engine::Quat start = engine::fromEuler({11, 110, 0});
+  cameraObject.transform().setPositionAndRotation(
+      target.transform().position() - start * engine::WorldForward * Distance, start);
+  auto& orbit = cameraObject.addComponent<CameraRotate>();
+  orbit.targetObject = &target;
+  orbit.averageDistance = Distance;
+  orbit.minDistance = 8;
+  orbit.maxDistance = 14;  // short of the trees and rocks around it
+  // Above the terrain whichever way it turns.
+  orbit.yMinLimit = 6;
+  orbit.yMaxLimit = 40;
+  // Half the default: the backdrop circles at about 6 degrees a second once up to speed.
+  orbit.xSpeed = 100;
+  orbit.ySpeed = 100;
 }
 
 }  // namespace offroad

@@ -106,6 +106,16 @@ TEST_F(MenuScenesTest, LevelSelectionScreensAreLaidOutForTouch) {
   checkLayout(object("LevelSelectionCanvas/NoticeScreen"));
 }
 
+TEST_F(MenuScenesTest, GarageScreensAreLaidOutForTouch) {
+  open("VehicleSelection");
+  checkLayout(object("GarageCanvas/GarageScreen"));
+  for (const char* dialog : {"AreYouSureDialog", "NotEnoughCoinsDialog"}) {
+    object(dialog).setActive(true);
+    checkLayout(object(dialog));
+    object(dialog).setActive(false);
+  }
+}
+
 TEST_F(MenuScenesTest, LevelGridShowsLocksAndOneSelectedTile) {
   prefs().setInt("EnvironmentType", 1);
   prefs().setInt("UnlockedLevelsCountNew", 2);
