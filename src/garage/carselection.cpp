@@ -4,6 +4,8 @@
 
 #include "ads/ads_handler.h"
 #include "ads/primary_ads.h"
+#include "ads/rewards_script.h"
+#include "ads/secondary_ads.h"
 #include "flow/loadingmanager.h"
 #include "flow/menu_helpers.h"
 #include "flow/scene_names.h"
@@ -43,7 +45,7 @@ void Carselection::onFirstFrame() noexcept {
   if (loadingmanager* loader = loadingmanager::Instance.get()) loader->HideLoading();
   if (PrimaryAds* ads = PrimaryAds::Instance()) {
     ads->RequestBannerAd();
-    if (ads->LargebannerView) ads->LargebannerView->Hide();
+    if (ads->LargebannerView) ads->HideLargeBannerAd();
   }
   opening();
 }
@@ -167,7 +169,28 @@ void Carselection::NoClick() noexcept { setActiveChecked(*this, AreYouSureDialog
 
 void Carselection::OkClick() noexcept { setActiveChecked(*this, NotEnoughCoinsDialog, false, "NotEnoughCoinsDialog"); }
 
+bool Carselection::registerReward() noexcept {
+  AdsHandler* policy = AdsHandler::Instance.get();
+  if (!policy) {
+    // Without the policy nothing would pay for the video: do not show one.
+    logMissing(*this, "the ad policy");
+    return false;
+  }
+  policy->AssingRewardedforAd(RewardsScript::giveRewardCallback());
+  return true;
+}
+
 void Carselection::ShowRewardedVideoAd() noexcept {
+  PrimaryAds* primary = PrimaryAds::Instance();
+  if (primary && primary->isRewardedAdLoaded()) {
+    if (registerReward()) primary->ShowRewardedAd();
+    return;
+  }
+  SecondaryAds* secondary = SecondaryAds::Instance();
+  if (secondary && secondary->isRewardedAdLoaded) {
+    if (registerReward()) secondary->ShowSecondaryRewardedAd();
+    return;
+  }
   engine().log().info("Ad Not Available!");
   setActiveChecked(*this, AdNotAvailable, true, "AdNotAvailable");
 }

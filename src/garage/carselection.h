@@ -77,6 +77,8 @@ class Carselection : public engine::Component {
   // entry has none: `what` names the step that is skipped.
   VehicleLockController* lockOf(int32_t num, const char* what) noexcept;
   void loadThroughOverlay(std::string_view scene) noexcept;
+  // Registers the 500-coin reward with the ad policy; false (logged) without a policy.
+  bool registerReward() noexcept;
 };
 
 }  // namespace offroad

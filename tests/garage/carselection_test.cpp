@@ -12,6 +12,9 @@
 #include "garage/vehicle_lock_controller.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/widgets.h"
+#include "ads/primary_ads.h"
+#include "ads/secondary_ads.h"
+#include "support/fake_ad_networks.h"
 #include "support/game_test.h"
 
 namespace offroad {
@@ -301,6 +304,41 @@ TEST_F(CarselectionTest, NoVideoReadyLeavesCoinsAndSaysSo) {
   EXPECT_TRUE(logged(engine::LogLevel::Info, "Ad Not Available!"));
   EXPECT_TRUE(g.AdNotAvailable->activeSelf());
   EXPECT_EQ(prefs().getInt("TotalCoins", 0), 100);
+}
+
+TEST_F(CarselectionTest, ARewardedVideoPaysFiveHundredFromThePrimaryNetworkElseTheSecondary) {
+  auto fake = testing::FakeAdNetworks::install(engine());
+  fake.startPrimary([this](int n) { runFrames(n); });
+  prefs().setInt("TotalCoins", 100);
+  Carselection& g = open({{}, {2500, true}}, 1);
+  g.SelectBtnClick();
+  ASSERT_TRUE(g.NotEnoughCoinsDialog->activeSelf());
+
+  // The primary network holds a video: it shows, the short dialog closes, coins come at the end.
+  testing::FakeRewarded* video = fake.primary->lastRewarded();
+  ASSERT_NE(video, nullptr);
+  fake.primary->fill = false;  // no fresh video after this one
+  g.ShowRewardedVideoAd();
+  EXPECT_TRUE(video->shown);
+  EXPECT_FALSE(g.NotEnoughCoinsDialog->activeSelf());
+  EXPECT_FALSE(g.AdNotAvailable->activeSelf());
+  video->earn({"coins", 500});
+  video->events.onAdFullScreenContentClosed();
+  runFrames(2);
+  EXPECT_EQ(prefs().getInt("TotalCoins", 0), 600);
+  EXPECT_EQ(g.TotalCoins->text, "600") << "the per-frame refresh shows the reward";
+
+  // The primary is empty now; the secondary's rewarded placement is loaded shortly after start.
+  SecondaryAds& secondary = *SecondaryAds::Instance();
+  runFrames(framesFor(SecondaryAds::FirstLoadDelaySec) + 2);
+  ASSERT_TRUE(secondary.isRewardedAdLoaded);
+  g.ShowRewardedVideoAd();
+  ASSERT_FALSE(fake.secondary->journal.empty());
+  EXPECT_EQ(fake.secondary->journal.back(), "show " + secondary.rewarded_AdUnitID);
+  fake.secondary->complete(secondary.rewarded_AdUnitID, engine::ads::ShowCompletionState::Completed);
+  runFrames(1);
+  EXPECT_EQ(prefs().getInt("TotalCoins", 0), 1100);
+  EXPECT_FALSE(g.AdNotAvailable->activeSelf());
 }
 
 TEST_F(CarselectionTest, TheNewestLiveGarageIsTheInstance) {
