@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "platform/app/script.h"
+#include "platform/app/stop_signals.h"
 #include "platform/app/window_events.h"
 #include "platform/core/file_read.h"
 #include "platform/audio/audio_system.h"
@@ -137,16 +138,13 @@ std::optional<std::string> parseCommandLine(const std::vector<std::string>& args
   return std::nullopt;
 }
 
-int runMain(int argc, char** argv, const GameHooks& hooks) {
-  // A file-size limit (ulimit -f) would otherwise kill the game at the write that
-  // crosses it; ignored, that write fails with EFBIG and the save reports it.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  CliOptions opt;
-  if (auto problem = parseCommandLine(args, opt)) {
-    std::cerr << usageText() << "offroad: " << *problem << "\n";
-    return 2;
-  }
+// [Section] The run, step by step. Each step that can end the run returns the exit
+// status it ends with.
+
+namespace {
+
+// --help, --version and --notifications answer and end the run.
+std::optional<int> answerInfoOptions(const CliOptions& opt) {
   if (opt.help) {
     std::cout << usageText();
     return 0;
@@ -156,18 +154,22 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
     return 0;
   }
   if (opt.listNotifications) return notifications::listNotifications(resolveDataDir(opt.dataDir), std::cout, std::cerr);
-  opt.assetsDir = resolveAssets(opt.assetsDir, argv[0]);
-  if (opt.checkLevels) {
-    if (!hooks.checkData) {
-      std::cerr << "offroad: this build has no data check\n";
-      return 2;
-    }
-    return hooks.checkData(opt.assetsDir, std::cerr);
-  }
+  return std::nullopt;
+}
 
-  // The script is read and checked before anything starts.
-  std::vector<ScriptCommand> commands;
-  bool useScript = false;
+int checkData(const CliOptions& opt, const GameHooks& hooks) {
+  if (!hooks.checkData) {
+    std::cerr << "offroad: this build has no data check\n";
+    return 2;
+  }
+  return hooks.checkData(opt.assetsDir, std::cerr);
+}
+
+// The script is read and checked before anything starts. `useScript` says whether the
+// run has one: --script, or the demo of a headless run with neither script nor time.
+std::optional<int> loadScript(const CliOptions& opt, const GameHooks& hooks, bool& useScript,
+                              std::vector<ScriptCommand>& commands) {
+  useScript = false;
   std::string scriptSource;
   std::string scriptName = opt.script;
   if (!opt.script.empty()) {
@@ -190,25 +192,32 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
       return 2;
     }
   }
+  return std::nullopt;
+}
 
+EngineConfig engineConfig(const CliOptions& opt) {
   EngineConfig config;
   config.headless = opt.headless;
   config.manualClock = opt.headless;
   config.frameStepSec = 1.0 / opt.fps;
   config.seed = opt.seed;
   config.assetsDir = opt.assetsDir;
-  // Lines are kept in memory only for a script to check, and then only the newest
-  // ones: the texts the script asks about are watched for the whole run instead.
-  std::shared_ptr<MemorySink> logLines;
-  if (useScript) {
-    logLines = std::make_shared<MemorySink>();
-    std::vector<std::string> asked;
-    for (const auto& c : commands)
-      if ((c.verb == "expect-log" || c.verb == "expect-no-log") && !c.args.empty()) asked.push_back(c.args[0]);
-    logLines->watch(asked);
-  }
+  return config;
+}
 
-  Engine engine(config);
+// Lines are kept in memory only for a script to check, and then only the newest
+// ones: the texts the script asks about are watched for the whole run instead.
+std::shared_ptr<MemorySink> scriptLogLines(bool useScript, const std::vector<ScriptCommand>& commands) {
+  if (!useScript) return nullptr;
+  auto logLines = std::make_shared<MemorySink>();
+  std::vector<std::string> asked;
+  for (const auto& c : commands)
+    if ((c.verb == "expect-log" || c.verb == "expect-no-log") && !c.args.empty()) asked.push_back(c.args[0]);
+  logLines->watch(asked);
+  return logLines;
+}
+
+std::optional<int> addLogSinks(Engine& engine, const CliOptions& opt, const std::shared_ptr<MemorySink>& logLines) {
   engine.log().addSink(std::make_shared<StderrSink>());
   if (logLines) engine.log().addSink(logLines);
   if (!opt.logFile.empty()) {
@@ -219,58 +228,119 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
     }
     engine.log().addSink(file);
   }
+  return std::nullopt;
+}
 
+std::optional<int> openStore(Engine& engine, const CliOptions& opt) {
   const std::string dataDir = resolveDataDir(opt.dataDir);
   engine.app().dataDir = dataDir;
   if (dataDir.empty()) {
     engine.log().error("prefs: no data directory (no --data-dir, XDG_DATA_HOME or HOME); progress is not saved");
-  } else {
-    PrefsOpenResult prefs = openPreferenceStore(dataDir, engine.log());
-    if (prefs.status == PrefsOpenStatus::AlreadyRunning) {
-      std::cerr << "offroad: " << prefs.message << "\n";
+    return std::nullopt;
+  }
+  PrefsOpenResult prefs = openPreferenceStore(dataDir, engine.log());
+  if (prefs.status == PrefsOpenStatus::AlreadyRunning) {
+    std::cerr << "offroad: " << prefs.message << "\n";
+    return 1;
+  }
+  engine.setPrefs(std::move(prefs.store));
+  return std::nullopt;
+}
+
+// A window run needs its window: without one there is nothing to play, so it ends with
+// the reason instead of running on unseen. Headless runs may fall back to drawing nothing.
+std::optional<int> addRenderer(Engine& engine, const CliOptions& opt) {
+  std::unique_ptr<RenderSystem> renderer;
+  if (!opt.headless) {
+    std::string error;
+    renderer = createGlRenderSystem(engine, RenderBackend::Window, error);
+    if (!renderer) {
+      std::cerr << "offroad: cannot open a window with OpenGL: " << error << " (--headless runs without one)\n";
       return 1;
     }
-    engine.setPrefs(std::move(prefs.store));
+  } else {
+    renderer = createRenderSystem(engine, opt.renderer == RendererChoice::Null ? RenderBackend::Null
+                                                                                 : RenderBackend::Headless);
   }
+  RenderSystem& added = engine.addSubsystem(std::move(renderer));
+  engine.addSubsystem(std::make_unique<WindowEvents>(engine, rendererWindow(added)));
+  return std::nullopt;
+}
 
-  ScriptRunner* runner = nullptr;
-  if (useScript) runner = &engine.addSubsystem(std::make_unique<ScriptRunner>(std::move(commands), logLines));
-
-  // [Section] Backends, in the order their phases must run.
+// The backends, in the order their phases must run.
+std::optional<int> addBackends(Engine& engine, const CliOptions& opt, ScriptRunner* runner) {
   engine.addSubsystem(std::make_unique<UiSystem>());
   engine.addSubsystem(std::make_unique<PhysicsWorld>(engine));
-  RenderBackend renderKind = RenderBackend::Window;
-  if (opt.headless) renderKind = opt.renderer == RendererChoice::Null ? RenderBackend::Null : RenderBackend::Headless;
-  RenderSystem& renderer = engine.addSubsystem(createRenderSystem(engine, renderKind));
-  engine.addSubsystem(std::make_unique<WindowEvents>(engine, rendererWindow(renderer)));
+  if (auto status = addRenderer(engine, opt)) return status;
   // Headless runs stay silent and reproducible: the null audio backend keeps time.
   engine.addSubsystem(createAudioSystem(engine, !opt.headless));
   if (runner) runner->setScreenshotHandler([&engine](const std::string& png) { return saveScreenshot(engine, png); });
+  return std::nullopt;
+}
 
+std::optional<int> startScene(Engine& engine, const CliOptions& opt, const GameHooks& hooks) {
   if (hooks.registerScenes) hooks.registerScenes(engine);
   if (engine.scenes().sceneCount() == 0) {
     std::cerr << "offroad: no scenes registered\n";
     return 2;
   }
-  if (!opt.scene.empty()) {
-    if (engine.scenes().buildIndex(opt.scene) < 0) {
-      std::cerr << usageText() << "offroad: unknown scene \"" << opt.scene << "\"\n";
-      return 2;
-    }
-    engine.scenes().startWith(opt.scene);
-  } else {
+  if (opt.scene.empty()) {
     engine.scenes().startWith(0);
+    return std::nullopt;
   }
+  if (engine.scenes().buildIndex(opt.scene) < 0) {
+    std::cerr << usageText() << "offroad: unknown scene \"" << opt.scene << "\"\n";
+    return 2;
+  }
+  engine.scenes().startWith(opt.scene);
+  return std::nullopt;
+}
 
+// Frames until something quits: the game, the script's end, --seconds or a stop signal.
+int runFrames(Engine& engine, const CliOptions& opt, ScriptRunner* runner, const StopSignals& stop) {
   while (engine.runFrame()) {
     if (runner && runner->finished()) engine.app().quit();
     if (opt.seconds && engine.time().realTime() >= *opt.seconds - Time::DueEpsilonSec) engine.app().quit();
+    if (stop.received()) engine.app().quit();
   }
+  if (stop.received()) return stop.exitStatus();
   if (runner && runner->failed()) {
     std::cerr << "offroad: " << runner->failure() << "\n";
     return 3;
   }
   return 0;
+}
+
+}  // namespace
+
+int runMain(int argc, char** argv, const GameHooks& hooks) {
+  // A file-size limit (ulimit -f) would otherwise kill the game at the write that
+  // crosses it; ignored, that write fails with EFBIG and the save reports it.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // Early, so that a stop signal at any later point ends the run cleanly.
+  const StopSignals stop;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CliOptions opt;
+  if (auto problem = parseCommandLine(args, opt)) {
+    std::cerr << usageText() << "offroad: " << *problem << "\n";
+    return 2;
+  }
+  if (auto status = answerInfoOptions(opt)) return *status;
+  opt.assetsDir = resolveAssets(opt.assetsDir, argv[0]);
+  if (opt.checkLevels) return checkData(opt, hooks);
+  bool useScript = false;
+  std::vector<ScriptCommand> commands;
+  if (auto status = loadScript(opt, hooks, useScript, commands)) return *status;
+
+  const std::shared_ptr<MemorySink> logLines = scriptLogLines(useScript, commands);
+  Engine engine(engineConfig(opt));
+  if (auto status = addLogSinks(engine, opt, logLines)) return *status;
+  if (auto status = openStore(engine, opt)) return *status;
+  ScriptRunner* runner = nullptr;
+  if (useScript) runner = &engine.addSubsystem(std::make_unique<ScriptRunner>(std::move(commands), logLines));
+  if (auto status = addBackends(engine, opt, runner)) return *status;
+  if (auto status = startScene(engine, opt, hooks)) return *status;
+  return runFrames(engine, opt, runner, stop);
 }
 
 }  // namespace engine

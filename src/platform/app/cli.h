@@ -43,8 +43,9 @@ struct GameHooks {
   std::string demoScript;
 };
 
-// Exit codes: 0 success, 1 cannot start (data directory in use), 2 bad command line or
-// malformed script, 3 failed script expectation or click.
+// Exit codes: 0 success, 1 cannot start (data directory in use, or a window run without
+// an OpenGL window), 2 bad command line or malformed script, 3 failed script expectation
+// or click, 130 / 143 stopped by SIGINT / SIGTERM (after closing the stores).
 int runMain(int argc, char** argv, const GameHooks& hooks);
 
 }  // namespace engine

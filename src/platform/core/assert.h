@@ -1,7 +1,10 @@
 #pragma once
 // Messaged assertions for programmer errors inside the engine layer.
-// Debug and test builds stop at the failure; release builds write the message to
-// stderr and let the caller take its safe path.
+// Only builds without NDEBUG stop at the failure: the debug preset (the one with the
+// address and undefined-behaviour sanitizers). The release and thread-sanitizer presets,
+// and so the test run that scripts/test and CI make by default, write the message to
+// stderr and let the caller take its safe path; a test there sees the safe path, not
+// an abort.
 
 namespace engine {
 

@@ -77,87 +77,105 @@ void SdlInputTranslator::publishTouches() {
 bool SdlInputTranslator::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      if (e.key.repeat) return true;
-      const char* name = SDL_GetKeyName(e.key.keysym.sym);
-      if (name && *name) m_input.setKey(name, e.type == SDL_KEYDOWN);
-      return true;
-    }
+    case SDL_KEYUP: keyEvent(e); return true;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      // Touches arrive as fingers too; SDL's mouse copies of them would count twice.
-      if (e.button.which == SDL_TOUCH_MOUSEID) return true;
-      PointerButton b;
-      m_input.movePointer(mousePixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      if (pointerButton(e.button.button, b)) m_input.setPointerButton(b, e.type == SDL_MOUSEBUTTONDOWN);
-      return true;
-    }
-    case SDL_MOUSEMOTION: {
-      if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
-      m_input.movePointer(mousePixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-      const Vec2 rel = mousePixels(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
-      m_input.addPointerMotion({rel.x, -rel.y});  // up is positive
-      return true;
-    }
-    case SDL_MOUSEWHEEL: {
-      if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
-      float steps = e.wheel.preciseY;
-      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-      m_input.addScroll(steps);
-      return true;
-    }
-    case SDL_FINGERDOWN: {
-      const Vec2 p = fingerPixels(e.tfinger.x, e.tfinger.y);
-      m_fingers.push_back({static_cast<int64_t>(e.tfinger.fingerId), p});
-      if (!m_hasPrimaryFinger) {
-        m_hasPrimaryFinger = true;
-        m_primaryFinger = static_cast<int64_t>(e.tfinger.fingerId);
-        m_input.movePointer(p);
-        m_input.setPointerButton(PointerButton::Primary, true);
-      }
-      publishTouches();
-      return true;
-    }
-    case SDL_FINGERMOTION: {
-      const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
-      const Vec2 p = fingerPixels(e.tfinger.x, e.tfinger.y);
-      for (Finger& f : m_fingers)
-        if (f.id == id) f.position = p;
-      if (m_hasPrimaryFinger && id == m_primaryFinger) {
-        m_input.movePointer(p);
-        const Vec2 d = fingerPixels(e.tfinger.dx, e.tfinger.dy);
-        m_input.addPointerMotion({d.x, -d.y});
-      }
-      publishTouches();
-      return true;
-    }
-    case SDL_FINGERUP: {
-      const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
-      m_fingers.erase(std::remove_if(m_fingers.begin(), m_fingers.end(), [id](const Finger& f) { return f.id == id; }),
-                      m_fingers.end());
-      // The first finger alone is the primary button; a second one never takes over.
-      if (m_hasPrimaryFinger && id == m_primaryFinger) {
-        m_input.movePointer(fingerPixels(e.tfinger.x, e.tfinger.y));
-        m_input.setPointerButton(PointerButton::Primary, false);
-        m_hasPrimaryFinger = false;
-      }
-      publishTouches();
-      return true;
-    }
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL: mouseEvent(e); return true;
+    case SDL_FINGERDOWN: fingerDown(e); return true;
+    case SDL_FINGERMOTION: fingerMotion(e); return true;
+    case SDL_FINGERUP: fingerUp(e); return true;
     case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); return true;
     case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which); return true;
     case SDL_CONTROLLERAXISMOTION: controllerAxis(e.caxis.axis, e.caxis.value); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: controllerButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); return true;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        const Vec2 density = m_drawable / m_window;
-        setWindowSize(e.window.data1, e.window.data2, static_cast<int>(std::lround(e.window.data1 * density.x)),
-                      static_cast<int>(std::lround(e.window.data2 * density.y)));
-      }
+      // The window's own meaning of the event is the application's; here only the size counts.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) windowResized(e.window.data1, e.window.data2);
       return false;
     default: return false;
   }
+}
+
+void SdlInputTranslator::keyEvent(const SDL_Event& e) {
+  if (e.key.repeat) return;
+  const char* name = SDL_GetKeyName(e.key.keysym.sym);
+  if (name && *name) m_input.setKey(name, e.type == SDL_KEYDOWN);
+}
+
+void SdlInputTranslator::mouseEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Touches arrive as fingers too; SDL's mouse copies of them would count twice.
+      if (e.button.which == SDL_TOUCH_MOUSEID) return;
+      PointerButton b;
+      m_input.movePointer(mousePixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      if (pointerButton(e.button.button, b)) m_input.setPointerButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+      return;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      m_input.movePointer(mousePixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      const Vec2 rel = mousePixels(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+      m_input.addPointerMotion({rel.x, -rel.y});  // up is positive
+      return;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+      float steps = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      m_input.addScroll(steps);
+      return;
+    }
+    default: return;
+  }
+}
+
+void SdlInputTranslator::fingerDown(const SDL_Event& e) {
+  const Vec2 p = fingerPixels(e.tfinger.x, e.tfinger.y);
+  m_fingers.push_back({static_cast<int64_t>(e.tfinger.fingerId), p});
+  if (!m_hasPrimaryFinger) {
+    m_hasPrimaryFinger = true;
+    m_primaryFinger = static_cast<int64_t>(e.tfinger.fingerId);
+    m_input.movePointer(p);
+    m_input.setPointerButton(PointerButton::Primary, true);
+  }
+  publishTouches();
+}
+
+void SdlInputTranslator::fingerMotion(const SDL_Event& e) {
+  const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+  const Vec2 p = fingerPixels(e.tfinger.x, e.tfinger.y);
+  for (Finger& f : m_fingers)
+    if (f.id == id) f.position = p;
+  if (m_hasPrimaryFinger && id == m_primaryFinger) {
+    m_input.movePointer(p);
+    const Vec2 d = fingerPixels(e.tfinger.dx, e.tfinger.dy);
+    m_input.addPointerMotion({d.x, -d.y});
+  }
+  publishTouches();
+}
+
+void SdlInputTranslator::fingerUp(const SDL_Event& e) {
+  const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+  m_fingers.erase(std::remove_if(m_fingers.begin(), m_fingers.end(), [id](const Finger& f) { return f.id == id; }),
+                  m_fingers.end());
+  // The first finger alone is the primary button; a second one never takes over.
+  if (m_hasPrimaryFinger && id == m_primaryFinger) {
+    m_input.movePointer(fingerPixels(e.tfinger.x, e.tfinger.y));
+    m_input.setPointerButton(PointerButton::Primary, false);
+    m_hasPrimaryFinger = false;
+  }
+  publishTouches();
+}
+
+void SdlInputTranslator::windowResized(int windowWidth, int windowHeight) {
+  // The drawable keeps its density until the next setWindowSize says otherwise.
+  const Vec2 density = m_drawable / m_window;
+  setWindowSize(windowWidth, windowHeight, static_cast<int>(std::lround(windowWidth * density.x)),
+                static_cast<int>(std::lround(windowHeight * density.y)));
 }
 
 void SdlInputTranslator::controllerAxis(int axis, int16_t raw) {

@@ -50,6 +50,12 @@ class SdlInputTranslator {
   Vec2 mousePixels(float x, float y) const;
   Vec2 fingerPixels(float x, float y) const;
   void publishTouches();
+  void keyEvent(const SDL_Event& e);
+  void mouseEvent(const SDL_Event& e);
+  void fingerDown(const SDL_Event& e);
+  void fingerMotion(const SDL_Event& e);
+  void fingerUp(const SDL_Event& e);
+  void windowResized(int windowWidth, int windowHeight);
   void controllerAxis(int axis, int16_t raw);
   void controllerButton(int button, bool down);
   void openController(int deviceIndex);
