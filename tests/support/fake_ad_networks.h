@@ -181,6 +181,7 @@ class FakePrimaryNetwork : public engine::ads::PrimaryNetwork {
 class FakeSecondaryNetwork : public engine::ads::SecondaryNetwork {
  public:
   bool fill = true;         // loads report loaded, else NO_FILL
+  bool answer = true;       // false: loads are never answered
   bool initialized = true;  // what isInitialized() answers
   Journal journal;
   std::string initGameId;
@@ -198,6 +199,7 @@ class FakeSecondaryNetwork : public engine::ads::SecondaryNetwork {
   void load(const std::string& id, std::weak_ptr<engine::ads::LoadListener> listener) override {
     journal.push_back("load " + id);
     loadListener = listener;
+    if (!answer) return;
     if (auto l = listener.lock()) {
       if (fill) {
         l->OnSecondaryAdsAdLoaded(id);

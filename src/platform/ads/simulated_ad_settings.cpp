@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/value_text.h"
 #include "platform/log/log.h"
 
 namespace engine::ads {
@@ -23,7 +24,7 @@ std::optional<std::string> readNumber(const json& value, const std::string& key,
   if (!value.is_number()) return "\"" + key + "\" must be a number";
   const double v = value.get<double>();
   if (!(v >= limits.low && v <= limits.high))
-    return "\"" + key + "\" must be from " + json(limits.low).dump() + " to " + json(limits.high).dump();
+    return "\"" + key + "\" must be from " + toText(limits.low) + " to " + toText(limits.high);
   out = v;
   return std::nullopt;
 }
