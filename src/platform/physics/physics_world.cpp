@@ -7,6 +7,7 @@
 // [Section] Step: code-set poses in, Bullet step, poses out
 // [Section] Contacts: pairs that start and end, and their calls
 // [Section] Line casts
+// [Section] Public interface: PhysicsWorld forwarding to its implementation
 
 #include <algorithm>
 #include <cmath>

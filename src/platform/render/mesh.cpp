@@ -1,9 +1,17 @@
 #include "platform/render/mesh.h"
 
+// Index:
+// [Section] Mesh           bounds and normals
+// [Section] Primitives     box, plane, sphere, cylinder, cone
+// [Section] Height fields  sampling and normals
+// [Section] Terrain        terrain meshes, coloured by height and slope, in detail levels
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+// [Section] Mesh -------------------------------------------------------------------
 
 void Mesh::recalculateBounds() {
   if (positions.empty()) {
@@ -31,6 +39,8 @@ void Mesh::recalculateNormals() {
     n = len > 1e-12f ? n / len : Vec3(0, 1, 0);
   }
 }
+
+// [Section] Primitives -------------------------------------------------------------
 
 namespace {
 
@@ -197,6 +207,8 @@ MeshPtr makeConeMesh(float radius, float height, int segments) {
   return finish(m);
 }
 
+// [Section] Height fields ----------------------------------------------------------
+
 float HeightField::at(int x, int z) const {
   if (columns <= 0 || rows <= 0 || heights.size() < static_cast<size_t>(columns) * rows) return 0;
   x = std::clamp(x, 0, columns - 1);
@@ -218,6 +230,8 @@ Vec3 HeightField::normalAt(int x, int z) const {
   const float dz = (at(x, z + 1) - at(x, z - 1)) / (2 * cellSize);
   return glm::normalize(Vec3(-dx, 1, -dz));
 }
+
+// [Section] Terrain ----------------------------------------------------------------
 
 MeshPtr makeTerrainMesh(const HeightField& field, const TerrainPalette& palette, float uvTile) {
   TerrainMeshOptions o;

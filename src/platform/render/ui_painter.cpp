@@ -11,7 +11,10 @@
 
 namespace engine {
 
-// Index: [Section] Fonts and text, [Section] Sprites, [Section] Widgets.
+// Index:
+// [Section] Fonts and text  the baked fonts, wrapping, aligned and clipped text
+// [Section] Sprites         the generated icons, drawn with a pen in a unit square
+// [Section] Widgets         panels, images (filled, sliced, radial) and text items
 
 uint32_t packColor(const Color& c) {
   auto b = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };

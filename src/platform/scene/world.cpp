@@ -4,9 +4,20 @@
 
 #include "platform/scene/engine.h"
 
+// Index:
+// [Section] Paths        name paths and snapshots of children and components
+// [Section] Creation     objects and template instances
+// [Section] Lifecycle    registration, activation, deactivation
+// [Section] Removal      deferred and immediate removal, detaching
+// [Section] Finding      by tag, name or path; roots and counts
+// [Section] Frame calls  the per-frame calls of the enabled components
+// [Section] Teardown     end-of-frame removals, scene change, freeing
+
 namespace engine {
 
 namespace {
+
+// [Section] Paths ------------------------------------------------------------------
 
 std::vector<std::string_view> splitPath(std::string_view path) {
   std::vector<std::string_view> parts;
@@ -45,6 +56,8 @@ std::vector<Ref<SceneObject>> childRefs(const SceneObject& o) {
 }
 
 }  // namespace
+
+// [Section] Creation ---------------------------------------------------------------
 
 World::World(Engine& engine) : m_engine(engine) {}
 
@@ -85,6 +98,8 @@ SceneObject* World::instantiate(const Template& t, SceneObject* parent) {
   endBuild();
   return rootRef.get();
 }
+
+// [Section] Lifecycle --------------------------------------------------------------
 
 void World::registerComponent(Component& c) {
   c.m_slot = m_components.size();
@@ -165,6 +180,8 @@ void World::disableComponent(Component& c) {
   c.m_enabledCalled = false;
   c.onDisabled();
 }
+
+// [Section] Removal ----------------------------------------------------------------
 
 void World::destroy(SceneObject& object) {
   if (object.m_removing || object.m_marked) return;
@@ -262,6 +279,8 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
 
 void World::keepAcrossScenes(SceneObject& object) { object.root().m_persistent = true; }
 
+// [Section] Finding ----------------------------------------------------------------
+
 SceneObject* World::findWithTag(std::string_view tag) const {
   for (SceneObject* o : m_objects)
     if (o && !o->m_removing && o->m_tag == tag && o->activeInHierarchy()) return o;
@@ -294,6 +313,8 @@ std::vector<SceneObject*> World::roots() const {
 
 size_t World::objectCount() const { return m_liveObjects; }
 size_t World::componentCount() const { return m_liveComponents; }
+
+// [Section] Frame calls ------------------------------------------------------------
 
 template <class Fn>
 void World::forEachComponent(Fn&& fn) {
@@ -344,6 +365,8 @@ void World::runGuiCalls() {
     if (c.m_started && c.m_enabledCalled && !skipsMarked(c)) c.onGui();
   });
 }
+
+// [Section] Teardown ---------------------------------------------------------------
 
 void World::processRemovals() {
   for (size_t i = 0; i < m_marked.size(); ++i)

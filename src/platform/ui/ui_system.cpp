@@ -6,9 +6,19 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 
+// Index:
+// [Section] Geometry  canvas units to screen pixels, rectangles in their parents
+// [Section] Layout    every canvas's tree laid out into nodes, in draw order
+// [Section] Queries   screen rectangles, hit tests, the selected control
+// [Section] Drawing   the draw list renderers paint
+// [Section] Input     pointer and keys to the controls
+// [Section] Focus     keyboard focus: Tab order and arrow moves
+
 namespace engine {
 
 namespace {
+
+// [Section] Geometry ---------------------------------------------------------------
 
 // Canvas units to screen pixels: screen = offset + scale * local (scale.y is negative,
 // as canvas y grows upwards and screen y downwards).
@@ -53,6 +63,8 @@ Image* graphicOf(Selectable& s) {
 }
 
 }  // namespace
+
+// [Section] Layout -----------------------------------------------------------------
 
 struct UiSystem::Node {
   SceneObject* object = nullptr;
@@ -159,6 +171,8 @@ std::vector<UiSystem::Node> layoutAll(Engine& engine, const Selectable* pressed)
 
 }  // namespace
 
+// [Section] Queries ----------------------------------------------------------------
+
 ScreenRect UiSystem::screenRect(Engine& engine, const UiRect& rect) const {
   for (const Node& n : layoutAll(engine, m_pressed.get()))
     if (n.object == &rect.object()) return n.rect;
@@ -182,6 +196,8 @@ void UiSystem::setSelected(Selectable* control, bool fromKeyboard) {
   m_selected = control;
   m_keyboardFocus = control && fromKeyboard;
 }
+
+// [Section] Drawing ----------------------------------------------------------------
 
 std::vector<UiDrawItem> UiSystem::drawList(Engine& engine) const {
   std::vector<UiDrawItem> items;
@@ -220,6 +236,8 @@ std::vector<UiDrawItem> UiSystem::drawList(Engine& engine) const {
   }
   return items;
 }
+
+// [Section] Input ------------------------------------------------------------------
 
 void UiSystem::onInput(Engine& engine) {
   handlePointer(engine);
@@ -276,6 +294,8 @@ void UiSystem::handleKeys(Engine& engine) {
     if (s && s->canInteract()) s->press();
   }
 }
+
+// [Section] Focus ------------------------------------------------------------------
 
 namespace {
 std::vector<const UiSystem::Node*> focusable(const std::vector<UiSystem::Node>& nodes) {

@@ -12,9 +12,19 @@
 #include "platform/scene/engine.h"
 #include "platform/vehicle/ground_surface.h"
 
+// Index:
+// [Section] Tuning constants  gravity, standstill, reverse delay, governor
+// [Section] Wheel rays        suspension rays through the physics world's line cast
+// [Section] Lifecycle         step listening; the Bullet vehicle, built when first needed
+// [Section] Queries           driven wheels, contact, speed, reset
+// [Section] Step              controls to force, brakes and steering; drag and rolling loss
+// [Section] Wheels            ground surfaces and the wheel objects' poses
+
 namespace engine {
 
 namespace {
+
+// [Section] Tuning constants -------------------------------------------------------
 
 constexpr float Gravity = 9.81f;
 constexpr float KmhPerMs = 3.6f;
@@ -34,6 +44,8 @@ float governor(float speedMs, float topMs) {
 }
 
 }  // namespace
+
+// [Section] Wheel rays -------------------------------------------------------------
 
 // Casts each wheel's suspension ray through the physics world's line cast, so it
 // passes through triggers and the chassis itself, and remembers the ground it met.
@@ -56,6 +68,8 @@ struct VehicleController::Raycaster : btVehicleRaycaster {
   const RigidBody& body;
   std::vector<Collider*> hits;  // one per wheel, in wheel order, for the current step
 };
+
+// [Section] Lifecycle --------------------------------------------------------------
 
 VehicleController::VehicleController() : VehicleController(VehicleTuning{}) {}
 
@@ -139,6 +153,8 @@ bool VehicleController::ensureVehicle() {
   return true;
 }
 
+// [Section] Queries ----------------------------------------------------------------
+
 bool VehicleController::wheelIsDriven(int wheel) const noexcept {
   switch (m_tuning.driveType) {
     case DriveType::FrontWheel: return isFront(wheel);
@@ -200,6 +216,8 @@ void VehicleController::resetUpright() {
   if (m_vehicle) m_vehicle->resetSuspension();
   m_steerDeg = 0;
 }
+
+// [Section] Step -------------------------------------------------------------------
 
 void VehicleController::beforePhysicsStep(double stepSec) noexcept {
   if (!isActiveAndEnabled() || !ensureVehicle()) return;
@@ -320,6 +338,8 @@ void VehicleController::applyResistance(float dt) {
   const float impulse = std::min(force * dt, speed * t.massKg);
   chassis->applyCentralImpulse(-v / speed * impulse);
 }
+
+// [Section] Wheels -----------------------------------------------------------------
 
 void VehicleController::updateSurfaces() {
   const auto& hits = m_raycaster->hits;

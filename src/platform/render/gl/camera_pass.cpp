@@ -13,7 +13,16 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
+// Index:
+// [Section] Pass              one camera's picture, start to end
+// [Section] Target and clear  framebuffer, viewport, camera values, the clear or sky
+// [Section] Batches           what the camera sees, sorted and drawn as instanced runs
+// [Section] Sky               the sky's material, horizon colour and full-screen triangle
+// [Section] State             uniforms, culling and blending
+
 namespace engine::gl {
+
+// [Section] Pass -------------------------------------------------------------------
 
 CameraPass::CameraPass(GpuCache& cache, InstanceBuffer& instances, const ShadowPass& shadows)
     : m_cache(cache), m_instances(instances), m_shadows(shadows) {
@@ -61,6 +70,8 @@ void CameraPass::render(Engine& engine, Camera& camera, Framebuffer& screenPictu
   glBindVertexArray(0);
   m_currentTargetTexture = 0;
 }
+
+// [Section] Target and clear -------------------------------------------------------
 
 Framebuffer& CameraPass::bindTarget(Camera& camera, Framebuffer& screenPicture) {
   // Where to draw: the camera's target texture, else the screen's 3D picture.
@@ -126,6 +137,8 @@ bool CameraPass::clear(Camera& camera, Material* sky, bool hasDepth, RenderStats
   }
   return false;
 }
+
+// [Section] Batches ----------------------------------------------------------------
 
 void CameraPass::collectDrawItems(Engine& engine, Camera& camera, RenderStats& stats) {
   // Sort what the camera sees into opaque batches and blended surfaces.
@@ -199,6 +212,8 @@ void CameraPass::drawItems(const std::vector<DrawItem>& items, size_t base, Rend
   }
 }
 
+// [Section] Sky --------------------------------------------------------------------
+
 Material* CameraPass::skyFor(Engine& engine, Camera& camera) {
   for (CameraSky* s : camera.object().getComponents<CameraSky>())
     if (s->enabled() && s->material) return s->material.get();
@@ -236,6 +251,8 @@ void CameraPass::drawSky(Material& sky, bool depthTested, RenderStats& stats) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
 }
+
+// [Section] State ------------------------------------------------------------------
 
 void CameraPass::setCameraUniforms(Program& p) {
   if (p.cameraStamp == m_cameraStamp) return;
