@@ -428,11 +428,7 @@ void buildGameplayScene(engine::Engine& e) {
   c.NewFreeModePos = freeStart;
   c.thirdNewFreeModePos = freeStart;
 
-  c.gameCompleteScreen = screens.completeScreen;
-  c.gameFailedScreen = screens.failedScreen;
-  c.objectiveScreen = screens.objectiveScreen;
-  c.ObjectiveText = screens.objectiveText;
-  c.CollectibleText = screens.collectibleText;
+  connectScreens(c, screens);
   c.LevelEndScene = &e.world().createObject("LevelEndScene");
 
   SceneObject& sounds = e.world().createObject("LevelSounds");
@@ -452,9 +448,7 @@ void buildGameplayScene(engine::Engine& e) {
   std::vector<RearViewPlacement> rearViews;
   for (const VehicleDef& v : vehicles.vehicles)
     rearViews.push_back({v.tuning.chassisCenter.y + v.tuning.chassisSize.y * 0.5f + 1.0f, v.tuning.chassisSize.z * 0.5f + 0.3f});
-  VehicleHud vehicleHud = buildVehicleHud(e, c, *screens.buttons, rearViews);
-  c.vehicleInterface.push_back(vehicleHud.layer);
-  if (!freeMode) c.vehicleInterface.push_back(screens.countdown);
+  buildVehicleHud(e, c, *screens.buttons, rearViews);
 }
 
 }  // namespace offroad

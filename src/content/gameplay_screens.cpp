@@ -4,6 +4,8 @@
 
 #include "content/level_def.h"
 #include "content/menu_widgets.h"
+#include "gameplay/failure_reason.h"
+#include "gameplay/game_controller.h"
 #include "gameplay/game_play_button_handler.h"
 #include "gameplay/objective_screen_disabler.h"
 #include "platform/core/value_text.h"
@@ -22,6 +24,11 @@ namespace a = ui::anchor;
 
 constexpr Vec2 WideButton{300, 104};
 constexpr Vec2 RoundButton{104, 104};
+// Two buttons side by side with the gap between them: each one's centre is this far
+// from the card's centre line.
+constexpr Vec2 RowButton{200, 104};
+constexpr float RowOffset = (RowButton.x + ui::Gap) * 0.5f;
+constexpr Vec2 SpanButton{RowButton.x * 2 + ui::Gap, RowButton.y};  // as wide as such a row
 
 // A full-screen canvas with a centred card, hidden until the controller shows it.
 SceneObject& screenCard(engine::Engine& e, const char* name, int sortOrder, Vec2 size, const char* title,
@@ -104,33 +111,42 @@ void pauseMenu(engine::Engine& e, const engine::Ref<GamePlayButtonHandler>& butt
   out.pauseScreen = &root;
 }
 
+// Reward on top, then the primary action across the card and the other two side by
+// side under it, each a full touch target.
 void completeScreen(engine::Engine& e, const engine::Ref<GamePlayButtonHandler>& buttons, GameplayScreens& out) {
   SceneObject* card = nullptr;
-  SceneObject& root = screenCard(e, "LevelCompleteScreen", 60, {720, 480}, "Level complete", card);
-  SceneObject& reward = ui::box(*card, "Reward", a::Center, {0, 60}, {300, 80});
+  SceneObject& root = screenCard(e, "LevelCompleteScreen", 60, {720, 492}, "Level complete", card);
+  ui::icon(*card, "SuccessTick", ui::Icon::Tick, 56, ui::colors::Success, {-290, 192});
+  SceneObject& reward = ui::box(*card, "Reward", a::Top, {0, -104}, {300, 84});
   ui::icon(reward, "CoinIcon", ui::Icon::Coin, 64, ui::colors::Amber, {-90, 0});
   ui::label(reward, "RewardText", "+250", ui::type::Title, true, a::Center, {40, 0}, {200, 72}, engine::TextAlign::Center,
             ui::colors::Success);
-  ui::button(*card, "NextLevelButton", "Next level", ui::ButtonStyle::Primary, a::Bottom, {170, 40}, WideButton,
+  ui::button(*card, "NextLevelButton", "Next level", ui::ButtonStyle::Primary, a::Top, {0, -220}, SpanButton,
              [buttons] {
                if (auto* b = buttons.get()) b->NextLevelBtnClicked();
              });
-  ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Secondary, a::Bottom, {-170, 40}, WideButton,
+  ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Secondary, a::Top, {-RowOffset, -348}, RowButton,
              [buttons] {
                if (auto* b = buttons.get()) b->RestartBtnClicked();
              });
-  ui::button(*card, "HomeButton", "Home", ui::ButtonStyle::Secondary, a::TopLeft, {24, -24}, RoundButton,
+  ui::button(*card, "HomeButton", "Home", ui::ButtonStyle::Secondary, a::Top, {RowOffset, -348}, RowButton,
              [buttons] {
                if (auto* b = buttons.get()) b->BackToHomeBtnClicked();
              });
   out.completeScreen = &root;
 }
 
+// The reason first (with a warning mark, so colour is not the only cue), then Restart as
+// the primary action beside Home.
 void failedScreen(engine::Engine& e, const engine::Ref<GamePlayButtonHandler>& buttons, GameplayScreens& out) {
   SceneObject* card = nullptr;
   SceneObject& root = screenCard(e, "LevelFailedScreen", 60, {720, 440}, "Level failed", card);
-  ui::label(*card, "Reason", "The run is over before the finish. Try again!", ui::type::Body, false, a::Center,
-            {0, 40}, {640, 80}, engine::TextAlign::Center, ui::colors::Failure);
+  SceneObject& warning = ui::box(*card, "WarningIcon", a::Top, {0, -100}, {56, 56});
+  ui::paint(warning, ui::colors::Failure, 28).raycastTarget = false;
+  ui::label(warning, "Mark", "!", ui::type::Title * 0.7f, true, a::Center, {0, 0}, {56, 56});
+  engine::Text& reason = ui::label(*card, "ReasonText", std::string(failureText(FailureCause::Unknown)), ui::type::Body,
+                                   false, a::Top, {0, -172}, {640, 44}, engine::TextAlign::Center, ui::colors::Failure);
+  root.addComponent<FailureReason>().reason = &reason;
   ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Primary, a::Bottom, {170, 40}, WideButton,
              [buttons] {
                if (auto* b = buttons.get()) b->RestartBtnClicked();
@@ -157,6 +173,16 @@ GameplayScreens buildGameplayScreens(engine::Engine& e, const LevelDef& level, b
   completeScreen(e, buttons, out);
   failedScreen(e, buttons, out);
   return out;
+}
+
+void connectScreens(GameController& controller, const GameplayScreens& screens) {
+  controller.gameCompleteScreen = screens.completeScreen;
+  controller.gameFailedScreen = screens.failedScreen;
+  controller.objectiveScreen = screens.objectiveScreen;
+  controller.ObjectiveText = screens.objectiveText;
+  controller.CollectibleText = screens.collectibleText;
+  // Free mode has no countdown to show with the vehicle.
+  if (screens.countdown && screens.countdown->activeSelf()) controller.vehicleInterface.push_back(screens.countdown);
 }
 
 }  // namespace offroad

@@ -1,8 +1,10 @@
 #pragma once
 // The in-level interface: the HUD (countdown, hurry notice, collected items, pause
 // button, coins), the objective dialog, the pause menu and the completion and failure
-// screens. Buttons carry stable names (`PauseButton`, `ResumeButton`, `RestartButton`,
-// `NextLevelButton`, `HomeButton`) so scripts and the in-level button handler find them.
+// screens (the failure card says why the run failed). Buttons carry stable names
+// (`PauseButton`, `ResumeButton`, `RestartButton`, `NextLevelButton`, `HomeButton`) so
+// scripts and the in-level button handler find them. The vehicle's own part (its
+// buttons, mirrors, key screen and shortcuts) is added by buildVehicleHud (ingame_hud.h).
 
 namespace engine {
 class Engine;
@@ -12,6 +14,7 @@ class Text;
 
 namespace offroad {
 
+class GameController;
 class GamePlayButtonHandler;
 struct LevelDef;
 
@@ -32,5 +35,10 @@ struct GameplayScreens {
 // `level` gives the objective and whether there are items to collect; free mode has
 // neither countdown nor counter.
 GameplayScreens buildGameplayScreens(engine::Engine& engine, const LevelDef& level, bool freeMode);
+
+// Wires the screens into the level controller: the outcome screens, the objective
+// dialog and its text, the collected-items counter, and the countdown as part of what
+// is shown with the vehicle.
+void connectScreens(GameController& controller, const GameplayScreens& screens);
 
 }  // namespace offroad

@@ -1,9 +1,9 @@
-// The in-level interface, laid out for touch on the 1280x720 design. Top-left: pause,
-// rear view and reset in a row, the rear-view mirror under them. Top-centre: the
-// countdown and its hurry notice. Right edge: coins, and beside them the column of
-// horn, siren and drive type, ending high enough to leave the pedals room. The driving
-// controls keep the bottom of the screen; the modal screens are centred cards over a
-// dimmed world.
+// The vehicle's part of the in-level interface, laid out for touch on the 1280x720
+// design around the screens of gameplay_screens.cpp. Top-left: rear view and reset in
+// a row after the pause button, the rear-view mirror under them. Right edge: beside the
+// coins, the column of horn, siren and drive type, ending high enough to leave the
+// pedals room. The driving controls keep the bottom of the screen; the key screen is a
+// centred card.
 //
 // Index: [Section] Icons, [Section] HUD, [Section] Modal screens, [Section] Rear views,
 // [Section] Shortcuts, [Section] Entry points.
@@ -13,9 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "content/menu_bindings.h"
 #include "content/menu_widgets.h"
-#include "gameplay/failure_reason.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/game_play_button_handler.h"
 #include "gameplay/gameplay_key_disabler.h"
@@ -31,7 +29,6 @@
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
-#include "state/game_settings.h"
 
 namespace offroad {
 
@@ -56,20 +53,12 @@ constexpr int RearViewHeightPx = 192;
 // it, and the modal screens over both.
 constexpr int HudOrder = 10;
 constexpr int DialogOrder = 30;
-constexpr int MenuOrder = 40;
 
 // A controller operation bound to a button; does nothing once the controller is gone.
 std::function<void()> onController(GameController& controller, void (GameController::*operation)()) {
   engine::Ref<GameController> target(&controller);
   return [target, operation] {
     if (GameController* c = target.get()) (c->*operation)();
-  };
-}
-
-std::function<void()> onButtons(GamePlayButtonHandler& handler, void (GamePlayButtonHandler::*operation)()) {
-  engine::Ref<GamePlayButtonHandler> target(&handler);
-  return [target, operation] {
-    if (GamePlayButtonHandler* h = target.get()) (h->*operation)();
   };
 }
 
@@ -87,12 +76,6 @@ engine::AudioSource& loopingSource(engine::Engine& e, SceneObject& object, const
 
 SceneObject& iconBox(SceneObject& parent, float s, Vec2 offset) {
   return ui::box(parent, "Icon", Center, offset, {s, s});
-}
-
-void pauseIcon(SceneObject& parent, float s) {
-  SceneObject& o = iconBox(parent, s, {0, 0});
-  ui::shape(o, "BarLeft", Center, {-0.17f * s, 0}, {0.2f * s, 0.7f * s}, ui::colors::White, 0.05f * s);
-  ui::shape(o, "BarRight", Center, {0.17f * s, 0}, {0.2f * s, 0.7f * s}, ui::colors::White, 0.05f * s);
 }
 
 void sirenIcon(SceneObject& parent, float s, Vec2 offset) {
@@ -125,37 +108,6 @@ engine::Button& vehicleButton(SceneObject& group, const std::string& name, Vec2 
 }
 
 // [Section] HUD
-
-// The always-on layer: pause top-left, countdown top-centre, coins top-right (left of
-// the vehicle buttons' column).
-engine::Button& buildHudLayer(engine::Engine& e, GamePlayButtonHandler& handler, InLevelHud& out) {
-  SceneObject& hud = ui::canvas(e, "InLevelHud", HudOrder);
-  out.hud = &hud;
-
-  engine::Button& pause = ui::button(hud, "PauseButton", "", ui::ButtonStyle::Round, TopLeft,
-                                     {ui::SafeMargin, -ui::SafeMargin}, {Touch, Touch},
-                                     onButtons(handler, &GamePlayButtonHandler::PauseBtnClicked));
-  pauseIcon(pause.object(), 44);
-
-  // Countdown: a slate pill with tabular digits; the hurry notice under it.
-  SceneObject& clock = ui::box(hud, "Countdown", Top, {0, -ui::SafeMargin}, {220, 64});
-  ui::paint(clock, ui::colors::Slate, ui::CardRadius);
-  out.countdownText =
-      &ui::label(clock, "CountdownText", "00:00", ui::type::Title * 0.75f, true, Center, {0, 0}, {220, 64});
-  SceneObject& hurry = ui::box(hud, "HurryNotice", Top, {0, -112}, {320, 44});
-  ui::paint(hurry, ui::colors::Failure, ui::CardRadius);
-  ui::label(hurry, "HurryText", "! Hurry up", ui::type::Body, true, Center, {0, 0}, {320, 44});
-  hurry.setActive(false);
-  out.hurryNotice = &hurry;
-
-  SceneObject& coins = ui::box(hud, "Coins", TopRight, {-(ui::SafeMargin + Step), -ui::SafeMargin}, {200, 64});
-  ui::paint(coins, ui::colors::Slate, 32);
-  ui::icon(coins, "CoinIcon", ui::Icon::Coin, 40, ui::colors::Amber, {-66, 0});
-  engine::Text& amount =
-      ui::label(coins, "CoinAmount", "0", ui::type::Body * 1.2f, true, Center, {22, 0}, {130, 64});
-  coins.addComponent<CoinCounter>().amount = &amount;
-  return pause;
-}
 
 // Where the top-left row starts: a gap after the scene's pause button when it sits in
 // the top-left corner (its size is the scene's choice), else one touch step in.
@@ -268,65 +220,6 @@ void addPromoPanel(SceneObject& pauseMenu, GameController& controller) {
             engine::TextAlign::Center, ui::colors::Muted);
   promoTile(panel, controller, Promos[0], Top, {0, -(Pad + 42)});
   promoTile(panel, controller, Promos[1], Top, {0, -(Pad + 42 + HalfButton.y + ui::Gap)});
-}
-
-void buildPauseMenu(engine::Engine& e, GameController& controller, GamePlayButtonHandler& handler, InLevelHud& out) {
-  SceneObject* card = nullptr;
-  out.pauseMenu = &modal(e, "PauseMenu", MenuOrder, {720, 540}, "Paused", card);
-  ui::button(*card, "ResumeButton", "Resume", ui::ButtonStyle::Primary, Top, {0, -120}, WideButton,
-             onButtons(handler, &GamePlayButtonHandler::ResumeBtnClicked));
-  ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Secondary, Top, {-106, -240}, HalfButton,
-             onButtons(handler, &GamePlayButtonHandler::RestartBtnClicked));
-  ui::button(*card, "HomeButton", "Home", ui::ButtonStyle::Secondary, Top, {106, -240}, HalfButton,
-             onButtons(handler, &GamePlayButtonHandler::BackToHomeBtnClicked));
-  ui::label(*card, "MoreGames", "More games", ui::type::Small, true, Top, {0, -360}, {400, 30},
-            engine::TextAlign::Center, ui::colors::Muted);
-  promoTile(*card, controller, Promos[0], Top, {-106, -410});
-  promoTile(*card, controller, Promos[1], Top, {106, -410});
-}
-
-void buildCompleteScreen(engine::Engine& e, GamePlayButtonHandler& handler, InLevelHud& out) {
-  SceneObject* card = nullptr;
-  out.completeScreen = &modal(e, "LevelCompleteScreen", MenuOrder, {640, 500}, "Level complete", card);
-  ui::icon(*card, "SuccessTick", ui::Icon::Tick, 56, ui::colors::Amber, {-250, 186});
-  SceneObject& reward = ui::box(*card, "Reward", Top, {0, -110}, {300, 84});
-  ui::icon(reward, "CoinIcon", ui::Icon::Coin, 64, ui::colors::Amber, {-80, 0});
-  ui::label(reward, "RewardText", "+250", ui::type::Title, true, Center, {40, 0}, {200, 84}, engine::TextAlign::Center,
-            ui::colors::Success);
-  ui::button(*card, "NextLevelButton", "Next level", ui::ButtonStyle::Primary, Top, {0, -250}, WideButton,
-             onButtons(handler, &GamePlayButtonHandler::NextLevelBtnClicked));
-  ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Secondary, Top, {-106, -370}, HalfButton,
-             onButtons(handler, &GamePlayButtonHandler::RestartBtnClicked));
-  ui::button(*card, "HomeButton", "Home", ui::ButtonStyle::Secondary, Top, {106, -370}, HalfButton,
-             onButtons(handler, &GamePlayButtonHandler::BackToHomeBtnClicked));
-}
-
-void buildFailedScreen(engine::Engine& e, GamePlayButtonHandler& handler, InLevelHud& out) {
-  SceneObject* card = nullptr;
-  out.failedScreen = &modal(e, "LevelFailedScreen", MenuOrder, {640, 480}, "Level failed", card);
-  SceneObject& warning = ui::box(*card, "WarningIcon", Top, {0, -104}, {56, 56});
-  ui::paint(warning, ui::colors::Failure, 28).raycastTarget = false;
-  ui::label(warning, "Mark", "!", ui::type::Title * 0.7f, true, Center, {0, 0}, {56, 56});
-  engine::Text& reason = ui::label(*card, "ReasonText", FailureReason::Wrecked, ui::type::Body, false, Top,
-                                   {0, -176}, {560, 40});
-  out.failedScreen->addComponent<FailureReason>().reason = &reason;
-  ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Primary, Top, {0, -240}, WideButton,
-             onButtons(handler, &GamePlayButtonHandler::RestartBtnClicked));
-  ui::button(*card, "HomeButton", "Home", ui::ButtonStyle::Secondary, Top, {0, -360}, WideButton,
-             onButtons(handler, &GamePlayButtonHandler::BackToHomeBtnClicked));
-}
-
-void buildObjectiveDialog(engine::Engine& e, InLevelHud& out) {
-  SceneObject* card = nullptr;
-  out.objectiveDialog = &modal(e, "ObjectiveDialog", DialogOrder, {720, 380}, "Objective", card);
-  engine::Text& text = ui::label(*card, "ObjectiveText", "", ui::type::Body, false, Top, {0, -120}, {640, 110});
-  out.objectiveText = &text.object();
-  auto& disabler = out.objectiveDialog->addComponent<ObjectiveScreenDisabler>();
-  disabler.ObjectiveScreen = out.objectiveDialog;
-  engine::Ref<ObjectiveScreenDisabler> target(&disabler);
-  ui::button(*card, "StartButton", "Start", ui::ButtonStyle::Primary, Top, {0, -256}, WideButton, [target] {
-    if (ObjectiveScreenDisabler* d = target.get()) d->OnStartButtonClicked();
-  });
 }
 
 engine::Button& buildKeyScreen(engine::Engine& e, VehicleHud& out) {
@@ -449,33 +342,9 @@ VehicleHud buildVehicleHud(engine::Engine& e, GameController& controller, GamePl
   controller.RearCameras.assign(out.rearCameras.begin(), out.rearCameras.end());
   controller.RearCameraPlanners.assign(out.rearViewSurfaces.begin(), out.rearViewSurfaces.end());
   controller.sirenAudio = &sirenSound;
+  controller.vehicleInterface.push_back(&layer);
   return out;
 }
 
-InLevelHud buildInLevelHud(engine::Engine& e, GameController& controller,
-                           const std::vector<RearViewPlacement>& rearViews) {
-  engine::World& world = e.world();
-  InLevelHud out;
-
-  // Pausing needs the run's time-scale holder; a scene started on its own has none yet.
-  if (!GameSettings::Instance) world.createObject("GameSettings").addComponent<GameSettings>();
-
-  auto& handler = world.createObject("GamePlayButtonHandler").addComponent<GamePlayButtonHandler>();
-  out.buttons = &handler;
-
-  buildHudLayer(e, handler, out);
-  buildPauseMenu(e, controller, handler, out);
-  buildCompleteScreen(e, handler, out);
-  buildFailedScreen(e, handler, out);
-  buildObjectiveDialog(e, out);
-  handler.pauseScreen = out.pauseMenu;
-  controller.gameCompleteScreen = out.completeScreen;
-  controller.gameFailedScreen = out.failedScreen;
-  controller.objectiveScreen = out.objectiveDialog;
-  controller.ObjectiveText = out.objectiveText;
-
-  out.vehicle = buildVehicleHud(e, controller, handler, rearViews);
-  return out;
-}
 
 }  // namespace offroad

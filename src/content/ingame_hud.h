@@ -1,22 +1,18 @@
 #pragma once
 // The gameplay scene's in-level interface beyond the driving controls.
 //
-// buildVehicleHud adds the vehicle's own part to screens the scene already has: the
+// buildVehicleHud adds the vehicle's own part to the screens of gameplay_screens.h: the
 // vehicle buttons (horn, siren, drive type with its indicators on the right edge; rear
 // view and reset beside the pause button), the rear-view mirrors and their cameras, the
 // key screen, the siren sound, the cross-promotion tiles (beside the pause menu's card
-// when that menu has none), and the keyboard and controller shortcuts.
-// buildInLevelHud makes the whole interface: the HUD layer (pause, countdown, coins),
-// the pause menu with the cross-promotion tiles, the completion and failure screens,
-// the objective dialog, and then the vehicle part. The gameplay scene's builder calls
-// one of them once, after it has made the level controller.
+// when that menu has none), and the keyboard and controller shortcuts. The gameplay
+// scene's builder calls it once, after it has made the level controller.
 
 #include <vector>
 
 namespace engine {
 class Engine;
 class SceneObject;
-class Text;
 }  // namespace engine
 
 namespace offroad {
@@ -38,29 +34,13 @@ struct VehicleHud {
   std::vector<engine::SceneObject*> rearViewSurfaces;  // by vehicle number
 };
 
-struct InLevelHud {
-  engine::SceneObject* hud = nullptr;  // the always-on layer: pause, countdown, coins
-  engine::SceneObject* pauseMenu = nullptr;
-  engine::SceneObject* completeScreen = nullptr;
-  engine::SceneObject* failedScreen = nullptr;
-  engine::SceneObject* objectiveDialog = nullptr;
-  engine::SceneObject* objectiveText = nullptr;  // carries the dialog's Text
-  engine::Text* countdownText = nullptr;          // for the countdown's display
-  engine::SceneObject* hurryNotice = nullptr;     // for the countdown's hurry notice
-  GamePlayButtonHandler* buttons = nullptr;
-  VehicleHud vehicle;
-};
-
 // The vehicle part, wired into the controller's indicator, rear-view and siren-sound
-// fields. The shortcuts treat the screens already in the controller and in `buttons`
-// (pause menu, end screens, objective dialog) as modal, and press the scene's
-// "PauseButton", "ResumeButton" and "StartButton" on the back key. Buttons reach the
+// fields; its layer joins what the controller shows with the vehicle. The shortcuts
+// treat the screens already in the controller and in `buttons` (pause menu, end
+// screens, objective dialog) as modal, and press the scene's "PauseButton",
+// "ResumeButton" and "StartButton" on the back key. Buttons reach the
 // controller through a handle, so they do nothing once it is gone.
 VehicleHud buildVehicleHud(engine::Engine& engine, GameController& controller, GamePlayButtonHandler& buttons,
-                           const std::vector<RearViewPlacement>& rearViews);
-
-// The whole interface, wired into the controller's screen fields as well.
-InLevelHud buildInLevelHud(engine::Engine& engine, GameController& controller,
                            const std::vector<RearViewPlacement>& rearViews);
 
 }  // namespace offroad

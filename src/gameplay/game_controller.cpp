@@ -319,12 +319,19 @@ void GameController::LevelCompletedScreen() {
 void GameController::levelFailed() {
   if (!mayEnd("the failure")) return;
   m_outcome = Outcome::Failed;
+  m_failureCause = m_failingBecause;
   engine().time().setTimeScale(EndedTimeScale);
   setShown(gameFailedScreen, true, "gameFailedScreen");
   stopVehicleSounds();
   if (auto* vehicle = currentVehicle.get()) world().destroy(*vehicle);
   if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->PlayMissionFailSound();
   endOfLevelAds();
+}
+
+void GameController::failLevel(FailureCause cause) {
+  m_failingBecause = cause;
+  levelFailed();
+  m_failingBecause = FailureCause::Unknown;
 }
 
 void GameController::leaveLevel() {

@@ -11,6 +11,7 @@
 
 #include "flow/sound_and_music_controller.h"
 #include "gameplay/advirtisment_timer.h"
+#include "gameplay/failure_reason.h"
 #include "gameplay/level_info.h"
 #include "platform/core/handle.h"
 #include "platform/scene/component.h"
@@ -115,6 +116,9 @@ class GameController : public engine::Component {
   void LevelCompleted();
   void LevelCompletedScreen();
   void levelFailed();
+  // levelFailed, noting what failed the run for the failure screen's reason line. The
+  // mission triggers and the countdown fail the level this way.
+  void failLevel(FailureCause cause);
   // The in-level interface is taking the player to another scene (restart, next level,
   // home). The level is over from here without an outcome: a finish, a time-out or a
   // completion screen still pending behind the loading bar pays nothing, shows nothing
@@ -153,6 +157,8 @@ class GameController : public engine::Component {
   void FadeoutFunction();
 
   Outcome outcome() const noexcept { return m_outcome; }
+  // What failed the run (Unknown until it fails, or when nothing named the cause).
+  FailureCause failureCause() const noexcept { return m_failureCause; }
   // From the set-up of a level that starts on foot until the get-in button is pressed.
   bool isOnFoot() const noexcept { return m_onFoot; }
 
@@ -197,6 +203,8 @@ class GameController : public engine::Component {
   bool m_completedScreenShown = false;
   bool m_left = false;  // leaveLevel ran: nothing may end the run any more
   bool m_onFoot = false;
+  FailureCause m_failureCause = FailureCause::Unknown;
+  FailureCause m_failingBecause = FailureCause::Unknown;  // set by failLevel around levelFailed
   bool m_vehicleWarned = false;  // the stored vehicle number was reported once
   int32_t m_environment = 0;
 };

@@ -16,7 +16,7 @@ void GroundCollider::handleImpact(engine::SceneObject& otherColliderObject) {
 }
 
 void GroundCollider::GameOver() {
-  if (auto* c = controllerFor(*this, GameController::Instance)) c->levelFailed();
+  if (auto* c = controllerFor(*this, GameController::Instance)) c->failLevel(FailureCause::Water);
 }
 
 void GroundCollider::onImpact(const engine::Impact& impact) noexcept {

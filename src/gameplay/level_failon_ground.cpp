@@ -18,7 +18,7 @@ void LevelFailonGround::onFirstFrame() noexcept {
 void LevelFailonGround::handleImpact(engine::SceneObject& otherBodyObject) {
   if (otherBodyObject.tag() != tags::Ground) return;
   engine().log().error("Level Is failed after collision");
-  if (auto* c = controllerFor(*this, GPController)) c->levelFailed();
+  if (auto* c = controllerFor(*this, GPController)) c->failLevel(FailureCause::Rock);
 }
 
 void LevelFailonGround::handleEntered(engine::SceneObject& other) {
@@ -28,7 +28,7 @@ void LevelFailonGround::handleEntered(engine::SceneObject& other) {
 }
 
 void LevelFailonGround::LevelFail() {
-  if (auto* c = controllerFor(*this, GPController)) c->levelFailed();
+  if (auto* c = controllerFor(*this, GPController)) c->failLevel(FailureCause::Water);
 }
 
 void LevelFailonGround::onTriggerEntered(engine::Collider& other) noexcept { handleEntered(other.object()); }

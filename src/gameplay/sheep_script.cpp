@@ -32,7 +32,7 @@ void sheepScript::handleImpact(engine::SceneObject& otherBodyObject, engine::Rig
 }
 
 void sheepScript::GameOver() {
-  if (auto* c = controllerFor(*this, GameController::Instance)) c->levelFailed();
+  if (auto* c = controllerFor(*this, GameController::Instance)) c->failLevel(FailureCause::Animal);
 }
 
 void sheepScript::onImpact(const engine::Impact& impact) noexcept {

@@ -84,7 +84,7 @@ void Timer::TimeOver() {
   engine().log().info("Time's Up . . . . .. . . . .  .");
   cancelInvoke("TimerTickMS");
   if (auto* controller = GameController::Instance.get()) {
-    controller->levelFailed();
+    controller->failLevel(FailureCause::Time);
   } else {
     engine().log().error("Timer: no GameController to fail the level");
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "content/gameplay_scene.h"
+#include "content/gameplay_screens.h"
+#include "content/level_def.h"
 #include "content/menu_widgets.h"
+#include "gameplay/failure_reason.h"
 #include "gameplay/game_play_button_handler.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
@@ -51,9 +55,15 @@ void expectTouchLayout(engine::UiSystem& ui, engine::Engine& e, const std::vecto
 class InLevelHudTest : public testing::LevelSceneTest {
  protected:
   InLevelHudTest() { ui = &engine().addSubsystem(std::make_unique<engine::UiSystem>()); }
+  // The interface the game ships, wired into the level controller as the gameplay scene
+  // wires it: the screens, then the vehicle's part.
   void buildHud(std::vector<float> levelTimes = {90, 120, 150}) {
     build(std::move(levelTimes));
-    hud = buildInLevelHud(engine(), *controller, {{}, {}});
+    LevelDef level;
+    level.objective = "Objective 0";
+    screens = buildGameplayScreens(engine(), level, false);
+    connectScreens(*controller, screens);
+    vehicleHud = buildVehicleHud(engine(), *controller, *screens.buttons, {{}, {}});
   }
   engine::ScreenRect rectOf(const engine::SceneObject& o) {
     return ui->screenRect(engine(), *o.getComponent<engine::UiRect>());
@@ -79,17 +89,18 @@ class InLevelHudTest : public testing::LevelSceneTest {
   }
 
   engine::UiSystem* ui = nullptr;
-  InLevelHud hud;
+  GameplayScreens screens;
+  VehicleHud vehicleHud;
 };
 
 TEST_F(InLevelHudTest, EveryScreenHasTouchSizedTargetsSpacedApartAndClearOfTheEdges) {
   buildHud();
   setUp();
   // Each entry: layers shown together.
-  const std::vector<std::vector<engine::SceneObject*>> screens = {
-      {hud.hud, hud.vehicle.layer}, {hud.pauseMenu},        {hud.completeScreen},
-      {hud.failedScreen},           {hud.vehicle.keyScreen}, {hud.objectiveDialog}};
-  for (const auto& layers : screens) {
+  const std::vector<std::vector<engine::SceneObject*>> shownTogether = {
+      {screens.hud, vehicleHud.layer}, {screens.pauseScreen},        {screens.completeScreen},
+      {screens.failedScreen},           {vehicleHud.keyScreen}, {screens.objectiveScreen}};
+  for (const auto& layers : shownTogether) {
     SCOPED_TRACE(layers.front()->name());
     std::vector<engine::Selectable*> controls;
     for (engine::SceneObject* layer : layers) {
@@ -102,10 +113,10 @@ TEST_F(InLevelHudTest, EveryScreenHasTouchSizedTargetsSpacedApartAndClearOfTheEd
 
 TEST_F(InLevelHudTest, FillsTheControllersScreensIndicatorsRearViewsAndSirenSound) {
   buildHud();
-  EXPECT_EQ(controller->gameCompleteScreen.get(), hud.completeScreen);
-  EXPECT_EQ(controller->gameFailedScreen.get(), hud.failedScreen);
-  EXPECT_EQ(controller->objectiveScreen.get(), hud.objectiveDialog);
-  EXPECT_EQ(controller->ObjectiveText.get(), hud.objectiveText);
+  EXPECT_EQ(controller->gameCompleteScreen.get(), screens.completeScreen);
+  EXPECT_EQ(controller->gameFailedScreen.get(), screens.failedScreen);
+  EXPECT_EQ(controller->objectiveScreen.get(), screens.objectiveScreen);
+  EXPECT_EQ(controller->ObjectiveText.get(), screens.objectiveText);
   ASSERT_EQ(controller->WheelTypeToggles.size(), 3u);
   EXPECT_EQ(controller->WheelTypeToggles[0]->name(), "FrontIndicator");
   EXPECT_EQ(controller->WheelTypeToggles[1]->name(), "RearIndicator");
@@ -113,13 +124,13 @@ TEST_F(InLevelHudTest, FillsTheControllersScreensIndicatorsRearViewsAndSirenSoun
   EXPECT_EQ(controller->RearCameras.size(), 2u);
   EXPECT_EQ(controller->RearCameraPlanners.size(), 2u);
   EXPECT_TRUE(controller->sirenAudio);
-  EXPECT_EQ(hud.buttons->pauseScreen.get(), hud.pauseMenu);
+  EXPECT_EQ(screens.buttons->pauseScreen.get(), screens.pauseScreen);
 
   setUp();
-  EXPECT_TRUE(hud.vehicle.keyScreen->activeSelf()) << "the key screen opens with the level";
-  EXPECT_FALSE(hud.objectiveDialog->activeSelf());
-  EXPECT_FALSE(hud.pauseMenu->activeSelf());
-  EXPECT_FALSE(hud.completeScreen->activeSelf());
+  EXPECT_TRUE(vehicleHud.keyScreen->activeSelf()) << "the key screen opens with the level";
+  EXPECT_FALSE(screens.objectiveScreen->activeSelf());
+  EXPECT_FALSE(screens.pauseScreen->activeSelf());
+  EXPECT_FALSE(screens.completeScreen->activeSelf());
   EXPECT_EQ(controller->ObjectiveText->getComponent<engine::Text>()->text, "Objective 0");
 }
 
@@ -127,29 +138,29 @@ TEST_F(InLevelHudTest, TappingPauseSlowsTheGameAndTheBackKeyResumes) {
   buildHud();
   setUp();
   tapKey("Escape");  // closes the key screen first
-  EXPECT_FALSE(hud.vehicle.keyScreen->activeSelf());
+  EXPECT_FALSE(vehicleHud.keyScreen->activeSelf());
   const engine::Vec2 pause = rectOf(*engine().world().find("PauseButton")).center();
   tapAt(pause);
-  EXPECT_TRUE(hud.pauseMenu->activeSelf());
+  EXPECT_TRUE(screens.pauseScreen->activeSelf());
   EXPECT_FLOAT_EQ(engine().time().timeScale(), 0.001f);
   tapKey("T");  // the vehicle buttons are behind the menu
   EXPECT_EQ(controller->WheeltypetoggleVal, 2);
   tapKey("Escape");
-  EXPECT_FALSE(hud.pauseMenu->activeSelf());
+  EXPECT_FALSE(screens.pauseScreen->activeSelf());
   EXPECT_FLOAT_EQ(engine().time().timeScale(), 1.0f);
 }
 
 TEST_F(InLevelHudTest, VehicleShortcutsWorkTheControllersButtons) {
   buildHud();
   setUp();
-  hud.vehicle.keyScreen->setActive(false);
+  vehicleHud.keyScreen->setActive(false);
   tapKey("T");
-  EXPECT_FALSE(hud.vehicle.driveIndicators[0]->activeSelf());
-  EXPECT_TRUE(hud.vehicle.driveIndicators[1]->activeSelf()) << "first press: rear-wheel drive";
+  EXPECT_FALSE(vehicleHud.driveIndicators[0]->activeSelf());
+  EXPECT_TRUE(vehicleHud.driveIndicators[1]->activeSelf()) << "first press: rear-wheel drive";
   tapKey("V");
   EXPECT_TRUE(controller->rearcameratoggle);
-  EXPECT_TRUE(hud.vehicle.rearViewSurfaces[0]->activeSelf());
-  EXPECT_TRUE(hud.vehicle.rearCameras[0]->activeSelf());
+  EXPECT_TRUE(vehicleHud.rearViewSurfaces[0]->activeSelf());
+  EXPECT_TRUE(vehicleHud.rearCameras[0]->activeSelf());
   tapKey("L");
   EXPECT_TRUE(controller->isSirenLight);
   const float before = vehicle()->transform().position().y;
@@ -179,7 +190,7 @@ TEST_F(InLevelHudTest, VehiclePartJoinsScreensTheSceneMadeItself) {
   ownMenu.setActive(false);
   handler.pauseScreen = &ownMenu;
 
-  VehicleHud vehicleHud = buildVehicleHud(engine(), *controller, handler, {{}});
+  vehicleHud = buildVehicleHud(engine(), *controller, handler, {{}});
   EXPECT_EQ(controller->WheelTypeToggles.size(), 3u);
   EXPECT_EQ(controller->RearCameras.size(), 1u);
   setUp();
@@ -195,18 +206,37 @@ TEST_F(InLevelHudTest, VehiclePartJoinsScreensTheSceneMadeItself) {
 }
 
 TEST_F(InLevelHudTest, FailureScreenSaysWhyTheLevelFailed) {
-  buildHud();
-  setUp();
-  controller->levelFailed();
-  runFrames(1);
-  auto* reason = engine().world().find("LevelFailedScreen/Card/ReasonText")->getComponent<engine::Text>();
-  EXPECT_EQ(reason->text, "The vehicle did not make it.");
+  struct Case {
+    const char* what;
+    std::optional<FailureCause> cause;  // none: a plain levelFailed, as a scene's own event calls it
+    const char* line;
+  } cases[] = {{"unnamed", std::nullopt, "The vehicle did not make it."},
+               {"water", FailureCause::Water, "The vehicle went into the water."},
+               {"rock", FailureCause::Rock, "The vehicle hit the rocks."},
+               {"animal", FailureCause::Animal, "The vehicle hit an animal."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rebuild();
+    LevelDef level;
+    screens = buildGameplayScreens(engine(), level, false);
+    connectScreens(*controller, screens);
+    setUp();
+    if (c.cause) {
+      controller->failLevel(*c.cause);
+    } else {
+      controller->levelFailed();
+    }
+    runFrames(1);
+    ASSERT_TRUE(screens.failedScreen->activeSelf());
+    auto* reason = engine().world().find("LevelFailedScreen/Card/ReasonText")->getComponent<engine::Text>();
+    EXPECT_EQ(reason->text, c.line);
+  }
 }
 
 TEST_F(InLevelHudTest, FailureScreenAfterTheCountdownSaysTimeRanOut) {
   buildHud({2, 2, 2});
   setUp();
-  ASSERT_TRUE(runUntil([&] { return hud.failedScreen->activeSelf(); }, framesFor(3)));
+  ASSERT_TRUE(runUntil([&] { return screens.failedScreen->activeSelf(); }, framesFor(3)));
   auto* reason = engine().world().find("LevelFailedScreen/Card/ReasonText")->getComponent<engine::Text>();
   EXPECT_EQ(reason->text, "Time ran out before the finish.");
 }
