@@ -448,7 +448,7 @@ void buildGameplayScene(engine::Engine& e) {
   std::vector<RearViewPlacement> rearViews;
   for (const VehicleDef& v : vehicles.vehicles)
     rearViews.push_back({v.tuning.chassisCenter.y + v.tuning.chassisSize.y * 0.5f + 1.0f, v.tuning.chassisSize.z * 0.5f + 0.3f});
-  buildVehicleHud(e, c, *screens.buttons, rearViews);
+  buildVehicleHud(e, c, *screens.buttons, rearViews, freeMode ? nullptr : screens.countdown);
 }
 
 }  // namespace offroad

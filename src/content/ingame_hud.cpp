@@ -222,9 +222,44 @@ void addPromoPanel(SceneObject& pauseMenu, GameController& controller) {
   promoTile(panel, controller, Promos[1], Top, {0, -(Pad + 42 + HalfButton.y + ui::Gap)});
 }
 
-engine::Button& buildKeyScreen(engine::Engine& e, VehicleHud& out) {
+// A dimmed strip of the key screen, `anchorMin`..`anchorMax` of the screen grown by
+// `size` (canvas units), placed by its `pivot`.
+void scrimPiece(SceneObject& scrim, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position,
+                Vec2 size) {
+  SceneObject& piece = scrim.world().createObject(name, &scrim);
+  auto& rect = piece.addComponent<engine::UiRect>();
+  rect.anchorMin = anchorMin;
+  rect.anchorMax = anchorMax;
+  rect.pivot = pivot;
+  rect.anchoredPosition = position;
+  rect.sizeDelta = size;
+  ui::paint(piece, ui::colors::Scrim).raycastTarget = false;
+}
+
+// The key screen comes up as the countdown starts: it dims the world around the
+// scene's countdown pill, not over it, so the player sees the clock run from its first
+// second. The scrim still takes every press, the pill's place included. Without a pill
+// (or with one placed other than at the top centre) the whole screen is dimmed.
+void scrimAroundCountdown(SceneObject& keyScreen, const SceneObject* pill) {
+  SceneObject* scrim = keyScreen.findChild("Scrim");
+  const engine::UiRect* at = pill ? pill->getComponent<engine::UiRect>() : nullptr;
+  engine::Image* dim = scrim ? scrim->getComponent<engine::Image>() : nullptr;
+  if (!dim || !at || at->anchorMin != Top || at->anchorMax != Top || at->pivot != Top) return;
+  const float top = -at->anchoredPosition.y;  // from the screen's top edge down to the pill
+  const Vec2 size = at->sizeDelta;
+  dim->color = ui::colors::Clear;
+  scrimPiece(*scrim, "Above", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, top});
+  scrimPiece(*scrim, "Left", {0, 1}, {0.5f, 1}, {0, 1}, {0, -top}, {-size.x * 0.5f, size.y});
+  scrimPiece(*scrim, "Right", {0.5f, 1}, {1, 1}, {1, 1}, {0, -top}, {-size.x * 0.5f, size.y});
+  scrimPiece(*scrim, "Below", {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {0, -(top + size.y)});
+}
+
+engine::Button& buildKeyScreen(engine::Engine& e, const SceneObject* countdown, VehicleHud& out) {
   SceneObject* card = nullptr;
   out.keyScreen = &modal(e, "KeyScreen", DialogOrder, {820, 470}, "Controls", card);
+  scrimAroundCountdown(*out.keyScreen, countdown);
+  // Below the pill, not against it.
+  card->getComponent<engine::UiRect>()->anchoredPosition = {0, -24};
   auto& disabler = e.world().createObject("GameplayKeyDisabler").addComponent<GameplayKeyDisabler>();
   disabler.KeyScreen = out.keyScreen;
   const char* lines[] = {"Steer with the on-screen wheel or arrows, or A / D",
@@ -303,6 +338,11 @@ void buildShortcuts(engine::Engine& e, GameController& controller, GamePlayButto
                                Controls{controlNamed(e, handler.pauseScreen.get(), "ResumeButton"), vehicle.gotIt,
                                         controlNamed(e, controller.objectiveScreen.get(), "StartButton"),
                                         controlNamed(e, nullptr, "PauseButton")}});
+  // Enter and a controller's A confirm the card on screen: the key screen's "Got it",
+  // the objective's "Start". Neither is reachable while no card is up, so A stays the
+  // handbrake while driving.
+  shortcuts.presses.push_back({{"Return", "Keypad Enter", "Gamepad A"},
+                               Controls{vehicle.gotIt, controlNamed(e, controller.objectiveScreen.get(), "StartButton")}});
   shortcuts.presses.push_back({{"L"}, Controls{vehicle.siren}});
   shortcuts.presses.push_back({{"T"}, Controls{vehicle.driveType}});
   shortcuts.presses.push_back({{"V"}, Controls{vehicle.rearView}});
@@ -325,13 +365,13 @@ void buildShortcuts(engine::Engine& e, GameController& controller, GamePlayButto
 // [Section] Entry points
 
 VehicleHud buildVehicleHud(engine::Engine& e, GameController& controller, GamePlayButtonHandler& handler,
-                           const std::vector<RearViewPlacement>& rearViews) {
+                           const std::vector<RearViewPlacement>& rearViews, const engine::SceneObject* countdown) {
   VehicleHud out;
   SceneObject& layer = ui::canvas(e, "VehicleHud", HudOrder);
   out.layer = &layer;
   VehicleButtons buttons = buildVehicleButtons(layer, controller, out);
   buildRearViews(e, layer, rearViews, out);
-  buttons.gotIt = &buildKeyScreen(e, out);
+  buttons.gotIt = &buildKeyScreen(e, countdown, out);
   if (SceneObject* pauseMenu = handler.pauseScreen.get()) addPromoPanel(*pauseMenu, controller);
   buildShortcuts(e, controller, handler, buttons, out);
 

@@ -39,8 +39,10 @@ struct VehicleHud {
 // treat the screens already in the controller and in `buttons` (pause menu, end
 // screens, objective dialog) as modal, and press the scene's "PauseButton",
 // "ResumeButton" and "StartButton" on the back key. Buttons reach the
-// controller through a handle, so they do nothing once it is gone.
+// controller through a handle, so they do nothing once it is gone. The key screen
+// dims the world around `countdown`, the scene's countdown pill, when there is one.
 VehicleHud buildVehicleHud(engine::Engine& engine, GameController& controller, GamePlayButtonHandler& buttons,
-                           const std::vector<RearViewPlacement>& rearViews);
+                           const std::vector<RearViewPlacement>& rearViews,
+                           const engine::SceneObject* countdown = nullptr);
 
 }  // namespace offroad

@@ -63,7 +63,7 @@ class InLevelHudTest : public testing::LevelSceneTest {
     level.objective = "Objective 0";
     screens = buildGameplayScreens(engine(), level, false);
     connectScreens(*controller, screens);
-    vehicleHud = buildVehicleHud(engine(), *controller, *screens.buttons, {{}, {}});
+    vehicleHud = buildVehicleHud(engine(), *controller, *screens.buttons, {{}, {}}, screens.countdown);
   }
   engine::ScreenRect rectOf(const engine::SceneObject& o) {
     return ui->screenRect(engine(), *o.getComponent<engine::UiRect>());
@@ -203,6 +203,45 @@ TEST_F(InLevelHudTest, VehiclePartJoinsScreensTheSceneMadeItself) {
   EXPECT_FALSE(ownMenu.activeSelf());
   tapKey("T");
   EXPECT_EQ(controller->WheeltypetoggleVal, 3);
+}
+
+// The controls card opens with the level while the countdown runs: Enter and a
+// controller's A close it, and it dims the world around the countdown pill, not over it.
+TEST_F(InLevelHudTest, ControlsCardClosesOnEnterOrAAndLeavesTheCountdownInView) {
+  for (const char* key : {"Return", "Keypad Enter", "Gamepad A"}) {
+    SCOPED_TRACE(key);
+    rebuild();
+    buildHud();
+    setUp();
+    ASSERT_TRUE(vehicleHud.keyScreen->activeSelf());
+    tapKey(key);
+    EXPECT_FALSE(vehicleHud.keyScreen->activeSelf());
+    tapKey(key);  // no card up: the key presses nothing else
+    EXPECT_FALSE(screens.pauseScreen->activeSelf());
+  }
+
+  vehicleHud.keyScreen->setActive(true);
+  const engine::ScreenRect pill = rectOf(*screens.countdown);
+  ASSERT_GT(pill.width, 0);
+  auto overlaps = [](const engine::ScreenRect& a, const engine::ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  EXPECT_FALSE(overlaps(rectOf(*vehicleHud.keyScreen->findChild("Card")), pill));
+  // Every point of the screen outside the pill is dimmed by exactly one strip.
+  std::vector<engine::ScreenRect> strips;
+  for (const char* name : {"Above", "Left", "Right", "Below"}) {
+    engine::SceneObject* strip = vehicleHud.keyScreen->findPath(std::string("Scrim/") + name);
+    ASSERT_NE(strip, nullptr) << name;
+    strips.push_back(rectOf(*strip));
+    EXPECT_FALSE(overlaps(strips.back(), pill)) << name;
+  }
+  for (float x = 5; x < 1280; x += 50)
+    for (float y = 5; y < 720; y += 25) {
+      const bool inPill = x >= pill.x && x < pill.x + pill.width && y >= pill.y && y < pill.y + pill.height;
+      int covering = 0;
+      for (const auto& r : strips) covering += x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+      EXPECT_EQ(covering, inPill ? 0 : 1) << x << "," << y;
+    }
 }
 
 TEST_F(InLevelHudTest, FailureScreenSaysWhyTheLevelFailed) {
