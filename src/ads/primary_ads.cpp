@@ -79,13 +79,17 @@ void PrimaryAds::onFirstFrame() noexcept {
   configuration.testDeviceIds = {SimulatorDeviceId, TestDeviceId};
   net->setRequestConfiguration(configuration);
   const Handoff h = handoff();
-  net->initialize([h](const ads::InitializationStatus&) {
-    h.info("Initialization complete.");
-    h([](PrimaryAds& client) { client.HandleInitCompleteAction({}); });
-  });
+  net->initialize([h](const ads::InitializationStatus&) { initializationComplete(h); });
 }
 
-void PrimaryAds::HandleInitCompleteAction(const ads::InitializationStatus&) {
+void PrimaryAds::HandleInitCompleteAction(const ads::InitializationStatus&) { initializationComplete(handoff()); }
+
+void PrimaryAds::initializationComplete(const Handoff& h) {
+  h.info("Initialization complete.");
+  h([](PrimaryAds& client) { client.firstRequests(); });
+}
+
+void PrimaryAds::firstRequests() {
   // The status text first, then both banners and the first full-screen ads in advance.
   setStatusText("Initialization complete.");
   RequestBannerAd();

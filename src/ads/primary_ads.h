@@ -121,6 +121,9 @@ class PrimaryAds : public PersistentSingleton<PrimaryAds> {
   struct Handoff;
   struct RewardedShow;
   Handoff handoff();
+  // Any thread: the log line, then the first requests on the main thread.
+  static void initializationComplete(const Handoff& h);
+  void firstRequests();
   engine::ads::PrimaryNetwork* network();
   engine::ads::AdRequest request() const;
   void useTestIds();

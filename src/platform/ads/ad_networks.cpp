@@ -52,8 +52,8 @@ AdNetworks& AdNetworks::of(Engine& engine) {
 AdNetworks::~AdNetworks() = default;
 
 void AdNetworks::makeDefaults() {
-  if (!m_primary) m_primary = std::make_unique<SilentPrimary>();
-  if (!m_secondary) m_secondary = std::make_unique<SilentSecondary>();
+  if (!m_primary) setPrimary(std::make_unique<SilentPrimary>());
+  if (!m_secondary) setSecondary(std::make_unique<SilentSecondary>());
 }
 
 PrimaryNetwork& AdNetworks::primary() {
@@ -66,19 +66,26 @@ SecondaryNetwork& AdNetworks::secondary() {
   return *m_secondary;
 }
 
-void AdNetworks::setPrimary(std::unique_ptr<PrimaryNetwork> network) { m_primary = std::move(network); }
+void AdNetworks::setPrimary(std::unique_ptr<PrimaryNetwork> network) {
+  m_primary = std::move(network);
+  m_clockedPrimary = dynamic_cast<ClockedNetwork*>(m_primary.get());
+}
 
-void AdNetworks::setSecondary(std::unique_ptr<SecondaryNetwork> network) { m_secondary = std::move(network); }
+void AdNetworks::setSecondary(std::unique_ptr<SecondaryNetwork> network) {
+  m_secondary = std::move(network);
+  m_clockedSecondary = dynamic_cast<ClockedNetwork*>(m_secondary.get());
+}
 
 void AdNetworks::useSimulated(const SimulatedAdSettings& settings) {
   // Different seeds, so the two networks do not draw the same sequence.
-  m_primary = std::make_unique<SimulatedPrimaryNetwork>(m_engine, settings.primary, settings.seed, settings.callbacks);
-  m_secondary = std::make_unique<SimulatedSecondaryNetwork>(m_engine, settings.secondary, settings.seed ^ 0x9E3779B9u);
+  setPrimary(std::make_unique<SimulatedPrimaryNetwork>(m_engine, settings.primary, settings.seed, settings.callbacks));
+  setSecondary(std::make_unique<SimulatedSecondaryNetwork>(m_engine, settings.secondary, settings.seed ^ 0x9E3779B9u));
 }
 
 void AdNetworks::onFrameStart(Engine&) {
-  if (auto* clocked = dynamic_cast<ClockedNetwork*>(m_primary.get())) clocked->advanceTo(m_engine.time().realTime());
-  if (auto* clocked = dynamic_cast<ClockedNetwork*>(m_secondary.get())) clocked->advanceTo(m_engine.time().realTime());
+  const double now = m_engine.time().realTime();
+  if (m_clockedPrimary) m_clockedPrimary->advanceTo(now);
+  if (m_clockedSecondary) m_clockedSecondary->advanceTo(now);
 }
 
 }  // namespace engine::ads

@@ -59,6 +59,9 @@ class AdNetworks : public Subsystem {
   Engine& m_engine;
   std::unique_ptr<PrimaryNetwork> m_primary;
   std::unique_ptr<SecondaryNetwork> m_secondary;
+  // The backends that keep time, found once when set rather than every frame.
+  ClockedNetwork* m_clockedPrimary = nullptr;
+  ClockedNetwork* m_clockedSecondary = nullptr;
   SecondaryBannerManager m_bannerManager;
 };
 
