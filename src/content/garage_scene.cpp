@@ -329,11 +329,11 @@ void videoButton(SceneObject& parent, std::string name, Carselection& garage, Bu
   auto& button = ui::button(parent, std::move(name), "", style, at, position, VideoSize,
                             bind(garage, [](Carselection& g) { g.ShowRewardedVideoAd(); }));
   const Color ink = style == ButtonStyle::Primary ? colors::SlateDeep : colors::White;
-  ui::icon(button.object(), "Film", Icon::Film, 60, ink, {-82, 0});
+  ui::icon(button.object(), "Film", Icon::Film, 60, ink, {-88, 0});
   // On amber the coin sits on a dark disc, as on the price tag.
-  if (style == ButtonStyle::Primary) ui::circle(button.object(), "CoinDisc", {-10, 0}, 46, colors::SlateDeep);
-  ui::icon(button.object(), "Coin", Icon::Coin, 34, colors::Amber, {-10, 0});
-  ui::label(button.object(), "Caption", "+500", type::Button, true, anchor::Right, {-22, 0}, {140, 60},
+  if (style == ButtonStyle::Primary) ui::circle(button.object(), "CoinDisc", {-24, 0}, 46, colors::SlateDeep);
+  ui::icon(button.object(), "Coin", Icon::Coin, 34, colors::Amber, {-24, 0});
+  ui::label(button.object(), "Caption", "+500", type::Button, true, anchor::Right, {-16, 0}, {120, 60},
             engine::TextAlign::Center, ink);
 }
 
@@ -348,7 +348,8 @@ void coins(SceneObject& screen, Carselection& garage) {
 
 void screenControls(SceneObject& screen, Carselection& garage) {
   backButton(screen, bind(garage, [](Carselection& g) { g.BacktoMainClicked(); }));
-  ui::label(screen, "Title", "GARAGE", type::Title * 0.8f, true, anchor::Top, {0, -48}, {600, 64});
+  // Below the top banner's strip.
+  ui::label(screen, "Title", "GARAGE", type::Title * 0.8f, true, anchor::Top, {0, -92}, {600, 64});
   auto& prev = ui::button(screen, "PrevButton", "", ButtonStyle::Round, anchor::Left, {ui::SafeMargin, 40}, ArrowSize,
                           bind(garage, [](Carselection& g) { g.PrevVehicle(); }));
   ui::icon(prev.object(), "Icon", Icon::Back, 60);
