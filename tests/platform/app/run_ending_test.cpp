@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,12 +106,12 @@ struct StopCase {
 
 // Starts a long run of that kind, signals it once its store is open, and checks that it
 // stopped by exiting with the case's status after closing the store.
-void expectCleanStop(const StopCase& c) {
+void expectCleanStop(const StopCase& c, const std::vector<std::string>& environment = {}) {
   SCOPED_TRACE(c.what);
   testsupport::TempDir dir;
   std::vector<std::string> args(c.mode);
   args.insert(args.end(), {"--data-dir", dir / "data", "--seconds", "100000"});
-  GameProcess game(args, dir / "stderr.txt");
+  GameProcess game(args, dir / "stderr.txt", environment);
   ASSERT_TRUE(game.started()) << "cannot start " << OFFROAD_EXE;
   const auto end = std::chrono::steady_clock::now() + 60s;
   while (!fs::exists(journalIn(dir))) {
@@ -136,11 +137,16 @@ TEST(RunEnding, StopSignalsEndHeadlessRunsCleanly) {
     expectCleanStop(c);
 }
 
-// Without a display SDL draws into its off-screen video driver.
+// Without a display SDL draws into its off-screen video driver. The GL driver stack
+// keeps allocations to the end of the process, which a leak-checking build would report
+// as a failed exit; the leak check is off for these runs only.
 TEST(RunEnding, StopSignalsEndWindowRunsCleanly) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::vector<std::string> environment{"ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
+                                             (sanitizer && *sanitizer ? ":" : "") + "detect_leaks=0"};
   for (const StopCase& c : {StopCase{"interrupt, window", {}, SIGINT, 130},
                             StopCase{"terminate, window", {}, SIGTERM, 143}})
-    expectCleanStop(c);
+    expectCleanStop(c, environment);
 }
 
 TEST(RunEnding, AWindowRunWithoutOpenGlSaysWhyAndExits) {
