@@ -52,6 +52,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/ground_surface.h"
+#include "platform/vehicle/vehicle_effects.h"
 #include "platform/vehicle/vehicle_chase_camera.h"
 #include "platform/vehicle/vehicle_controls_canvas.h"
 #include "state/pref_keys.h"
@@ -281,6 +282,7 @@ void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& lev
         o.setTag(std::string(tags::GroundCollider));
         models::water(e, o, h.size);
         triggerBox(o, h.size);
+        o.addComponent<engine::WaterVolume>(h.size);
         break;
       case HazardKind::GroundBody:
         o.setTag(std::string(tags::Ground));

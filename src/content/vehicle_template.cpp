@@ -19,6 +19,7 @@
 #include "platform/vehicle/vehicle_builder.h"
 #include "platform/vehicle/vehicle_engine_sound.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_effects.h"
 
 namespace offroad {
 
@@ -95,6 +96,8 @@ SceneObject& buildVehicle(engine::Engine& e, SceneObject* parent, const VehicleD
   engine::VehicleController& controller = engine::makeVehicle(root, v.tuning);
   engine::addEngineSound(root);
   bodyModel(e, root, v, true);
+  // Dust, spray, splashes, tyre marks and exhaust smoke.
+  root.addComponent<engine::VehicleEffects>().exhaust = root.findPath("Model/Exhaust");
   for (size_t i = 0; i < controller.wheelObjects.size(); ++i)
     if (SceneObject* w = controller.wheelObjects[i].get()) wheelModel(e, *w, v, i);
 

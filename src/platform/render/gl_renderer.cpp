@@ -204,6 +204,8 @@ EsShaderCheck checkShadersForOpenGlEs(Graphics& graphics) {
       }
     tryLink("shadow", std::string(gl::EsVersionLine) + gl::ShadowVertex,
             std::string(gl::EsVersionLine) + gl::ShadowFragment);
+    tryLink("particles", std::string(gl::EsVersionLine) + gl::ParticleVertex,
+            std::string(gl::EsVersionLine) + gl::ParticleFragment);
   }
   if (previous != EGL_NO_CONTEXT) eglMakeCurrent(display, draw, read, previous);
   return result;

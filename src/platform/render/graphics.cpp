@@ -20,6 +20,7 @@ QualitySettings qualitySettingsFor(int level) {
       q.shadowMapSize = 0;
       q.shadowDistance = 0;
       q.detailDistanceScale = 0.6f;
+      q.particleBudget = 500;
       break;
     case 1:
       q.renderScale = 1;
@@ -27,6 +28,7 @@ QualitySettings qualitySettingsFor(int level) {
       q.shadowMapSize = 1024;
       q.shadowDistance = 60;
       q.detailDistanceScale = 0.8f;
+      q.particleBudget = 1500;
       break;
     default:
       q.renderScale = 1;
@@ -34,6 +36,7 @@ QualitySettings qualitySettingsFor(int level) {
       q.shadowMapSize = 2048;
       q.shadowDistance = 90;
       q.detailDistanceScale = 1;
+      q.particleBudget = 4000;
       break;
   }
   return q;

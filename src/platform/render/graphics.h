@@ -54,6 +54,7 @@ struct QualitySettings {
   int shadowMapSize = 2048;     // pixels per side
   float shadowDistance = 80;    // metres from the camera covered by the shadow map
   float detailDistanceScale = 1;  // multiplies MeshRenderer::drawDistance
+  int particleBudget = 4000;    // live particles over every emitter; more are dropped
 };
 
 // The settings of a level; levels outside 0..2 are clamped.

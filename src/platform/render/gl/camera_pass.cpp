@@ -65,6 +65,7 @@ void CameraPass::render(Engine& engine, Camera& camera, Framebuffer& screenPictu
     glEnable(GL_DEPTH_TEST);
   }
   drawItems(m_blended, m_opaque.size(), stats);
+  drawParticles(engine, camera, stats);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
@@ -210,6 +211,18 @@ void CameraPass::drawItems(const std::vector<DrawItem>& items, size_t base, Rend
     m_instances.draw(*d.mesh, base + i, j - i, stats);
     i = j;
   }
+}
+
+void CameraPass::drawParticles(Engine& engine, Camera& camera, RenderStats& stats) {
+  ParticleView view;
+  view.view = m_camera.view;
+  view.viewProjection = m_camera.viewProjection;
+  view.cameraPosition = m_camera.position;
+  view.fogColor = m_camera.fogColor;
+  view.fogDensity = m_camera.fogDensity;
+  view.ambientSky = m_lighting.ambientSky;
+  view.sunColor = m_lighting.sunColor;
+  m_particles.render(engine, camera, view, stats);
 }
 
 // [Section] Sky --------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // One camera's picture: its target and viewport, the clear or sky, then what it sees in
 // instanced batches: opaque surfaces sorted for fewest state changes and nearest first,
 // then blended ones back to front, with the sky drawn between the two where a depth
-// buffer lets it fill only what the opaque surfaces left uncovered.
+// buffer lets it fill only what the opaque surfaces left uncovered, and the particles
+// last.
 
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gpu_cache.h"
 #include "platform/render/gl/objects.h"
+#include "platform/render/gl/particle_pass.h"
 #include "platform/render/shader.h"
 
 namespace engine {
@@ -74,6 +76,7 @@ class CameraPass {
   void drawItems(const std::vector<DrawItem>& items, size_t base, RenderStats& stats);
   // Depth-tested: only where the depth buffer is still at the far plane.
   void drawSky(Material& sky, bool depthTested, RenderStats& stats);
+  void drawParticles(Engine& engine, Camera& camera, RenderStats& stats);
   Material* skyFor(Engine& engine, Camera& camera);
   Vec3 horizonColor(Material& sky) const;
   void setCameraUniforms(Program& p);
@@ -89,6 +92,7 @@ class CameraPass {
   CameraUniforms m_camera;
   uint64_t m_cameraStamp = 0;
   GLuint m_currentTargetTexture = 0;  // colour texture being drawn into, never sampled meanwhile
+  ParticlePass m_particles;           // after the blended surfaces, so splashes show over water
 
   // Reused every frame so steady frames do not allocate.
   std::vector<DrawItem> m_opaque, m_blended;

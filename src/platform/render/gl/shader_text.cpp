@@ -127,6 +127,72 @@ void main() { gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0)); }
 )";
 const char* const ShadowFragment = "out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
 
+// Particles: corners made from the vertex index, so each particle is one record.
+// uGround 1 lays a strip flat along the particle's direction, else the quad faces the camera.
+const char* const ParticleVertex = R"(
+layout(location = 0) in vec4 iPositionSize;
+layout(location = 1) in vec4 iColor;
+layout(location = 2) in vec4 iDirectionAspect;
+uniform mat4 uView;
+uniform mat4 uViewProjection;
+uniform float uGround;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorldPosition;
+void main() {
+  int id = gl_VertexID;
+  int c = id < 3 ? id : (id == 3 ? 2 : (id == 4 ? 1 : 3));
+  vec2 corner = vec2(float(c & 1) * 2.0 - 1.0, float((c >> 1) & 1) * 2.0 - 1.0);
+  float halfSize = iPositionSize.w * 0.5;
+  vec3 p;
+  if (uGround > 0.5) {
+    vec2 d = iDirectionAspect.xz;
+    d = dot(d, d) > 1e-8 ? normalize(d) : vec2(0.0, 1.0);
+    vec3 along = vec3(d.x, 0.0, d.y);
+    vec3 across = vec3(d.y, 0.0, -d.x);
+    p = iPositionSize.xyz + across * (corner.x * halfSize) + along * (corner.y * halfSize * iDirectionAspect.w);
+  } else {
+    vec3 right = vec3(uView[0][0], uView[1][0], uView[2][0]);
+    vec3 up = vec3(uView[0][1], uView[1][1], uView[2][1]);
+    p = iPositionSize.xyz + (right * corner.x + up * corner.y) * halfSize;
+  }
+  vCorner = corner;
+  vColor = iColor;
+  vWorldPosition = p;
+  gl_Position = uViewProjection * vec4(p, 1.0);
+}
+)";
+
+const char* const ParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorldPosition;
+uniform float uGround;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uAmbientSky;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+  float a;
+  if (uGround > 0.5) {
+    a = (1.0 - smoothstep(0.55, 1.0, abs(vCorner.x))) * (1.0 - smoothstep(0.75, 1.0, abs(vCorner.y)));
+  } else {
+    float r = dot(vCorner, vCorner);
+    if (r >= 1.0) discard;
+    a = (1.0 - r) * (1.0 - r);
+  }
+  // Lit from above by the sky and half the sun: puffs are thin, they never go black.
+  vec3 c = vColor.rgb * clamp(uAmbientSky + uSunColor * 0.5, vec3(0.35), vec3(1.15));
+  if (uFogDensity > 0.0) {
+    float d = length(vWorldPosition - uCameraPosition) * uFogDensity;
+    c = mix(uFogColor, c, exp(-d * d));
+  }
+  fragColor = vec4(c, vColor.a * a);
+}
+)";
+
 std::pair<std::string, std::string> variantSources(const ShaderVariant& v, const char* version) {
   const bool sky = v.use == ShaderUse::Sky;
   std::string vs = std::string(version) + CommonDecl + (sky ? SkyVertexDecl : MeshVertexDecl) +

@@ -21,6 +21,10 @@ extern const char* const EsVersionLine;
 extern const char* const ShadowVertex;
 extern const char* const ShadowFragment;
 
+// The particle pass's program (see particle_pass.h).
+extern const char* const ParticleVertex;
+extern const char* const ParticleFragment;
+
 // The full vertex and fragment texts of a variant, after `version`.
 std::pair<std::string, std::string> variantSources(const ShaderVariant& variant, const char* version);
 

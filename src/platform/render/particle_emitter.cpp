@@ -1,0 +1,114 @@
+#include "platform/render/particle_emitter.h"
+
+#include <algorithm>
+
+#include "platform/render/graphics.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+
+namespace engine {
+
+// [Section] Emitter
+
+float ParticleEmitter::random01() noexcept {
+  // xorshift32: cheap and ours alone.
+  m_seed ^= m_seed << 13;
+  m_seed ^= m_seed >> 17;
+  m_seed ^= m_seed << 5;
+  return static_cast<float>(m_seed >> 8) / 16777216.0f;
+}
+
+int ParticleEmitter::emit(const Vec3& position, const Vec3& velocity, int count, const Vec3& direction,
+                          float sizeScale) {
+  Particles& all = engine::particles(engine());
+  const size_t budget = all.budget();
+  size_t live = all.liveCount();
+  int made = 0;
+  for (int i = 0; i < count; ++i) {
+    if (m_particles.size() >= capacity || live >= budget) break;
+    Particle p;
+    p.position = position;
+    const Vec3 jitter{random01() * 2 - 1, random01() * 2 - 1, random01() * 2 - 1};
+    p.velocity = velocity + jitter * look.speedJitter;
+    p.direction = glm::length(direction) > 1e-6f ? glm::normalize(direction) : Vec3(0, 0, 1);
+    p.lifetimeSec = std::max(0.01f, look.lifetimeSec * (1 + (random01() * 2 - 1) * look.lifetimeJitter));
+    p.sizeScale = sizeScale * (1 + (random01() * 2 - 1) * look.sizeJitter);
+    m_particles.push_back(p);
+    ++live;
+    ++made;
+  }
+  return made;
+}
+
+Color ParticleEmitter::colorOf(const Particle& p) const noexcept {
+  const float t = std::clamp(p.ageSec / p.lifetimeSec, 0.0f, 1.0f);
+  return look.startColor + (look.endColor - look.startColor) * t;
+}
+
+float ParticleEmitter::sizeOf(const Particle& p) const noexcept {
+  const float t = std::clamp(p.ageSec / p.lifetimeSec, 0.0f, 1.0f);
+  return (look.startSize + (look.endSize - look.startSize) * t) * p.sizeScale;
+}
+
+void ParticleEmitter::simulate(float dt) noexcept {
+  if (dt <= 0) return;
+  const float keep = std::max(0.0f, 1 - std::clamp(look.drag, 0.0f, 10.0f) * dt);
+  for (Particle& p : m_particles) {
+    p.ageSec += dt;
+    p.velocity = (p.velocity + look.gravity * dt) * keep;
+    p.position += p.velocity * dt;
+  }
+  // Dead ones out, keeping the order of birth (the renderer draws oldest first).
+  m_particles.erase(std::remove_if(m_particles.begin(), m_particles.end(),
+                                   [](const Particle& p) { return p.ageSec >= p.lifetimeSec; }),
+                    m_particles.end());
+}
+
+void ParticleEmitter::onUpdate() noexcept {
+  const float dt = engine().time().deltaTime();
+  simulate(dt);
+  if (!emitting || ratePerSec <= 0) return;
+  m_carry += ratePerSec * dt;
+  const int n = static_cast<int>(m_carry);
+  m_carry -= static_cast<float>(n);
+  if (n <= 0) return;
+  const Mat4 m = transform().localToWorld();
+  const Vec3 at = Vec3(m[3]);
+  const Vec3 v = Vec3(m * Vec4(emitVelocity, 0));
+  emit(at, v, n, v);
+}
+
+void ParticleEmitter::onEnabled() noexcept {
+  Particles& all = engine::particles(engine());
+  if (!m_seeded) {
+    m_seed = all.nextSeed() | 1u;  // xorshift never leaves 0
+    m_seeded = true;
+  }
+  all.add(*this);
+}
+void ParticleEmitter::onDisabled() noexcept { engine::particles(engine()).remove(*this); }
+void ParticleEmitter::onRemoved() noexcept { engine::particles(engine()).remove(*this); }
+
+// [Section] Particles
+
+Particles::Particles(Engine& engine) : m_engine(engine) {}
+
+size_t Particles::liveCount() const noexcept {
+  size_t n = 0;
+  for (const ParticleEmitter* e : m_emitters) n += e->particles().size();
+  return n;
+}
+
+size_t Particles::budget() const { return static_cast<size_t>(graphics(m_engine).quality().particleBudget); }
+
+void Particles::add(ParticleEmitter& emitter) {
+  if (std::find(m_emitters.begin(), m_emitters.end(), &emitter) == m_emitters.end()) m_emitters.push_back(&emitter);
+}
+
+void Particles::remove(ParticleEmitter& emitter) {
+  m_emitters.erase(std::remove(m_emitters.begin(), m_emitters.end(), &emitter), m_emitters.end());
+}
+
+Particles& particles(Engine& engine) { return engine.service<Particles>(); }
+
+}  // namespace engine

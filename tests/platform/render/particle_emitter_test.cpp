@@ -1,0 +1,108 @@
+// Particles: their motion and fading over a life, the emitters' caps and the budget
+// they share, and streaming from an object.
+#include "platform/render/particle_emitter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+
+namespace {
+
+using engine::ParticleEmitter;
+using engine::Vec3;
+
+ParticleEmitter& emitter(engine::Engine& e, const char* name = "Emitter") {
+  auto& o = e.world().createObject(name);
+  auto& em = o.addComponent<ParticleEmitter>();
+  em.look.speedJitter = 0;
+  em.look.lifetimeJitter = 0;
+  em.look.sizeJitter = 0;
+  em.look.drag = 0;
+  em.capacity = 10000;
+  return em;
+}
+
+TEST(ParticleEmitter, ParticlesFallFadeGrowAndDieAtTheEndOfTheirLife) {
+  engine::Engine e;
+  ParticleEmitter& em = emitter(e);
+  em.look.gravity = {0, -10, 0};
+  em.look.lifetimeSec = 1;
+  em.look.startColor = {1, 0, 0, 1};
+  em.look.endColor = {0, 0, 1, 0};
+  em.look.startSize = 1;
+  em.look.endSize = 3;
+  ASSERT_EQ(em.emit({0, 5, 0}, {2, 0, 0}), 1);
+  for (int i = 0; i < 50; ++i) em.simulate(0.01f);
+  ASSERT_EQ(em.particles().size(), 1u);
+  const engine::Particle& p = em.particles()[0];
+  EXPECT_NEAR(p.position.x, 1.0f, 1e-4f);
+  EXPECT_NEAR(p.position.y, 5 - 0.5f * 10 * 0.25f, 0.05f);
+  const engine::Color c = em.colorOf(p);
+  EXPECT_NEAR(c.r, 0.5f, 1e-4f);
+  EXPECT_NEAR(c.b, 0.5f, 1e-4f);
+  EXPECT_NEAR(c.a, 0.5f, 1e-4f);
+  EXPECT_NEAR(em.sizeOf(p), 2.0f, 1e-4f);
+  for (int i = 0; i < 51; ++i) em.simulate(0.01f);
+  EXPECT_TRUE(em.particles().empty());
+}
+
+TEST(ParticleEmitter, DragSlowsAndNoTimeMovesNothing) {
+  engine::Engine e;
+  ParticleEmitter& em = emitter(e);
+  em.look.drag = 1;
+  em.look.lifetimeSec = 10;
+  em.emit({0, 0, 0}, {10, 0, 0});
+  em.simulate(0);
+  EXPECT_EQ(em.particles()[0].position, Vec3(0, 0, 0));
+  for (int i = 0; i < 100; ++i) em.simulate(0.01f);
+  EXPECT_LT(em.particles()[0].velocity.x, 10 * 0.4f);
+  EXPECT_GT(em.particles()[0].velocity.x, 10 * 0.3f);
+}
+
+TEST(ParticleEmitter, EachEmitterHasItsCapAndAllShareTheQualityBudget) {
+  engine::Engine e;
+  e.app().setQualityLevel(0);
+  const size_t budget = engine::particles(e).budget();
+  ASSERT_GT(budget, 10u);
+  ParticleEmitter& small = emitter(e, "Small");
+  small.capacity = 10;
+  small.look.lifetimeSec = 100;
+  EXPECT_EQ(small.emit({0, 0, 0}, {0, 0, 0}, 25), 10);
+
+  ParticleEmitter& a = emitter(e, "A");
+  ParticleEmitter& b = emitter(e, "B");
+  a.look.lifetimeSec = b.look.lifetimeSec = 100;
+  EXPECT_EQ(static_cast<size_t>(a.emit({0, 0, 0}, {0, 0, 0}, static_cast<int>(budget))), budget - 10);
+  EXPECT_EQ(b.emit({0, 0, 0}, {0, 0, 0}, 5), 0) << "the budget is spent";
+  EXPECT_EQ(engine::particles(e).liveCount(), budget);
+
+  // A higher quality level has room for more; a disabled emitter's particles stop counting.
+  e.app().setQualityLevel(2);
+  EXPECT_GT(engine::particles(e).budget(), budget);
+  EXPECT_EQ(b.emit({0, 0, 0}, {0, 0, 0}, 5), 5);
+  a.object().setActive(false);
+  EXPECT_EQ(engine::particles(e).liveCount(), 15u);
+}
+
+TEST(ParticleEmitter, StreamsFromItsObjectAtItsRateInGameTime) {
+  engine::Engine e;
+  ParticleEmitter& em = emitter(e);
+  em.look.lifetimeSec = 100;
+  em.ratePerSec = 30;
+  em.emitVelocity = {0, 0, -2};
+  em.emitting = true;
+  em.object().transform().setPosition({3, 1, 0});
+  em.object().transform().setEulerAngles({0, 90, 0});  // facing +x: its -z is world -x
+  for (int i = 0; i < 60; ++i) e.runFrame();
+  EXPECT_NEAR(static_cast<float>(em.particles().size()), 30.0f, 2.0f);
+  ASSERT_FALSE(em.particles().empty());
+  EXPECT_NEAR(em.particles()[0].velocity.x, -2, 1e-3f);
+  EXPECT_NEAR(em.particles()[0].velocity.z, 0, 1e-3f);
+  em.emitting = false;
+  const size_t now = em.particles().size();
+  for (int i = 0; i < 30; ++i) e.runFrame();
+  EXPECT_EQ(em.particles().size(), now);
+}
+
+}  // namespace
