@@ -280,13 +280,13 @@ void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& lev
     switch (h.kind) {
       case HazardKind::GroundVolume:
         o.setTag(std::string(tags::GroundCollider));
-        models::water(e, o, h.size);
+        models::water(e, o, h.size, [&t](float x, float z) { return terrainHeight(t, x, z); });
         triggerBox(o, h.size);
         o.addComponent<engine::WaterVolume>(h.size);
         break;
       case HazardKind::GroundBody:
         o.setTag(std::string(tags::Ground));
-        models::ravineFloor(e, o, h.size);
+        models::cliffRocks(e, o, h.size);
         o.addComponent<engine::BoxCollider>(h.size);
         break;
       case HazardKind::Animal: {

@@ -1,6 +1,8 @@
 #include "content/prop_models.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -196,8 +198,70 @@ void guideArrow(engine::Engine& e, SceneObject& pointer) {
   place(e, tilt, "guide_arrow");
 }
 
-void water(engine::Engine& e, SceneObject& root, Vec3 size) {
-  part(e, root, "Surface", meshes().plane, material(e, "Water", WaterBlue), {0, 0, 0}, {size.x, 1, size.z});
+engine::Ref<engine::Material> waterMaterial(engine::Engine& e) {
+  auto& g = engine::graphics(e);
+  if (engine::Material* found = g.findMaterial("Water")) return found;
+  engine::Ref<engine::Material> m = g.createMaterial("Water", "Water");
+  if (engine::Material* mat = m.get()) {
+    mat->setMainColor(WaterBlue);
+    mat->setFloat("_Alpha", 0.78f);
+    mat->setFloat("_ReflectionIntensity", 0.45f);
+    mat->setFloat("_ShoreLineIntensity", 1);
+    // Blended without the mirror until a reflection camera fills "_ReflectionTex" and
+    // "_ProjMatrix" and raises the shader's detail limit to 250.
+    if (engine::Shader* s = mat->shader(); s && s->maximumDetailLevel() == engine::Shader::NoDetailLimit)
+      s->setMaximumDetailLevel(150);
+  }
+  return m;
+}
+
+engine::MeshPtr waterMesh(const SceneObject& root, Vec3 size, const std::function<float(float, float)>& groundHeight) {
+  // A grid fine enough for the shore: each vertex's alpha is the water's depth there,
+  // so the surface fades out where it meets rising ground instead of cutting it.
+  const int cellsX = std::clamp(static_cast<int>(size.x / 2.5f), 1, 48);
+  const int cellsZ = std::clamp(static_cast<int>(size.z / 2.5f), 1, 48);
+  auto mesh = std::make_shared<engine::Mesh>(*engine::makePlaneMesh({size.x, size.z}, std::max(cellsX, cellsZ)));
+  const engine::Mat4 toWorld = root.transform().localToWorld();
+  mesh->colors.resize(mesh->positions.size());
+  for (size_t i = 0; i < mesh->positions.size(); ++i) {
+    const Vec3 w = Vec3(toWorld * engine::Vec4(mesh->positions[i], 1));
+    const float depth = groundHeight ? w.y - groundHeight(w.x, w.z) : 2.0f;
+    mesh->colors[i] = {1, 1, 1, std::clamp(depth / 1.2f, 0.0f, 1.0f)};
+  }
+  return mesh;
+}
+
+void water(engine::Engine& e, SceneObject& root, Vec3 size, const std::function<float(float, float)>& groundHeight) {
+  SceneObject& o = e.world().createObject("Surface", &root);
+  auto& r = o.addComponent<engine::MeshRenderer>();
+  r.mesh = waterMesh(o, size, groundHeight);
+  r.material = waterMaterial(e);
+  r.castShadows = false;
+}
+
+void cliffRocks(engine::Engine& e, SceneObject& root, Vec3 size) {
+  engine::ModelPtr m = model(e, "cliff_rock");
+  if (!m) return;
+  // A row of cliff rocks along the box's long side, each fitted to its width and height
+  // and turned a little, so the wall does not repeat one shape.
+  const engine::Bounds b = m->bounds();
+  const Vec3 ext = b.max - b.min;
+  const bool alongZ = size.z >= size.x;
+  const float length = alongZ ? size.z : size.x;
+  const float width = alongZ ? size.x : size.z;
+  const float pieceLength = std::max(ext.x * 0.75f, 0.5f);
+  const int count = std::max(1, static_cast<int>(std::ceil(length / pieceLength)));
+  const float step = length / static_cast<float>(count);
+  for (int i = 0; i < count; ++i) {
+    SceneObject& piece = e.world().createObject("CliffRock" + std::to_string(i), &root);
+    const float along = -length * 0.5f + step * (static_cast<float>(i) + 0.5f);
+    piece.transform().setLocalPosition(alongZ ? Vec3{0, -size.y * 0.5f, along} : Vec3{along, -size.y * 0.5f, 0});
+    const float turn = (alongZ ? 90.0f : 0.0f) + (i % 2 ? 9.0f : -7.0f) + (i % 3 == 0 ? 180.0f : 0.0f);
+    piece.transform().setLocalEulerAngles({0, turn, 0});
+    const float s = std::max(step / pieceLength, 1.0f) * 1.1f;
+    piece.transform().setLocalScale({s, (size.y * 1.25f) / std::max(ext.y, 0.1f), width * 1.2f / std::max(ext.z, 0.1f)});
+    engine::instantiateModel(e, *m, piece);
+  }
 }
 
 void ravineFloor(engine::Engine& e, SceneObject& root, Vec3 size) {

@@ -9,6 +9,7 @@
 // Materials are run-wide resources: each colour is made once per run and shared by
 // every model that uses it (see material()).
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -59,7 +60,15 @@ void finishArch(engine::Engine& e, engine::SceneObject& root, engine::Vec3 size)
 void timeBonus(engine::Engine& e, engine::SceneObject& root);
 // The arrow shape, pointing along the object's +Z.
 void guideArrow(engine::Engine& e, engine::SceneObject& pointer);
-void water(engine::Engine& e, engine::SceneObject& root, engine::Vec3 size);
+// A see-through surface of `size` (width, -, depth) whose edge fades where the ground
+// rises to it; `groundHeight` gives the ground at a world point (x, z).
+void water(engine::Engine& e, engine::SceneObject& root, engine::Vec3 size,
+           const std::function<float(float, float)>& groundHeight);
+// The "Water" material: the Water shader, blended; the mirror's hook is its
+// "_ReflectionTex" and "_ProjMatrix" with the shader's detail limit at 250.
+engine::Ref<engine::Material> waterMaterial(engine::Engine& e);
+// A wall of cliff rocks filling a box of `size` centred on the object.
+void cliffRocks(engine::Engine& e, engine::SceneObject& root, engine::Vec3 size);
 void ravineFloor(engine::Engine& e, engine::SceneObject& root, engine::Vec3 size);
 void sheep(engine::Engine& e, engine::SceneObject& root);
 // Posts and an arm that swings up on "Open" and down on "Close"; returns the arm.

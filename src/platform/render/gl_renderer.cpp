@@ -1,6 +1,7 @@
 #include "platform/render/gl_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -52,6 +53,7 @@ class GlRenderer final : public RenderSystem {
   void onGuiEnd(Engine& engine) override;
 
   SDL_Window* window() const noexcept { return m_context->window(); }
+  RenderPassTimes& passTimes() noexcept { return m_passTimes; }
 
  protected:
   void beginFrame(Engine& engine) override;
@@ -70,7 +72,20 @@ class GlRenderer final : public RenderSystem {
   gl::Framebuffer m_screen;  // the finished frame at screen size (read by screenshots)
   gl::FrameLighting m_lighting;
   uint64_t m_frames = 0;
+  RenderPassTimes m_passTimes;
+  std::chrono::steady_clock::time_point m_passStart;
+
+  // Ends the pass that began at m_passStart, adding its time to `into`.
+  void endPass(double& into);
 };
+
+void GlRenderer::endPass(double& into) {
+  if (!m_passTimes.enabled) return;
+  glFinish();
+  const auto now = std::chrono::steady_clock::now();
+  into += std::chrono::duration<double, std::milli>(now - m_passStart).count();
+  m_passStart = now;
+}
 
 GlRenderer::GlRenderer(Engine& engine, RenderBackend kind, std::unique_ptr<GlContext> context)
     : RenderSystem(kind),
@@ -93,6 +108,11 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::beginFrame(Engine& engine) {
   ++m_frames;
+  if (m_passTimes.enabled) {
+    glFinish();
+    m_passStart = std::chrono::steady_clock::now();
+    ++m_passTimes.frames;
+  }
   if (m_frames % 60 == 0) m_cache.collectGarbage();
   m_lighting.time = static_cast<float>(engine.time().gameTime());
   const QualitySettings q = graphics(engine).quality();
@@ -117,10 +137,12 @@ void GlRenderer::beginFrame(Engine& engine) {
   if (sun && sun->shadows && q.shadows)
     m_shadows.render(engine, m_lighting.sunDirection, std::clamp(sun->shadowStrength, 0.0f, 1.0f), m_cache,
                      m_instances, m_stats);
+  endPass(m_passTimes.shadowMs);
 }
 
 void GlRenderer::renderCamera(Engine& engine, Camera& camera) {
   m_cameras.render(engine, camera, m_scene, m_lighting, m_stats);
+  endPass(m_passTimes.cameraMs);
 }
 
 void GlRenderer::renderOverlays(Engine& engine) {
@@ -131,12 +153,15 @@ void GlRenderer::renderOverlays(Engine& engine) {
                     m_scene.width == m_screen.width ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
   m_gui.beginFrame(engine, m_screen, m_cache);
+  endPass(m_passTimes.overlayMs);
 }
 
 void GlRenderer::onGuiBegin(Engine&) { m_gui.beginGui(); }
 
 void GlRenderer::onGuiEnd(Engine&) {
-  if (!m_gui.endFrame(m_screen) || !m_context->isWindow()) return;
+  const bool drawn = m_gui.endFrame(m_screen);
+  endPass(m_passTimes.guiMs);
+  if (!drawn || !m_context->isWindow()) return;
   int w = 0, h = 0;
   m_context->drawableSize(w, h);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_screen.fbo);
@@ -220,6 +245,11 @@ std::unique_ptr<RenderSystem> createGlRenderSystem(Engine& engine, RenderBackend
     context = GlContext::createHeadless(engine.app().screenWidth(), engine.app().screenHeight(), error);
   if (!context) return nullptr;
   return std::make_unique<GlRenderer>(engine, kind, std::move(context));
+}
+
+RenderPassTimes* renderPassTimes(RenderSystem& renderer) {
+  auto* gl = dynamic_cast<GlRenderer*>(&renderer);
+  return gl ? &gl->passTimes() : nullptr;
 }
 
 SDL_Window* rendererWindow(RenderSystem& renderer) {

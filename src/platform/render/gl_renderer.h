@@ -19,6 +19,21 @@ std::unique_ptr<RenderSystem> createGlRenderSystem(Engine& engine, RenderBackend
 // events belong to the application, which pumps them whatever renderer runs.
 SDL_Window* rendererWindow(RenderSystem& renderer);
 
+// Wall time of each part of the GL renderer's frame, for benchmarks: while on, the
+// renderer waits for the GPU at every part's end (a software rasteriser does its work
+// then), so the parts add up to the frame. Off by default: the waits cost a little.
+struct RenderPassTimes {
+  bool enabled = false;
+  double shadowMs = 0;   // the sun's shadow map
+  double cameraMs = 0;   // every camera's picture: sky, surfaces, particles
+  double overlayMs = 0;  // the 3D picture to the screen and the canvases
+  double guiMs = 0;      // the immediate-mode GUI and presenting
+  int frames = 0;        // frames summed since the last reset
+  void reset() { shadowMs = cameraMs = overlayMs = guiMs = 0, frames = 0; }
+};
+// The GL renderer's pass clock; null for any other renderer.
+RenderPassTimes* renderPassTimes(RenderSystem& renderer);
+
 class Graphics;
 
 // Compiles and links every variant of every shader in `graphics` (and the renderer's own

@@ -121,8 +121,13 @@ vec3 reflection(vec3 n) {
 const char* const Water100 = R"(
 void main() { vec3 n = waveNormal(); fragColor = vec4(engineFog(waterBase(n)), 1.0); }
 )";
+// Vertex alpha is the water's depth share: shallow water turns clear and foamy.
 const char* const Water150 = R"(
-void main() { vec3 n = waveNormal(); fragColor = vec4(engineFog(waterBase(n)), clamp(_Alpha, 0.0, 1.0)); }
+void main() {
+  vec3 n = waveNormal();
+  vec3 c = mix(waterBase(n), vec3(0.92, 0.96, 1.0), (1.0 - vColor.a) * 0.35 * _ShoreLineIntensity);
+  fragColor = vec4(engineFog(c), clamp(_Alpha, 0.0, 1.0) * smoothstep(0.0, 1.0, vColor.a));
+}
 )";
 const char* const Water200 = R"(
 void main() {
@@ -135,7 +140,8 @@ const char* const Water250 = R"(
 void main() {
   vec3 n = waveNormal();
   vec3 c = mix(waterBase(n), reflection(n), clamp(_ReflectionIntensity, 0.0, 1.0));
-  fragColor = vec4(engineFog(c), clamp(_Alpha, 0.0, 1.0));
+  c = mix(c, vec3(0.92, 0.96, 1.0), (1.0 - vColor.a) * 0.35 * _ShoreLineIntensity);
+  fragColor = vec4(engineFog(c), clamp(_Alpha, 0.0, 1.0) * smoothstep(0.0, 1.0, vColor.a));
 }
 )";
 
