@@ -1,6 +1,8 @@
 #include "content/terrain_look.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "content/terrain_shape.h"
 #include "platform/render/graphics.h"
@@ -26,6 +28,23 @@ SeasonLook lookOf(GroundSeason season) {
     case GroundSeason::Green: break;
   }
   return {"GroundGreen", "ground_grass", "ground_sand", {1, 1, 1, 1}};
+}
+
+float lattice(int x, int z) {
+  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+}
+
+// Smooth value noise over a lattice `cell` metres wide, 0..1.
+float valueNoise(float x, float z, float cell) {
+  x /= cell;
+  z /= cell;
+  const int ix = static_cast<int>(std::floor(x)), iz = static_cast<int>(std::floor(z));
+  const float fx = engine::smoothStep01(x - static_cast<float>(ix)), fz = engine::smoothStep01(z - static_cast<float>(iz));
+  const float a = engine::lerp(lattice(ix, iz), lattice(ix + 1, iz), fx);
+  const float b = engine::lerp(lattice(ix, iz + 1), lattice(ix + 1, iz + 1), fx);
+  return engine::lerp(a, b, fz);
 }
 
 }  // namespace
@@ -74,7 +93,11 @@ engine::MeshPtr terrainMesh(const TerrainDef& def, const engine::HeightField& fi
   for (size_t i = 0; i < mesh->positions.size(); ++i) {
     const engine::Vec3 p = mesh->positions[i];
     const float up = i < mesh->normals.size() ? mesh->normals[i].y : 1.0f;
-    mesh->colors[i] = groundWeights(def, p.x - half, p.z - half, p.y, up);
+    engine::Color c = groundWeights(def, p.x - half, p.z - half, p.y, up);
+    // Broad light and dark patches, so the tiling of the textures does not show far
+    // away; carried in alpha, it costs the shader no texture read.
+    c.a = valueNoise(p.x, p.z, 23) * 0.65f + valueNoise(p.x + 71, p.z - 13, 9) * 0.35f;
+    mesh->colors[i] = c;
   }
   return mesh;
 }

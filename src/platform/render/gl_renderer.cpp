@@ -16,6 +16,7 @@
 #include "platform/render/gl/gpu_cache.h"
 #include "platform/render/gl/imgui_backend.h"
 #include "platform/render/gl/objects.h"
+#include "platform/render/gl/post_pass.h"
 #include "platform/render/gl/shader_text.h"
 #include "platform/render/gl/shadow_pass.h"
 #include "platform/render/graphics.h"
@@ -68,6 +69,7 @@ class GlRenderer final : public RenderSystem {
   gl::ShadowPass m_shadows;
   gl::CameraPass m_cameras;
   gl::ImGuiBackend m_gui;
+  gl::PostPass m_post;
   gl::Framebuffer m_scene;   // 3D picture of the screen cameras, at the render scale
   gl::Framebuffer m_screen;  // the finished frame at screen size (read by screenshots)
   gl::FrameLighting m_lighting;
@@ -94,7 +96,8 @@ GlRenderer::GlRenderer(Engine& engine, RenderBackend kind, std::unique_ptr<GlCon
       m_cache(engine.log()),
       m_shadows(engine.log()),
       m_cameras(m_cache, m_instances, m_shadows),
-      m_gui(engine.log()) {
+      m_gui(engine.log()),
+      m_post(engine.log()) {
   gui(engine).setBackend(&m_gui);
 }
 
@@ -147,11 +150,15 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera) {
 
 void GlRenderer::renderOverlays(Engine& engine) {
   glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_screen.fbo);
-  glBlitFramebuffer(0, 0, m_scene.width, m_scene.height, 0, 0, m_screen.width, m_screen.height, GL_COLOR_BUFFER_BIT,
-                    m_scene.width == m_screen.width ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
+  // Quality 1 and 2 smooth the edges on the way to the screen.
+  if (!m_post.draw(m_scene, m_screen, graphics(engine).quality().antiAlias)) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_screen.fbo);
+    glBlitFramebuffer(0, 0, m_scene.width, m_scene.height, 0, 0, m_screen.width, m_screen.height, GL_COLOR_BUFFER_BIT,
+                      m_scene.width == m_screen.width ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
+  }
   m_gui.beginFrame(engine, m_screen, m_cache);
   endPass(m_passTimes.overlayMs);
 }
@@ -231,6 +238,7 @@ EsShaderCheck checkShadersForOpenGlEs(Graphics& graphics) {
             std::string(gl::EsVersionLine) + gl::ShadowFragment);
     tryLink("particles", std::string(gl::EsVersionLine) + gl::ParticleVertex,
             std::string(gl::EsVersionLine) + gl::ParticleFragment);
+    tryLink("post", std::string(gl::EsVersionLine) + gl::PostVertex, std::string(gl::EsVersionLine) + gl::PostFragment);
   }
   if (previous != EGL_NO_CONTEXT) eglMakeCurrent(display, draw, read, previous);
   return result;

@@ -21,6 +21,7 @@ QualitySettings qualitySettingsFor(int level) {
       q.shadowDistance = 0;
       q.detailDistanceScale = 0.6f;
       q.particleBudget = 500;
+      q.antiAlias = false;
       break;
     case 1:
       q.renderScale = 1;

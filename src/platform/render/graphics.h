@@ -55,6 +55,7 @@ struct QualitySettings {
   float shadowDistance = 80;    // metres from the camera covered by the shadow map
   float detailDistanceScale = 1;  // multiplies MeshRenderer::drawDistance
   int particleBudget = 4000;    // live particles over every emitter; more are dropped
+  bool antiAlias = true;        // jagged edges smoothed on the way to the screen
 };
 
 // The settings of a level; levels outside 0..2 are clamped.

@@ -14,8 +14,8 @@ uniform sampler2D _MainTex;
 void main() {
   vec4 albedo = vColor * _Color * texture(_MainTex, vUv);
   vec3 n = normalize(vNormal);
-  vec3 c = engineLight(albedo.rgb, n) + engineSpecular(n, _Smoothness) + _EmissionColor.rgb;
-  fragColor = vec4(engineFog(c), albedo.a);
+  vec3 c = engineLight(albedo.rgb, n) + engineSpecular(n, _Smoothness) + engineToLinear(_EmissionColor.rgb);
+  fragColor = vec4(engineOutput(engineFog(c)), albedo.a);
 }
 )";
 
@@ -24,7 +24,7 @@ uniform vec4 _Color;
 uniform sampler2D _MainTex;
 void main() {
   vec4 c = vColor * _Color * texture(_MainTex, vUv);
-  fragColor = vec4(engineFog(c.rgb), c.a);
+  fragColor = vec4(engineOutput(engineFog(engineToLinear(c.rgb))), c.a);
 }
 )";
 
@@ -51,14 +51,14 @@ void main() {
   float glow = a32 * a16 * 0.35 + a4 * a2 * 0.12;
   c += uSunColor * (disc * 1.6 + glow) * step(-0.02, d.y);
   c *= _Tint.rgb * 2.0 * _Exposure;
-  fragColor = vec4(c, 1.0);
+  fragColor = vec4(c + engineDither(), 1.0);
 }
 )";
 
 // Ground blended from four textures by weights the terrain mesh carries in its vertex
 // colours (r road, g sand, b rock, the rest ground), tiled in world space. Rock is
-// projected from the side, so steep faces are not smeared. A broad noise breaks up the
-// tiling far away and a fine grain gives detail next to the camera. Each texture is
+// projected from the side, so steep faces are not smeared. The colours' alpha, a broad
+// noise, breaks up the tiling far away and a fine grain gives detail next to the camera. Each texture is
 // sampled only where it shows: most of the ground is one texture, so the software
 // rasteriser skips the others for whole blocks of pixels.
 const char* const TerrainFragment = R"(
@@ -83,11 +83,11 @@ void main() {
     vec2 side = abs(n.x) > abs(n.z) ? vWorldPosition.zy : vWorldPosition.xy;
     albedo += texture(_RockTex, side / max(_Tiling, 0.01)).rgb * w.b;
   }
-  albedo *= 0.78 + 0.44 * texture(_DetailTex, uv * 0.061).r;
+  albedo *= 0.78 + 0.44 * vColor.a;
   float near = clamp(1.0 - length(uCameraPosition - vWorldPosition) / max(_DetailDistance, 0.01), 0.0, 1.0);
   if (near > 0.0) albedo *= mix(1.0, 0.55 + 0.9 * texture(_DetailTex, uv * 5.3).r, near);
   vec3 c = engineLight(albedo * _Color.rgb, n);
-  fragColor = vec4(engineFog(c), 1.0);
+  fragColor = vec4(engineOutput(engineFog(c)), 1.0);
 }
 )";
 
@@ -114,26 +114,26 @@ vec3 waterBase(vec3 n) {
 vec3 reflection(vec3 n) {
   vec4 p = _ProjMatrix * vec4(vWorldPosition, 1.0);
   vec2 uv = p.xy / max(p.w, 1e-4) + n.xz * 0.03;
-  return texture(_ReflectionTex, uv).rgb;
+  return engineToLinear(texture(_ReflectionTex, uv).rgb);
 }
 )";
 
 const char* const Water100 = R"(
-void main() { vec3 n = waveNormal(); fragColor = vec4(engineFog(waterBase(n)), 1.0); }
+void main() { vec3 n = waveNormal(); fragColor = vec4(engineOutput(engineFog(waterBase(n))), 1.0); }
 )";
 // Vertex alpha is the water's depth share: shallow water turns clear and foamy.
 const char* const Water150 = R"(
 void main() {
   vec3 n = waveNormal();
-  vec3 c = mix(waterBase(n), vec3(0.92, 0.96, 1.0), (1.0 - vColor.a) * 0.35 * _ShoreLineIntensity);
-  fragColor = vec4(engineFog(c), clamp(_Alpha, 0.0, 1.0) * smoothstep(0.0, 1.0, vColor.a));
+  vec3 c = mix(waterBase(n), vec3(0.85, 0.92, 1.0), (1.0 - vColor.a) * 0.35 * _ShoreLineIntensity);
+  fragColor = vec4(engineOutput(engineFog(c)), clamp(_Alpha, 0.0, 1.0) * smoothstep(0.0, 1.0, vColor.a));
 }
 )";
 const char* const Water200 = R"(
 void main() {
   vec3 n = waveNormal();
   vec3 c = mix(waterBase(n), reflection(n), clamp(_ReflectionIntensity, 0.0, 1.0));
-  fragColor = vec4(engineFog(c), 1.0);
+  fragColor = vec4(engineOutput(engineFog(c)), 1.0);
 }
 )";
 const char* const Water250 = R"(
@@ -141,7 +141,7 @@ void main() {
   vec3 n = waveNormal();
   vec3 c = mix(waterBase(n), reflection(n), clamp(_ReflectionIntensity, 0.0, 1.0));
   c = mix(c, vec3(0.92, 0.96, 1.0), (1.0 - vColor.a) * 0.35 * _ShoreLineIntensity);
-  fragColor = vec4(engineFog(c), clamp(_Alpha, 0.0, 1.0) * smoothstep(0.0, 1.0, vColor.a));
+  fragColor = vec4(engineOutput(engineFog(c)), clamp(_Alpha, 0.0, 1.0) * smoothstep(0.0, 1.0, vColor.a));
 }
 )";
 

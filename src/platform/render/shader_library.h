@@ -17,9 +17,14 @@
 //    uniform vec3 uSunColor;       // colour times intensity, black without a sun
 //  Fragment stage:
 //    out vec4 fragColor;
-//    vec3 engineLight(vec3 albedo, vec3 normal);   // hemisphere ambient + sun with shadow
-//    vec3 engineSpecular(vec3 normal, float smoothness);  // sun highlight, shadowed
-//    vec3 engineFog(vec3 color);                   // fog by distance to the camera
+//    vec3 engineLight(vec3 albedo, vec3 normal);   // hemisphere ambient + sun with shadow:
+//                                                  // sRGB-encoded albedo in, linear light out
+//    vec3 engineSpecular(vec3 normal, float smoothness);  // sun highlight, shadowed, linear
+//    vec3 engineFog(vec3 color);                   // fog by distance to the camera, linear
+//    vec3 engineToLinear(vec3 srgb);               // an encoded colour (emission, textures) as light
+//    vec3 engineOutput(vec3 linear);               // tone curve, sRGB encoding and dither: the
+//                                                  // last step before fragColor
+//  Sky variants: float engineDither();             // add to the output against banding
 //    float engineShadow();                         // 1 lit, down to 1 - strength in shadow
 //
 // Material properties reach a variant as uniforms of the same name: colours as vec4,
@@ -38,7 +43,7 @@ class Graphics;
 // "_RockTex" (slopes), "_SandTex" (low ground), "_DetailTex" (grey noise around 0.5),
 // "_Tiling" (metres per repeat), "_DetailDistance" (metres over which the fine grain
 // fades out), "_Color" (tint). The mesh's vertex colours weigh the textures: r road,
-// g sand, b rock, the rest ground.
+// g sand, b rock, the rest ground; alpha brightens or darkens broad patches (0.5 even).
 //
 // Sky properties: "_SkyColor" (zenith), "_HorizonColor", "_GroundColor", "_Tint"
 // (multiplies the sky; grey 0.5 is neutral), "_SunSize" (degrees), "_Exposure".

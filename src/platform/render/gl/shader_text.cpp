@@ -93,10 +93,29 @@ float engineShadow() {
   engineShadowValue = 1.0 - uShadowStrength * (1.0 - lit) * fade;
   return engineShadowValue;
 }
+// Colours are stored sRGB-encoded (as artists pick them); light adds up in linear
+// space. Squaring and the square root stand in for the exact curves: close enough for
+// flat-coloured art, and cheap on a software rasteriser, which pays dearly for pow.
+vec3 engineToLinear(vec3 c) { return c * c; }
+// Light in linear space is dimmer than the old sums of encoded colours; this keeps the
+// sunlit side of things as bright as the palette meant it.
+const float engineExposure = 1.35;
 vec3 engineLight(vec3 albedo, vec3 n) {
   float ndl = max(dot(n, -uSunDirection), 0.0);
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  return albedo * (ambient + uSunColor * ndl * engineShadow());
+  vec3 ambient = engineToLinear(mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5));
+  return engineToLinear(albedo) * (ambient + uSunColor * ndl * engineShadow()) * engineExposure;
+}
+// Under one step of the 8-bit output, different at every pixel: gradients dither
+// instead of banding.
+float engineDither() {
+  return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
+}
+// The last step of every lit shader: a tone curve that is straight up to 0.8 and rolls
+// off above (highlights and glows stop clipping), the sRGB encoding, and the dither.
+vec3 engineOutput(vec3 linear) {
+  vec3 over = max(linear - 0.8, 0.0);
+  vec3 toned = min(linear, vec3(0.8)) + over * 0.2 / (over + 0.2);
+  return sqrt(toned) + engineDither();
 }
 vec3 engineSpecular(vec3 n, float smoothness) {
   if (smoothness <= 0.0) return vec3(0.0);
@@ -108,13 +127,18 @@ vec3 engineSpecular(vec3 n, float smoothness) {
 vec3 engineFog(vec3 c) {
   if (uFogDensity <= 0.0) return c;
   float d = length(vWorldPosition - uCameraPosition) * uFogDensity;
-  return mix(uFogColor, c, exp(-d * d));
+  return mix(engineToLinear(uFogColor), c, exp(-d * d));
 }
 )";
 
 const char* const SkyFragmentDecl = R"(
 in vec3 vDirection;
 out vec4 fragColor;
+// Under one step of the 8-bit output, different at every pixel: the sky's long, gentle
+// gradients dither instead of banding.
+float engineDither() {
+  return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
+}
 )";
 
 }  // namespace
@@ -190,6 +214,48 @@ void main() {
     c = mix(uFogColor, c, exp(-d * d));
   }
   fragColor = vec4(c, vColor.a * a);
+}
+)";
+
+// The post pass: a full-screen triangle from the vertex index.
+const char* const PostVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Edge smoothing: where the four diagonal neighbours differ in brightness, blend along
+// the edge (across the gradient) with two or four taps; flat areas, most of a frame,
+// take the one sample they need and no more.
+const char* const PostFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+uniform float uAntiAlias;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(uScene, vUv).rgb;
+  if (uAntiAlias < 0.5) { fragColor = vec4(m, 1.0); return; }
+  vec3 nw = texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
+  vec3 ne = texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb;
+  vec3 sw = texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
+  vec3 se = texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb;
+  float lm = luma(m), lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se);
+  float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
+  float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
+  if (hi - lo < max(0.0625, hi * 0.125)) { fragColor = vec4(m, 1.0); return; }
+  vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+  float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
+  float lb = luma(b);
+  fragColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
 }
 )";
 

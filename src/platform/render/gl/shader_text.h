@@ -21,6 +21,10 @@ extern const char* const EsVersionLine;
 extern const char* const ShadowVertex;
 extern const char* const ShadowFragment;
 
+// The post pass's program (see post_pass.h).
+extern const char* const PostVertex;
+extern const char* const PostFragment;
+
 // The particle pass's program (see particle_pass.h).
 extern const char* const ParticleVertex;
 extern const char* const ParticleFragment;

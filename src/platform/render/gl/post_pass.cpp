@@ -1,0 +1,49 @@
+#include "platform/render/gl/post_pass.h"
+
+#include "platform/log/log.h"
+#include "platform/render/gl/objects.h"
+#include "platform/render/gl/shader_text.h"
+
+namespace engine::gl {
+
+PostPass::PostPass(Log& log) : m_log(log) { glGenVertexArrays(1, &m_vao); }
+
+PostPass::~PostPass() {
+  if (m_program) glDeleteProgram(m_program);
+  glDeleteVertexArrays(1, &m_vao);
+}
+
+bool PostPass::draw(const Framebuffer& scene, const Framebuffer& screen, bool antiAlias) {
+  if (!m_program && !m_failed) {
+    std::string log;
+    m_program = linkProgram(std::string(VersionLine) + PostVertex, std::string(VersionLine) + PostFragment, log);
+    if (!m_program) {
+      m_failed = true;
+      m_log.error("render: post-process program failed: " + log);
+    } else {
+      m_sceneLoc = glGetUniformLocation(m_program, "uScene");
+      m_texelLoc = glGetUniformLocation(m_program, "uTexel");
+      m_antiAliasLoc = glGetUniformLocation(m_program, "uAntiAlias");
+    }
+  }
+  if (!m_program) return false;
+  glViewport(0, 0, screen.width, screen.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(m_program);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, scene.color);
+  glUniform1i(m_sceneLoc, 0);
+  glUniform2f(m_texelLoc, 1.0f / static_cast<float>(scene.width), 1.0f / static_cast<float>(scene.height));
+  glUniform1f(m_antiAliasLoc, antiAlias ? 1.0f : 0.0f);
+  glBindVertexArray(m_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  return true;
+}
+
+}  // namespace engine::gl
