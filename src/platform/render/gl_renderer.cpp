@@ -151,8 +151,10 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera) {
 void GlRenderer::renderOverlays(Engine& engine) {
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
-  // Quality 1 and 2 smooth the edges on the way to the screen.
-  if (!m_post.draw(m_scene, m_screen, graphics(engine).quality().antiAlias)) {
+  // Quality 1 and 2 smooth the edges on the way to the screen; without that a copy is
+  // far cheaper than a full-screen pass on a software rasteriser.
+  const bool smooth = graphics(engine).quality().antiAlias;
+  if (!smooth || !m_post.draw(m_scene, m_screen, true)) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_screen.fbo);
     glBlitFramebuffer(0, 0, m_scene.width, m_scene.height, 0, 0, m_screen.width, m_screen.height, GL_COLOR_BUFFER_BIT,

@@ -227,9 +227,10 @@ void main() {
 }
 )";
 
-// Edge smoothing: where the four diagonal neighbours differ in brightness, blend along
-// the edge (across the gradient) with two or four taps; flat areas, most of a frame,
-// take the one sample they need and no more.
+// Edge smoothing: where the four nearest neighbours differ in brightness, the pixel is
+// blended with the two neighbours along the edge, as much as the edge is strong. Five
+// reads a pixel and none that depends on another, which a software rasteriser can
+// afford where the classic longer searches along the edge cost it a frame.
 const char* const PostFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -240,22 +241,16 @@ float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
   vec3 m = texture(uScene, vUv).rgb;
   if (uAntiAlias < 0.5) { fragColor = vec4(m, 1.0); return; }
-  vec3 nw = texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
-  vec3 ne = texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb;
-  vec3 sw = texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
-  vec3 se = texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb;
-  float lm = luma(m), lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se);
-  float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
-  float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
-  if (hi - lo < max(0.0625, hi * 0.125)) { fragColor = vec4(m, 1.0); return; }
-  vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
-  float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
-  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-  vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-  vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
-  float lb = luma(b);
-  fragColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+  vec3 n = texture(uScene, vUv + vec2(0.0, uTexel.y)).rgb;
+  vec3 s = texture(uScene, vUv - vec2(0.0, uTexel.y)).rgb;
+  vec3 e = texture(uScene, vUv + vec2(uTexel.x, 0.0)).rgb;
+  vec3 w = texture(uScene, vUv - vec2(uTexel.x, 0.0)).rgb;
+  float lm = luma(m), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
+  float range = max(lm, max(max(ln, ls), max(le, lw))) - min(lm, min(min(ln, ls), min(le, lw)));
+  float amount = smoothstep(0.04, 0.2, range) * 0.6;
+  // A step between rows (a flat edge) blends along the row, a step between columns down it.
+  vec3 along = abs(ln - ls) > abs(le - lw) ? (e + w) * 0.5 : (n + s) * 0.5;
+  fragColor = vec4(mix(m, along, amount), 1.0);
 }
 )";
 
