@@ -156,6 +156,14 @@ bool pathExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// No journal, or one without a single frame (a failed open leaves it empty): the main
+// file then holds the whole store.
+bool journalHoldsNothing(const std::string& walPath) {
+  constexpr off_t WalHeaderBytes = 32;
+  struct stat st {};
+  return ::lstat(walPath.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_size <= WalHeaderBytes);
+}
+
 std::string utcStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -256,10 +264,10 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path,
 
   // The first read of the header tells garbage and truncated files apart from databases.
   rc = querySingle(raw, "SELECT count(*) FROM sqlite_master;", nullptr);
-  const bool noIndex = (rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY;
-  if (readOnly && noIndex && !pathExists(path + "-wal")) {
-    // A write-ahead store in a folder we cannot write has no shared index to open; with
-    // no journal beside it the file alone is the whole store, and reads need no index.
+  if (readOnly && rc != SQLITE_OK && journalHoldsNothing(path + "-wal")) {
+    // A write-ahead store in a folder we cannot write (or on a full disk) cannot make its
+    // shared index; with no journal beside it the file alone is the whole store, and
+    // reads need no index.
     rc = connect("mode=ro&immutable=1");
     raw = result.backend->m_db;
     if (rc != SQLITE_OK) return failCode(raw, rc);

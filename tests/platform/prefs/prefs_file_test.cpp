@@ -560,6 +560,29 @@ TEST_F(PrefsFile, ReadOnlyDataDirectoryShowsSavedProgressAndSavesNothing) {
   }
 }
 
+// A full disk refuses the journal's shared index that every open of the store makes:
+// the saved progress must still show.
+TEST_F(PrefsFile, FullDiskShowsSavedProgressAndSavesNothing) {
+  {
+    auto opened = open();
+    opened.store->setInt("Coins", 1234);
+  }
+  const std::string before = readBytes(dbPath());
+  sink->clear();
+  {
+    FileSizeLimit full(1);
+    auto opened = open();
+    ASSERT_EQ(opened.status, PrefsOpenStatus::ReadOnly);
+    EXPECT_EQ(opened.store->getInt("Coins"), 1234);
+    opened.store->setInt("Coins", 5);
+    EXPECT_EQ(opened.store->getInt("Coins"), 5);
+  }
+  ASSERT_EQ(sink->entries().size(), 1u);
+  EXPECT_TRUE(sink->contains("saved progress is shown, but nothing will be saved"));
+  EXPECT_TRUE(readBytes(dbPath()) == before);
+  EXPECT_EQ(open().store->getInt("Coins"), 1234);
+}
+
 TEST(PrefsDataDir, ResolutionOrder) {
   struct Case {
     const char* name;
