@@ -252,7 +252,8 @@ TEST_F(PrimaryAdsTest, FullScreenEventsReportTheirStatusLines) {
   appOpen->events.onAdFullScreenContentFailed({4, "Gone."});
   runFrames(1);
   for (const char* line :
-       {"Interstitial ad failed to load with error: Busy.", "Interstitial ad recorded an impression.",
+       {"Interstitial ad loaded with response : fake interstitial", "Rewarded ad loaded with response : fake rewarded",
+        "Interstitial ad failed to load with error: Busy.", "Interstitial ad recorded an impression.",
         "Interstitial ad received a paid event. (currency: EUR, value: 7", "Reward ad failed to load.",
         "Reward ad opening.", "Reward ad recorded an impression.",
         "Rewarded ad received a paid event. (currency: EUR, value: 7", "Requesting App Open ad.",
