@@ -13,6 +13,7 @@
 #include "content/terrain_shape.h"
 #include "content/vehicle_loader.h"
 #include "content/vehicle_template.h"
+#include "content/world_bounds.h"
 #include "flow/fade_inand_fade_out.h"
 #include "flow/loadingmanager.h"
 #include "flow/scene_names.h"
@@ -94,7 +95,7 @@ void worldDressing(engine::Engine& e) {
   sun.addComponent<engine::Light>();
 }
 
-void terrain(engine::Engine& e, const TerrainDef& def) {
+engine::HeightFieldCollider& terrain(engine::Engine& e, const TerrainDef& def) {
   SceneObject& ground = e.world().createObject("Terrain");
   float half = terrainHalfSize(def);
   ground.transform().setPosition({-half, 0, -half});
@@ -112,8 +113,10 @@ void terrain(engine::Engine& e, const TerrainDef& def) {
   renderer.mesh = terrainMesh(def, field);
   renderer.material = groundMaterial(e, GroundSeason::Green);
   renderer.castShadows = false;
-  ground.addComponent<engine::HeightFieldCollider>().setHeights(n, n, cell, std::move(heights));
+  auto& collider = ground.addComponent<engine::HeightFieldCollider>();
+  collider.setHeights(n, n, cell, std::move(heights));
   ground.addComponent<engine::GroundSurface>(engine::Surface::Dirt);
+  return collider;
 }
 
 engine::BoxCollider& triggerBox(SceneObject& o, Vec3 size, Vec3 center = {0, 0, 0}) {
@@ -370,7 +373,8 @@ void buildGameplayScene(engine::Engine& e) {
   const LevelDef& playing = set.levels[static_cast<size_t>(chosen)];
 
   worldDressing(e);
-  terrain(e, freeMode ? set.environment.freeTerrain : playing.terrain);
+  const TerrainDef& world = freeMode ? set.environment.freeTerrain : playing.terrain;
+  buildWorldBounds(e, world, terrain(e, world));
   if (freeMode) {
     SceneObject& scenery = e.world().createObject("FreeDriveScenery");
     addProps(e, scenery, set.environment.freeTerrain, set.environment.freeProps);

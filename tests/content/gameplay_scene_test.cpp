@@ -13,6 +13,8 @@
 #include "content/level_loader.h"
 #include "content/level_objective.h"
 #include "content/terrain_shape.h"
+#include "content/world_bounds.h"
+#include "gameplay/below_ground_recovery.h"
 #include "gameplay/check_point.h"
 #include "gameplay/collectible.h"
 #include "gameplay/game_controller.h"
@@ -22,6 +24,7 @@
 #include "platform/path/path_follower.h"
 #include "gameplay/timer.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/height_field_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/scene/engine.h"
@@ -321,6 +324,103 @@ TEST(GameplayScene, EveryShippedLevelCanBeDrivenToItsEnd) {
   // The clock presses harder towards the end: the last level leaves less spare time.
   ASSERT_EQ(timeShare.size(), 10u);
   EXPECT_LT(timeShare.front() * 2, timeShare.back());
+}
+
+// Every world, each level's and the free-driving one, is closed by solid bounds: along
+// each side of the square the wall's colliders leave no gap, reach under the lowest
+// ground and well over the highest, so nothing drives or climbs out.
+TEST(WorldBounds, EveryWorldIsClosedOnEverySide) {
+  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 0);
+  ASSERT_FALSE(set.error);
+  std::vector<std::pair<std::string, TerrainDef>> worlds = {{"free drive", set.environment.freeTerrain}};
+  for (const LevelDef& level : set.levels) worlds.push_back({level.file, level.terrain});
+  for (const auto& [name, terrain] : worlds) {
+    SCOPED_TRACE(name);
+    engine::Engine e;
+    e.addSubsystem(std::make_unique<engine::PhysicsWorld>(e));
+    auto& ground = e.world().createObject("Terrain").addComponent<engine::HeightFieldCollider>();
+    engine::SceneObject& bounds = buildWorldBounds(e, terrain, ground);
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> boxes;  // world min, max
+    for (engine::BoxCollider* box : bounds.getComponentsInChildren<engine::BoxCollider>()) {
+      const engine::Vec3 c = box->object().transform().position() + box->center();
+      boxes.push_back({c - box->size() * 0.5f, c + box->size() * 0.5f});
+    }
+    ASSERT_FALSE(boxes.empty());
+    const float line = insideBoundsHalfSize(terrain) + BoundsThicknessM * 0.5f;
+    // Every metre of the wall's middle line, corners included, lies in some box that
+    // spans from under the ground to far above it.
+    for (float t = -line; t <= line; t += 1.0f)
+      for (engine::Vec2 p : {engine::Vec2{t, line}, engine::Vec2{t, -line}, engine::Vec2{line, t}, engine::Vec2{-line, t}}) {
+        const float h = terrainHeight(terrain, p.x, p.y);
+        bool covered = false;
+        for (const auto& [lo, hi] : boxes)
+          covered = covered || (p.x >= lo.x && p.x <= hi.x && p.y >= lo.z && p.y <= hi.z && lo.y <= h - 5 && hi.y >= h + 15);
+        EXPECT_TRUE(covered) << "gap at " << p.x << "," << p.y;
+      }
+  }
+}
+
+// Whatever still ends up below the ground (a fall through it, a launch over the wall)
+// is put back upright on the ground near where it left, at rest, with a warning.
+TEST(WorldBounds, AFallBelowTheGroundIsPutBackNearWhereItLeft) {
+  GameplayEngine g;
+  g.start();
+  GameController* c = g.controller();
+  ASSERT_NE(c, nullptr);
+  auto* guard = g.e->world().findObjectOfType<BelowGroundRecovery>();
+  ASSERT_NE(guard, nullptr);
+  engine::SceneObject* car = c->currentVehicle.get();
+  ASSERT_NE(car, nullptr);
+  struct Case {
+    const char* what;
+    engine::Vec3 lastGood;  // where it drove before the fall
+    engine::Vec3 fallen;
+    float backX, backZ;     // where it must land, within a metre and a half
+  } cases[] = {
+      {"through the ground", {40, 0, 30}, {40, -30, 30}, 40, 30},
+      // Back inside, clear of the wall it went over.
+      {"over the east wall", {118, 0, 10}, {150, -60, 10}, guard->insideHalfSize - BelowGroundRecovery::BackInsideM, 10},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    g.logs->clear();
+    engine::Vec3 good = k.lastGood;
+    good.y = guard->groundAt(good.x, good.z) + 0.6f;
+    car->transform().setPosition(good);
+    g.e->runFrame();
+    car->transform().setPositionAndRotation(k.fallen, engine::Quat(glm::radians(engine::Vec3{170, 30, 0})));
+    g.e->runFrame();
+    const engine::Vec3 p = car->transform().position();
+    EXPECT_NEAR(p.x, k.backX, 1.5f);
+    EXPECT_NEAR(p.z, k.backZ, 1.5f);
+    EXPECT_NEAR(p.y, guard->groundAt(p.x, p.z), 1.5f) << "on the ground";
+    EXPECT_GT(car->transform().up().y, 0.99f) << "upright";
+    EXPECT_TRUE(g.logs->contains("the vehicle fell below the ground"));
+    for (int i = 0; i < 60; ++i) g.e->runFrame();
+    EXPECT_GE(car->transform().position().y, guard->groundAt(p.x, p.z) - 1) << "and it stays there";
+  }
+}
+
+TEST(WorldBounds, ThePlayerOnFootIsPutBackToo) {
+  GameplayEngine g;
+  g.e->prefs().setInt("SelectedLevel", 8);
+  g.start();
+  GameController* c = g.controller();
+  ASSERT_NE(c, nullptr);
+  auto* guard = g.e->world().findObjectOfType<BelowGroundRecovery>();
+  ASSERT_NE(guard, nullptr);
+  engine::SceneObject* person = c->PlayerCharacter.get();
+  ASSERT_TRUE(person && person->activeInHierarchy());
+  g.e->runFrame();
+  const engine::Vec3 stood = person->transform().position();
+  person->transform().setPosition(stood - engine::Vec3{0, 20, 0});
+  g.e->runFrame();
+  const engine::Vec3 p = person->transform().position();
+  EXPECT_NEAR(p.x, stood.x, 1.0f);
+  EXPECT_NEAR(p.z, stood.z, 1.0f);
+  EXPECT_GT(p.y, guard->groundAt(p.x, p.z) - 0.5f);
+  EXPECT_TRUE(g.logs->contains("the player fell below the ground"));
+  EXPECT_FALSE(g.logs->contains("the vehicle fell below the ground")) << "the parked truck stood where it was";
 }
 
 }  // namespace

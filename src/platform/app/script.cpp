@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/value_text.h"
@@ -28,7 +30,7 @@ const VerbShape Verbs[] = {
     {"expect-pref", 3, -1},  {"expect-no-pref", 1, 1}, {"expect-log", 1, -1},
     {"expect-no-log", 1, -1}, {"expect-scene", 1, 1},  {"expect-active", 1, 1},
     {"expect-inactive", 1, 1}, {"expect-text", 2, -1}, {"expect-time-scale", 1, 1},
-    {"expect-sound", 2, 2},  {"expect-color", 6, 6},
+    {"expect-sound", 2, 2},  {"expect-color", 6, 6},  {"expect-inside", 7, 7},
     {"screenshot", 1, 1},    {"quit", 0, 0},
 };
 
@@ -85,6 +87,9 @@ std::optional<std::string> checkArgs(const ScriptCommand& c) {
   if (c.verb == "expect-color")
     for (size_t k = 2; k < 6; ++k)
       if (!parseFloat(a[k], f)) return "expect-color takes four numbers R G B A";
+  if (c.verb == "expect-inside")
+    for (size_t k = 1; k < 7; ++k)
+      if (!parseFloat(a[k], f)) return "expect-inside takes six numbers MINX MINY MINZ MAXX MAXY MAXZ";
   return std::nullopt;
 }
 
@@ -330,6 +335,19 @@ bool ScriptRunner::execute(Engine& e, const ScriptCommand& c) {
       playing = playing || (s->clip() && s->clip()->name() == a[0] && s->isPlaying());
     if (a[1] == "playing" && !playing) fail(c, "no source plays it");
     if (a[1] == "silent" && playing) fail(c, "a source plays it");
+    return true;
+  }
+  if (c.verb == "expect-inside") {
+    SceneObject* o = e.world().find(a[0]);
+    if (!o || !o->activeInHierarchy()) {
+      fail(c, "no active object \"" + a[0] + "\"");
+      return true;
+    }
+    float box[6] = {};
+    for (size_t k = 0; k < 6; ++k) parseFloat(a[1 + k], box[k]);
+    const Vec3 p = o->transform().position();
+    if (!(p.x >= box[0] && p.y >= box[1] && p.z >= box[2] && p.x <= box[3] && p.y <= box[4] && p.z <= box[5]))
+      fail(c, fmt::format("it is at {:.2f} {:.2f} {:.2f}", p.x, p.y, p.z));
     return true;
   }
   if (c.verb == "expect-color") {

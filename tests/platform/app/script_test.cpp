@@ -27,6 +27,7 @@ TEST(ScriptParse, MalformedLinesNameTheirLine) {
       {"pointer 1 x down\n", 1},           {"wait-frames 2 3\n", 1},
       {"expect-sound horn loud\n", 1},     {"expect-color Lamp _Color 1 0 red 1\n", 1},
       {"expect-color Lamp _Color 1 0 0\n", 1},
+      {"expect-inside Car 0 0 0 1 1\n", 1},  {"expect-inside Car 0 0 0 1 1 far\n", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -153,6 +154,35 @@ TEST(ScriptExpectations, SoundsAndMaterialColours) {
     horn.setClip(engine::AudioClip::silent("horn", 10));
     if (c.hornPlaying) horn.play();
     engine::graphics(e).createMaterial("Lamp", engine::Ref<engine::Shader>())->setColor("_EmissionColor", {1, 0, 0, 1});
+    std::vector<engine::ScriptCommand> cmds;
+    ASSERT_FALSE(engine::parseScript(c.line, cmds).has_value());
+    auto& r = e.addSubsystem(std::make_unique<engine::ScriptRunner>(std::move(cmds), nullptr));
+    for (int i = 0; i < 5 && !r.finished() && !r.failed(); ++i) e.runFrame();
+    if (c.failure) {
+      ASSERT_TRUE(r.failed());
+      EXPECT_NE(r.failure().find(c.failure), std::string::npos) << r.failure();
+    } else {
+      EXPECT_TRUE(r.finished()) << r.failure();
+    }
+  }
+}
+
+TEST(ScriptExpectations, WhereAnObjectIs) {
+  struct Case {
+    const char* line;
+    const char* failure;  // part of the failure, or null when the line holds
+  } cases[] = {
+      {"expect-inside Car -1 0 9 1 2 11", nullptr},
+      {"expect-inside Car 1 0 9 2 2 11", "it is at 0.50 1.00 10.00"},
+      {"expect-inside Car -1 0 -1 1 2 1", "it is at"},
+      {"expect-inside Parked -100 -100 -100 100 100 100", "no active object \"Parked\""},
+      {"expect-inside Boat -100 -100 -100 100 100 100", "no active object \"Boat\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    engine::Engine e;
+    e.world().createObject("Car").transform().setPosition({0.5f, 1, 10});
+    e.world().createObject("Parked").setActive(false);
     std::vector<engine::ScriptCommand> cmds;
     ASSERT_FALSE(engine::parseScript(c.line, cmds).has_value());
     auto& r = e.addSubsystem(std::make_unique<engine::ScriptRunner>(std::move(cmds), nullptr));
