@@ -92,11 +92,12 @@ void menuBackdrop(SceneObject& canvas) {
 
 void menuVignette(SceneObject& canvas) {
   SceneObject& shade = ui::stretch(canvas, "Vignette");
-  constexpr int Bands = 26;
+  constexpr int Bands = 130;
   const Color dark{0.05f, 0.07f, 0.1f, 1};
   // Translucent bands must not overlap (an overlap shows as a darker line), so they
-  // are whole units tall and meet edge to edge.
-  constexpr float BandHeight = 10;
+  // are whole units tall and meet edge to edge; two units apart, neighbours differ by
+  // less than one step of the screen's colours, so the shade shows no bands.
+  constexpr float BandHeight = 2;
   auto band = [&](engine::Vec2 at, float y, float alpha) {
     Color c = dark;
     c.a = alpha;
