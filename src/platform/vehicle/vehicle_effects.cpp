@@ -17,9 +17,11 @@ ParticleLook dustLook() {
   ParticleLook l;
   l.startColor = {0.78f, 0.69f, 0.56f, 0.55f};
   l.endColor = {0.82f, 0.76f, 0.66f, 0};
-  l.startSize = 0.8f;
-  l.endSize = 3.2f;
-  l.lifetimeSec = 1.6f;
+  // Big enough to read as a cloud, small enough that the software rasteriser is not
+  // blending a dozen screen-filling quads behind the vehicle.
+  l.startSize = 0.7f;
+  l.endSize = 2.4f;
+  l.lifetimeSec = 1.3f;
   l.speedJitter = 0.8f;
   l.gravity = {0, 0.4f, 0};
   l.drag = 1.6f;
