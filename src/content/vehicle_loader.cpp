@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/file_read.h"
 #include "platform/render/model.h"
 #include "state/pref_keys.h"
 
@@ -270,14 +271,11 @@ std::vector<VehicleDef> vehicles(const json& j) {
   return out;
 }
 
-std::string readText(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  if (!ok) return {};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  ok = !in.bad();
-  return ss.str();
+// Only a regular file of sane size: a folder, a device or a pipe in its place is an
+// error, never a read that blocks or never ends.
+std::optional<std::string> readText(const std::string& path, std::string& problem) {
+  constexpr size_t MaxVehicleFileBytes = 4u << 20;
+  return engine::readRegularFile(path, MaxVehicleFileBytes, problem);
 }
 
 }  // namespace
@@ -301,6 +299,10 @@ VehicleSetLoad parseVehicles(const std::string& text, const std::string& file) {
   } catch (const json::parse_error& e) {
     out.error = VehicleError{file, "", fmt::format("is not valid JSON (at byte {}): {}", e.byte, e.what())};
     return out;
+  } catch (const json::exception& e) {
+    // A number no double can hold (1e400) is refused by the parser, not a syntax error.
+    out.error = VehicleError{file, "", fmt::format("is not valid JSON: {}", e.what())};
+    return out;
   }
   try {
     out.vehicles = vehicles(j);
@@ -313,14 +315,14 @@ VehicleSetLoad parseVehicles(const std::string& text, const std::string& file) {
 }
 
 VehicleSetLoad loadVehicleFile(const std::string& path) {
-  bool ok = false;
-  const std::string text = readText(path, ok);
-  if (!ok) {
+  std::string problem;
+  const auto text = readText(path, problem);
+  if (!text) {
     VehicleSetLoad out;
-    out.error = VehicleError{path, "", "cannot be read (missing?)"};
+    out.error = VehicleError{path, "", problem};
     return out;
   }
-  return parseVehicles(text, path);
+  return parseVehicles(*text, path);
 }
 
 VehicleSetLoad loadVehicles(const std::string& assetsDir) { return loadVehicleFile(vehicleFilePath(assetsDir)); }

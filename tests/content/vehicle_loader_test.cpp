@@ -163,6 +163,29 @@ TEST(VehicleLoader, DataCheckReportsABrokenVehicleFileWithTheLevels) {
   EXPECT_NE(missing.str().find("vehicles.json: cannot be read"), std::string::npos) << missing.str();
 }
 
+// A number beyond a double, and things that are not files where the file should be:
+// each an error naming the file, none a crash or a read that never ends.
+TEST(VehicleLoader, HostileFilesAreErrorsNamingTheFile) {
+  const auto overflow = parseVehicles(R"({"vehicles": [{"price": 1e400}]})", "v.json");
+  ASSERT_TRUE(overflow.error);
+  EXPECT_NE(overflow.error->message().find("v.json"), std::string::npos) << overflow.error->message();
+
+  testsupport::TempDir dir;
+  std::filesystem::create_directory(dir / "folder.json");
+  std::filesystem::create_symlink("/dev/zero", dir / "device.json");
+  struct Case {
+    const char* file;
+    const char* problem;
+  };
+  for (const Case c : {Case{"folder.json", "is a directory"}, Case{"device.json", "is not a regular file"}}) {
+    SCOPED_TRACE(c.file);
+    const auto load = loadVehicleFile(dir / c.file);
+    ASSERT_TRUE(load.error);
+    EXPECT_NE(load.error->message().find(c.file), std::string::npos) << load.error->message();
+    EXPECT_NE(load.error->message().find(c.problem), std::string::npos) << load.error->message();
+  }
+}
+
 TEST(VehicleLoader, ModelFieldsAreCheckedAgainstTheModelFiles) {
   const std::string assets = OFFROAD_SOURCE_ASSETS;
   struct Case {
