@@ -42,6 +42,7 @@ SceneObject& screenCard(engine::Engine& e, const char* name, int sortOrder, Vec2
 void hud(engine::Engine& e, const LevelDef& level, bool freeMode, const engine::Ref<GamePlayButtonHandler>& buttons,
          GameplayScreens& out) {
   SceneObject& root = ui::canvas(e, "GameplayHud", 20);
+  root.getComponent<engine::Canvas>()->navigable = false;  // pause is the back key's
   out.hud = &root;
   ui::button(root, "PauseButton", "II", ui::ButtonStyle::Round, a::TopLeft, {ui::SafeMargin, -ui::SafeMargin},
              RoundButton, [buttons] {

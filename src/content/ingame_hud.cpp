@@ -23,6 +23,7 @@
 #include "gameplay/objective_screen_disabler.h"
 #include "gameplay/rear_view_mount.h"
 #include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
@@ -332,17 +333,19 @@ void buildShortcuts(engine::Engine& e, GameController& controller, GamePlayButto
                     const VehicleButtons& vehicle, const VehicleHud& out) {
   auto& shortcuts = e.world().createObject("HudShortcuts").addComponent<HudShortcuts>();
   using Controls = std::vector<engine::Ref<engine::Selectable>>;
-  // The back key closes whichever card is open, else pauses. A game controller's Start
-  // button arrives as Escape.
-  shortcuts.presses.push_back({{"Escape", "AC Back"},
+  // The back key closes whichever card is open, else pauses.
+  shortcuts.presses.push_back({{engine::Input::BackKeys.begin(), engine::Input::BackKeys.end()},
                                Controls{controlNamed(e, handler.pauseScreen.get(), "ResumeButton"), vehicle.gotIt,
                                         controlNamed(e, controller.objectiveScreen.get(), "StartButton"),
                                         controlNamed(e, nullptr, "PauseButton")}});
   // Enter and a controller's A confirm the card on screen: the key screen's "Got it",
   // the objective's "Start". Neither is reachable while no card is up, so A stays the
   // handbrake while driving.
+  // When the confirm key has already pressed the control that has focus, it is not
+  // pressed again here.
   shortcuts.presses.push_back({{"Return", "Keypad Enter", "Gamepad A"},
-                               Controls{vehicle.gotIt, controlNamed(e, controller.objectiveScreen.get(), "StartButton")}});
+                               Controls{vehicle.gotIt, controlNamed(e, controller.objectiveScreen.get(), "StartButton")},
+                               true});
   shortcuts.presses.push_back({{"L"}, Controls{vehicle.siren}});
   shortcuts.presses.push_back({{"T"}, Controls{vehicle.driveType}});
   shortcuts.presses.push_back({{"V"}, Controls{vehicle.rearView}});
@@ -368,6 +371,7 @@ VehicleHud buildVehicleHud(engine::Engine& e, GameController& controller, GamePl
                            const std::vector<RearViewPlacement>& rearViews, const engine::SceneObject* countdown) {
   VehicleHud out;
   SceneObject& layer = ui::canvas(e, "VehicleHud", HudOrder);
+  layer.getComponent<engine::Canvas>()->navigable = false;  // reached by their shortcuts
   out.layer = &layer;
   VehicleButtons buttons = buildVehicleButtons(layer, controller, out);
   buildRearViews(e, layer, rearViews, out);

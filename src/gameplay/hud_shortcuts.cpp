@@ -1,6 +1,7 @@
 #include "gameplay/hud_shortcuts.h"
 
 #include "platform/scene/engine.h"
+#include "platform/ui/ui_system.h"
 
 namespace offroad {
 
@@ -24,8 +25,11 @@ bool HudShortcuts::reachable(const engine::Selectable& control) const {
 }
 
 void HudShortcuts::onUpdate() noexcept {
+  const engine::UiSystem* ui = engine().subsystem<engine::UiSystem>();
+  const bool uiConfirmed = ui && ui->pressedFromKeys();
   for (const Press& press : presses) {
     if (!anyDown(press.keys)) continue;
+    if (press.yieldsToFocus && uiConfirmed) continue;
     for (const auto& candidate : press.controls) {
       engine::Selectable* control = candidate.get();
       if (control && reachable(*control)) {

@@ -22,6 +22,9 @@ class HudShortcuts : public engine::Component {
     std::vector<std::string> keys;  // any of them
     // Candidates in order: the first one that can be pressed now is pressed.
     std::vector<engine::Ref<engine::Selectable>> controls;
+    // The keys also confirm the UI's focus: skipped in a frame in which they pressed the
+    // focused control, so one press never counts twice.
+    bool yieldsToFocus = false;
   };
   struct Hold {
     std::vector<std::string> keys;

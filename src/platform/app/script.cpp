@@ -10,6 +10,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/value_text.h"
+#include "platform/input/virtual_pad.h"
 #include "platform/render/graphics.h"
 #include "platform/ui/widgets.h"
 
@@ -32,6 +33,7 @@ const VerbShape Verbs[] = {
     {"expect-inactive", 1, 1}, {"expect-text", 2, -1}, {"expect-time-scale", 1, 1},
     {"expect-sound", 2, 2},  {"expect-color", 6, 6},  {"expect-inside", 7, 7},
     {"screenshot", 1, 1},    {"quit", 0, 0},
+    {"pad", 2, 2},           {"pad-axis", 2, 2},      {"pad-unplug", 0, 0},
 };
 
 bool parseDouble(const std::string& s, double& out) {
@@ -72,6 +74,14 @@ std::optional<std::string> checkArgs(const ScriptCommand& c) {
   if (c.verb == "wait-frames" && (!parseInt(a[0], i) || i < 0)) return "wait-frames takes a whole number of frames";
   if (c.verb == "key" && a[1] != "down" && a[1] != "up" && a[1] != "tap") return "key takes down, up or tap";
   if (c.verb == "axis" && !parseFloat(a[1], f)) return "axis takes a number";
+  if (c.verb == "pad") {
+    if (!VirtualPad::knownButton(a[0])) return "pad takes a controller button (a, b, x, y, start, back, dpup, ...)";
+    if (a[1] != "down" && a[1] != "up" && a[1] != "tap") return "pad takes down, up or tap";
+  }
+  if (c.verb == "pad-axis") {
+    if (!VirtualPad::knownAxis(a[0])) return "pad-axis takes a controller axis (leftx, lefty, lefttrigger, ...)";
+    if (!parseFloat(a[1], f) || f < -1 || f > 1) return "pad-axis takes a number from -1 to 1";
+  }
   if (c.verb == "pointer") {
     if (!parseFloat(a[0], f) || !parseFloat(a[1], f)) return "pointer takes X and Y in pixels";
     if (a[2] != "down" && a[2] != "up" && a[2] != "move") return "pointer takes down, up or move";
@@ -155,6 +165,36 @@ std::optional<ScriptParseError> parseScript(const std::string& source, std::vect
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::shared_ptr<MemorySink> logLines)
     : m_commands(std::move(commands)), m_log(std::move(logLines)) {}
 
+ScriptRunner::~ScriptRunner() = default;
+
+bool ScriptRunner::padCommand(const ScriptCommand& c) {
+  const auto& a = c.args;
+  if (c.verb == "pad-unplug") {
+    if (m_pad) m_pad->detach();
+    return true;
+  }
+  if (!m_pad) m_pad = std::make_unique<VirtualPad>();
+  if (!m_pad->attached()) {
+    std::string error;
+    if (!m_pad->attach(error)) {
+      fail(c, "no virtual controller: " + error);
+      return true;
+    }
+    // Plugged in now; the game opens it while it handles this frame's events, so the
+    // first press waits for the next frame.
+    return false;
+  }
+  if (c.verb == "pad-axis") {
+    float v = 0;
+    parseFloat(a[1], v);
+    m_pad->setAxis(a[0], v);
+    return true;
+  }
+  m_pad->setButton(a[0], a[1] != "up");
+  if (a[1] == "tap") m_padReleaseNextFrame.push_back(a[0]);
+  return true;
+}
+
 void ScriptRunner::fail(const ScriptCommand& c, const std::string& found) {
   m_failed = true;
   m_failure = "script line " + std::to_string(c.line) + ": " + c.text + ": " + found;
@@ -163,6 +203,9 @@ void ScriptRunner::fail(const ScriptCommand& c, const std::string& found) {
 void ScriptRunner::onPollInput(Engine& e) {
   for (auto& k : m_releaseNextFrame) e.input().setKey(k, false);
   m_releaseNextFrame.clear();
+  for (auto& b : m_padReleaseNextFrame)
+    if (m_pad) m_pad->setButton(b, false);
+  m_padReleaseNextFrame.clear();
   while (!m_failed && m_next < m_commands.size()) {
     if (!execute(e, m_commands[m_next])) return;
     if (m_failed) {
@@ -375,6 +418,7 @@ bool ScriptRunner::execute(Engine& e, const ScriptCommand& c) {
     e.app().quit();
     return true;
   }
+  if (c.verb == "pad" || c.verb == "pad-axis" || c.verb == "pad-unplug") return padCommand(c);
   fail(c, "unknown command");
   return true;
 }

@@ -21,6 +21,9 @@
 //   expect-color MATERIAL PROPERTY R G B A   a material's colour property
 //   screenshot FILE.png
 //   quit
+//   pad BUTTON down|up|tap     a virtual game controller, plugged in at its first use:
+//   pad-axis AXIS VALUE        SDL's controller names (a, b, start, dpup; leftx,
+//   pad-unplug                 lefttrigger), values -1..1; pad-unplug pulls it out
 
 #include <functional>
 #include <memory>
@@ -31,6 +34,8 @@
 #include "platform/scene/engine.h"
 
 namespace engine {
+
+class VirtualPad;
 
 struct ScriptCommand {
   int line = 0;
@@ -50,6 +55,7 @@ std::optional<ScriptParseError> parseScript(const std::string& source, std::vect
 class ScriptRunner : public Subsystem {
  public:
   ScriptRunner(std::vector<ScriptCommand> commands, std::shared_ptr<MemorySink> logLines);
+  ~ScriptRunner() override;
 
   // Saves a screenshot; returns false when no renderer can.
   void setScreenshotHandler(std::function<bool(const std::string&)> handler) { m_screenshot = std::move(handler); }
@@ -64,6 +70,7 @@ class ScriptRunner : public Subsystem {
   // Runs one command; false when it must wait (it is retried next frame).
   bool execute(Engine& e, const ScriptCommand& c);
   void fail(const ScriptCommand& c, const std::string& found);
+  bool padCommand(const ScriptCommand& c);
 
   std::vector<ScriptCommand> m_commands;
   std::shared_ptr<MemorySink> m_log;
@@ -73,6 +80,8 @@ class ScriptRunner : public Subsystem {
   double m_waitUntil = 0;
   uint64_t m_waitFrame = 0;
   std::vector<std::string> m_releaseNextFrame;  // keys tapped in the previous frame
+  std::unique_ptr<VirtualPad> m_pad;            // made by the first pad command
+  std::vector<std::string> m_padReleaseNextFrame;
   bool m_failed = false;
   std::string m_failure;
 };

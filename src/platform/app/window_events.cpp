@@ -1,5 +1,6 @@
 #include "platform/app/window_events.h"
 
+#include <filesystem>
 #include <string>
 
 #include <SDL2/SDL.h>
@@ -8,9 +9,45 @@
 
 namespace engine {
 
+namespace {
+
+// Where a controller mapping database may lie, first match wins: the player's own in
+// the data directory, then one a system package installed. SDL reads the file that
+// SDL_GAMECONTROLLERCONFIG_FILE names by itself, and knows the common pads already.
+std::vector<std::filesystem::path> mappingFiles(const std::string& dataDir) {
+  std::vector<std::filesystem::path> out;
+  if (!dataDir.empty()) out.push_back(std::filesystem::path(dataDir) / "gamecontrollerdb.txt");
+  for (const char* dir : {"/usr/local/share", "/usr/share"}) {
+    out.push_back(std::filesystem::path(dir) / "sdl2" / "gamecontrollerdb.txt");
+    out.push_back(std::filesystem::path(dir) / "gamecontrollerdb" / "gamecontrollerdb.txt");
+  }
+  return out;
+}
+
+// Game controllers for a window run: SDL's controller layer, the mapping database
+// when one is present, and the pads plugged in already arriving as added devices.
+bool startControllers(Engine& engine) {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    engine.log().warning(std::string("input: no game controllers: ") + SDL_GetError());
+    return false;
+  }
+  std::error_code ec;
+  for (const auto& file : mappingFiles(engine.app().dataDir)) {
+    if (!std::filesystem::is_regular_file(file, ec)) continue;
+    const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+    if (added < 0) engine.log().warning("input: controller mappings in " + file.string() + " unreadable: " + SDL_GetError());
+    else engine.log().info("input: " + std::to_string(added) + " controller mappings from " + file.string());
+    break;
+  }
+  return true;
+}
+
+}  // namespace
+
 WindowEvents::WindowEvents(Engine& engine, SDL_Window* window)
     : m_engine(engine), m_window(window), m_input(std::make_unique<SdlInputTranslator>(engine.input())) {
   if (!m_window) return;
+  m_controllers = startControllers(engine);
   Application& app = engine.app();
   app.setUrlHandler([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
   app.setSleepHandler([](SleepTimeout s) {
@@ -23,6 +60,8 @@ WindowEvents::WindowEvents(Engine& engine, SDL_Window* window)
 }
 
 WindowEvents::~WindowEvents() {
+  m_input.reset();  // closes its controllers while the subsystem is still up
+  if (m_controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (!m_window) return;
   m_engine.app().setUrlHandler(nullptr);
   m_engine.app().setSleepHandler(nullptr);

@@ -3,7 +3,8 @@
 // frame's input is read, it takes every event SDL has queued: a quit request or closing
 // the window ends the run, minimising pauses it and restoring resumes it, F11 toggles
 // full screen, a new drawable size becomes the application's screen size, and input
-// events go on to Input through the SDL input translator. A run without a window
+// events go on to Input through the SDL input translator. A window run starts SDL's
+// game controllers (plugged in before or during the run). A run without a window
 // (headless, or the null renderer) still gets the events SDL queues, once SDL's event
 // queue is up. A window also opens links and holds off the screen saver for the game.
 
@@ -37,6 +38,7 @@ class WindowEvents final : public Subsystem {
   Engine& m_engine;
   SDL_Window* m_window;
   std::unique_ptr<SdlInputTranslator> m_input;  // keeps fingers and game controllers between events
+  bool m_controllers = false;                   // this started SDL's game-controller subsystem
 };
 
 }  // namespace engine

@@ -18,7 +18,9 @@ WalkingControlsCanvas& WalkingControlsCanvas::create(World& world, SceneObject* 
   rr.anchorMin = {0, 0};
   rr.anchorMax = {1, 1};
   rr.sizeDelta = {0, 0};
-  root.addComponent<Canvas>().sortOrder = 10;
+  Canvas& canvas = root.addComponent<Canvas>();
+  canvas.sortOrder = 10;
+  canvas.navigable = false;  // walking controls: touch only
   SceneObject& padObject = world.createObject("Joystick", &root);
   auto& pr = padObject.addComponent<UiRect>();
   pr.anchorMin = pr.anchorMax = {0, 0};

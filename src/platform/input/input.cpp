@@ -5,8 +5,8 @@
 namespace engine {
 
 Input::Input() {
-  bindAxis("Horizontal", {{"Left", "Right"}, {"A", "D"}});
-  bindAxis("Vertical", {{"Down", "Up"}, {"S", "W"}});
+  bindAxis("Horizontal", {{"Left", "Right"}, {"A", "D"}, {"Gamepad Left", "Gamepad Right"}});
+  bindAxis("Vertical", {{"Down", "Up"}, {"S", "W"}, {"Gamepad Down", "Gamepad Up"}});
   bindAxis("Handbrake", {{"", "Space"}});
 }
 
@@ -18,27 +18,41 @@ float Input::axis(std::string_view name) const {
   float v = 0;
   if (auto it = m_bindings.find(name); it != m_bindings.end()) {
     for (const auto& b : it->second) {
-      if (key(b.negative)) v -= 1;
-      if (key(b.positive)) v += 1;
+      if (physicalKey(b.negative)) v -= 1;
+      if (physicalKey(b.positive)) v += 1;
     }
   }
   return v < -1 ? -1 : (v > 1 ? 1 : v);
 }
 
-bool Input::key(std::string_view name) const {
-  auto it = m_keys.find(name);
-  return it != m_keys.end() && it->second.held;
+bool Input::held(const KeyStates& keys, std::string_view name) {
+  auto it = keys.find(name);
+  return it != keys.end() && it->second.held;
 }
-bool Input::keyDown(std::string_view name) const {
-  auto it = m_keys.find(name);
-  return it != m_keys.end() && it->second.down;
+bool Input::wentDown(const KeyStates& keys, std::string_view name) {
+  auto it = keys.find(name);
+  return it != keys.end() && it->second.down;
+}
+
+bool Input::key(std::string_view name) const { return held(m_keys, name); }
+bool Input::keyDown(std::string_view name) const { return wentDown(m_keys, name); }
+bool Input::physicalKey(std::string_view name) const { return held(m_physical, name); }
+bool Input::physicalKeyDown(std::string_view name) const { return wentDown(m_physical, name); }
+bool Input::backKeyDown() const {
+  for (std::string_view k : BackKeys)
+    if (keyDown(k)) return true;
+  return false;
 }
 bool Input::keyUp(std::string_view name) const {
   auto it = m_keys.find(name);
   return it != m_keys.end() && it->second.up;
 }
 
-void Input::setKey(std::string_view name, bool held) { m_pendingKeys.emplace_back(std::string(name), held); }
+void Input::setKey(std::string_view name, bool held) { setKey(name, name, held); }
+void Input::setKey(std::string_view name, std::string_view physical, bool held) {
+  if (!name.empty()) m_pendingKeys.push_back({std::string(name), false, held});
+  if (!physical.empty()) m_pendingKeys.push_back({std::string(physical), true, held});
+}
 void Input::setPointerButton(PointerButton b, bool held) { m_pendingButtons.emplace_back(idx(b), held); }
 void Input::movePointer(Vec2 p) {
   m_pendingPointer = p;
@@ -63,19 +77,20 @@ void Input::bindAxis(std::string_view axis, std::vector<AxisBinding> bindings) {
 
 void Input::beginFrame() {
   for (auto& [name, s] : m_keys) s.down = s.up = false;
+  for (auto& [name, s] : m_physical) s.down = s.up = false;
   for (auto& b : m_buttons) b.down = b.up = false;
   // A change that is undone within one frame's queue still shows its edge; the
   // matching opposite edge is carried to the next frame so neither is lost.
-  std::vector<std::pair<std::string, bool>> carry;
-  for (auto& [name, held] : m_pendingKeys) {
-    auto& s = m_keys[name];
-    if (s.held == held) continue;
-    if ((held && s.up) || (!held && s.down)) {
-      carry.emplace_back(name, held);
+  std::vector<PendingKey> carry;
+  for (PendingKey& k : m_pendingKeys) {
+    auto& s = (k.physical ? m_physical : m_keys)[k.name];
+    if (s.held == k.held) continue;
+    if ((k.held && s.up) || (!k.held && s.down)) {
+      carry.push_back(std::move(k));
       continue;
     }
-    s.held = held;
-    (held ? s.down : s.up) = true;
+    s.held = k.held;
+    (k.held ? s.down : s.up) = true;
   }
   m_pendingKeys = std::move(carry);
   std::vector<std::pair<int, bool>> carryButtons;

@@ -3,7 +3,14 @@
 // touches, the back key. Feeders (window events, game controllers, scripts, tests)
 // queue changes at any time; beginFrame() makes them the frame's state, so
 // went-down and went-up hold for exactly the frame in which a change is seen.
+//
+// A keyboard key is seen twice: by the name the layout gives it ("Z" on a French
+// keyboard where a US one has "W"), which menus and mnemonic shortcuts read, and by its
+// place on the keyboard, named as on a US layout, which the driving axes read so that
+// they sit under the same fingers on every layout. A game controller's buttons are keys
+// named "Gamepad <button>" in both views.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -35,8 +42,15 @@ class Input {
   bool key(std::string_view name) const;      // held
   bool keyDown(std::string_view name) const;  // went down this frame
   bool keyUp(std::string_view name) const;    // went up this frame
-  // The device's back button, or Escape on desktop, went down this frame.
-  bool backKeyDown() const { return keyDown("Escape") || keyDown("AC Back"); }
+  // The same for a key by its place on the keyboard (US names: "W" is the key right
+  // of Tab's row start, whatever the layout prints on it).
+  bool physicalKey(std::string_view name) const;
+  bool physicalKeyDown(std::string_view name) const;
+  // Whatever goes back: the device's back button, Escape on desktop, a controller's
+  // B or Start.
+  static constexpr std::array<std::string_view, 4> BackKeys{"Escape", "AC Back", "Gamepad B", "Gamepad Start"};
+  // One of the back keys went down this frame.
+  bool backKeyDown() const;
   bool pointer(PointerButton b) const { return m_buttons[idx(b)].held; }
   bool pointerDown(PointerButton b) const { return m_buttons[idx(b)].down; }
   bool pointerUp(PointerButton b) const { return m_buttons[idx(b)].up; }
@@ -45,7 +59,11 @@ class Input {
   const std::vector<Touch>& touches() const { return m_touches; }
 
   // --- Feeding (backends, scripts, tests) -----------------------------------
+  // A key by its name, standing where a US layout has it (scripts, tests, controller
+  // buttons): both views see it.
   void setKey(std::string_view name, bool held);
+  // A keyboard event: the layout's name and the place's name (either may be empty).
+  void setKey(std::string_view name, std::string_view physical, bool held);
   void setPointerButton(PointerButton b, bool held);
   void movePointer(Vec2 screenPixels);
   void addPointerMotion(Vec2 pixels);  // right and up are positive
@@ -56,8 +74,8 @@ class Input {
   // Pointer axes: motion in pixels times this factor.
   void setPointerSensitivity(float s) { m_sensitivity = s; }
 
-  // Key-to-axis bindings; defaults cover Horizontal and Vertical with arrows and WASD,
-  // and Handbrake with Space.
+  // Key-to-axis bindings by physical key; defaults cover Horizontal and Vertical with
+  // the arrows, WASD and a controller's D-pad, and Handbrake with Space.
   struct AxisBinding {
     std::string negative;
     std::string positive;
@@ -75,8 +93,18 @@ class Input {
   };
   static int idx(PointerButton b) { return static_cast<int>(b); }
 
-  std::map<std::string, ButtonState, std::less<>> m_keys;
-  std::vector<std::pair<std::string, bool>> m_pendingKeys;
+  using KeyStates = std::map<std::string, ButtonState, std::less<>>;
+  struct PendingKey {
+    std::string name;
+    bool physical = false;  // for m_physical, else m_keys
+    bool held = false;
+  };
+  static bool held(const KeyStates& keys, std::string_view name);
+  static bool wentDown(const KeyStates& keys, std::string_view name);
+
+  KeyStates m_keys;
+  KeyStates m_physical;
+  std::vector<PendingKey> m_pendingKeys;
   ButtonState m_buttons[3];
   std::vector<std::pair<int, bool>> m_pendingButtons;
   Vec2 m_pointer{0, 0};

@@ -42,11 +42,14 @@ const char* buttonKey(int button) {
     case SDL_CONTROLLER_BUTTON_B: return "Gamepad B";
     case SDL_CONTROLLER_BUTTON_X: return "Gamepad X";
     case SDL_CONTROLLER_BUTTON_Y: return "Gamepad Y";
-    case SDL_CONTROLLER_BUTTON_START: return "Escape";
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Up";
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Down";
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Left";
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Right";
+    case SDL_CONTROLLER_BUTTON_BACK: return "Gamepad Back";
+    case SDL_CONTROLLER_BUTTON_START: return "Gamepad Start";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Gamepad LB";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Gamepad RB";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Gamepad Up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Gamepad Down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Gamepad Left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Gamepad Right";
     default: return nullptr;
   }
 }
@@ -101,7 +104,8 @@ bool SdlInputTranslator::handle(const SDL_Event& e) {
 void SdlInputTranslator::keyEvent(const SDL_Event& e) {
   if (e.key.repeat) return;
   const char* name = SDL_GetKeyName(e.key.keysym.sym);
-  if (name && *name) m_input.setKey(name, e.type == SDL_KEYDOWN);
+  const char* place = SDL_GetScancodeName(e.key.keysym.scancode);
+  m_input.setKey(name ? name : "", place ? place : "", e.type == SDL_KEYDOWN);
 }
 
 void SdlInputTranslator::mouseEvent(const SDL_Event& e) {
@@ -181,12 +185,34 @@ void SdlInputTranslator::windowResized(int windowWidth, int windowHeight) {
 void SdlInputTranslator::controllerAxis(int axis, int16_t raw) {
   auto hold = [this](const char* name, float v) { m_input.setAxis(name, v == 0 ? NoValue : v); };
   switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: hold("Horizontal", stick(raw)); break;
-    case SDL_CONTROLLER_AXIS_LEFTY: hold("Vertical", -stick(raw)); break;  // SDL's y grows downwards
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      hold("Horizontal", stick(raw));
+      stickDirection(axis, static_cast<float>(raw) / 32767.0f);
+      break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      hold("Vertical", -stick(raw));  // SDL's y grows downwards
+      stickDirection(axis, static_cast<float>(raw) / 32767.0f);
+      break;
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: hold("Throttle", trigger(raw)); break;
     case SDL_CONTROLLER_AXIS_TRIGGERLEFT: hold("Brake", trigger(raw)); break;
     default: break;
   }
+}
+
+void SdlInputTranslator::stickDirection(int axis, float value) {
+  const bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
+  int& dir = horizontal ? m_stickX : m_stickY;
+  int now = dir;
+  if (std::abs(value) >= StickPressAt) now = value > 0 ? 1 : -1;
+  else if (std::abs(value) < StickReleaseAt) now = 0;
+  if (now == dir) return;
+  auto name = [horizontal](int d) {
+    if (horizontal) return d > 0 ? "Gamepad Stick Right" : "Gamepad Stick Left";
+    return d > 0 ? "Gamepad Stick Down" : "Gamepad Stick Up";
+  };
+  if (dir != 0) m_input.setKey(name(dir), false);
+  if (now != 0) m_input.setKey(name(now), true);
+  dir = now;
 }
 
 void SdlInputTranslator::controllerButton(int button, bool down) {
@@ -215,6 +241,8 @@ void SdlInputTranslator::closeController(int32_t instanceId) {
   for (const char* axis : {"Horizontal", "Vertical", "Throttle", "Brake", "Handbrake"}) m_input.setAxis(axis, NoValue);
   for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
     if (const char* key = buttonKey(b)) m_input.setKey(key, false);
+  stickDirection(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  stickDirection(SDL_CONTROLLER_AXIS_LEFTY, 0);
 }
 
 }  // namespace engine

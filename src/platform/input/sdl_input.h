@@ -1,14 +1,18 @@
 #pragma once
-// Feeds SDL's window and device events into Input: keys by SDL key name, the mouse,
-// touch fingers (the first finger down is also the primary pointer button), and game
-// controllers through SDL's game-controller API:
+// Feeds SDL's window and device events into Input: keys by SDL key name and by
+// scancode name (the key's place), the mouse, touch fingers (the first finger down is
+// also the primary pointer button), and game controllers through SDL's game-controller
+// API, opened as they are plugged in and closed as they go:
 //   left stick       -> axes "Horizontal" and "Vertical" (dead zone; the keys take over
-//                       again when the stick is centred)
+//                       again when the stick is centred), and keys "Gamepad Stick Up",
+//                       "... Down", "... Left", "... Right" while pushed well over, which
+//                       move focus in menus as the D-pad does
 //   right / left trigger -> axes "Throttle" / "Brake" (0..1)
 //   A                -> key "Gamepad A" and axis "Handbrake" while held
-//   B, X, Y          -> keys "Gamepad B", "Gamepad X", "Gamepad Y"
-//   Start            -> key "Escape" (back / pause)
-//   D-pad            -> keys "Up", "Down", "Left", "Right" (menus)
+//   B, X, Y, Back, Start, shoulders -> keys "Gamepad B", "Gamepad X", "Gamepad Y",
+//                       "Gamepad Back", "Gamepad Start", "Gamepad LB", "Gamepad RB"
+//                       (B and Start are back keys)
+//   D-pad            -> keys "Gamepad Up", "Gamepad Down", "Gamepad Left", "Gamepad Right"
 //
 // WindowEvents (platform/app) pumps SDL and hands each event to handle().
 
@@ -41,6 +45,13 @@ class SdlInputTranslator {
 
   static constexpr float StickDeadZone = 0.2f;
   static constexpr float TriggerDeadZone = 0.05f;
+  // The stick counts as a menu direction beyond the first value and lets go of it
+  // below the second, so a stick resting near the line does not chatter.
+  static constexpr float StickPressAt = 0.6f;
+  static constexpr float StickReleaseAt = 0.4f;
+
+  // Game controllers open now, by joystick instance id.
+  size_t controllerCount() const noexcept { return m_controllers.size(); }
 
  private:
   struct Finger {
@@ -57,6 +68,7 @@ class SdlInputTranslator {
   void fingerUp(const SDL_Event& e);
   void windowResized(int windowWidth, int windowHeight);
   void controllerAxis(int axis, int16_t raw);
+  void stickDirection(int axis, float value);
   void controllerButton(int button, bool down);
   void openController(int deviceIndex);
   void closeController(int32_t instanceId);
@@ -68,6 +80,7 @@ class SdlInputTranslator {
   bool m_hasPrimaryFinger = false;
   int64_t m_primaryFinger = 0;
   std::map<int32_t, _SDL_GameController*> m_controllers;  // by joystick instance id
+  int m_stickX = 0, m_stickY = 0;  // the stick's menu direction on each axis: -1, 0 or 1
 };
 
 }  // namespace engine

@@ -76,6 +76,7 @@ struct UiSystem::Node {
   bool hittable = false;
   const Image* hiddenImage = nullptr;  // a checkmark of a toggle that is off
   int canvasOrder = 0;
+  bool navigable = true;  // on a canvas whose controls may take focus
 };
 
 namespace {
@@ -84,6 +85,7 @@ struct LayoutContext {
   const Selectable* pressed = nullptr;
   std::vector<UiSystem::Node>* out = nullptr;
   int canvasOrder = 0;
+  bool navigable = true;
 };
 
 void syncSlider(Slider& s) {
@@ -126,6 +128,7 @@ void visit(LayoutContext& ctx, SceneObject& o, const LocalRect& parentRect, cons
   n.ownControl = own != nullptr;
   n.hiddenImage = hidden;
   n.canvasOrder = ctx.canvasOrder;
+  n.navigable = ctx.navigable;
   const Image* img = o.getComponent<Image>();
   const Text* txt = o.getComponent<Text>();
   const bool visibleRect = n.rect.width > 0 && n.rect.height > 0 && alpha > 0.001f;
@@ -164,6 +167,7 @@ std::vector<UiSystem::Node> layoutAll(Engine& engine, const Selectable* pressed)
     const LocalRect full{{0, 0}, {w / k, h / k}};
     const Affine map{{k, -k}, {0, static_cast<float>(h)}};
     ctx.canvasOrder = c->sortOrder;
+    ctx.navigable = c->navigable;
     visit(ctx, c->object(), full, map, 1, nullptr, nullptr, true);
   }
   return nodes;
@@ -239,9 +243,24 @@ std::vector<UiDrawItem> UiSystem::drawList(Engine& engine) const {
 
 // [Section] Input ------------------------------------------------------------------
 
+namespace {
+// The controls focus may go to, in draw order (the Focus section).
+std::vector<const UiSystem::Node*> focusable(const std::vector<UiSystem::Node>& nodes);
+}  // namespace
+
 void UiSystem::onInput(Engine& engine) {
+  m_pressedFromKeys = false;
   handlePointer(engine);
   handleKeys(engine);
+  handlePad(engine);
+}
+
+void UiSystem::pressSelected() {
+  Selectable* s = m_selected.get();
+  if (s && s->canInteract()) {
+    s->press();
+    m_pressedFromKeys = true;
+  }
 }
 
 void UiSystem::handlePointer(Engine& engine) {
@@ -291,17 +310,68 @@ void UiSystem::handleKeys(Engine& engine) {
   else if (left) moveFocus(engine, {-1, 0});
   else if (right) moveFocus(engine, {1, 0});
   else if (in.keyDown("Return") || in.keyDown("Space") || in.keyDown("Keypad Enter")) {
-    if (s && s->canInteract()) s->press();
+    pressSelected();
   }
+}
+
+namespace {
+
+// The controller's menu direction that went down this frame: the D-pad or the stick.
+Vec2 padDirection(const Input& in) {
+  auto down = [&in](const char* pad, const char* stick) { return in.keyDown(pad) || in.keyDown(stick); };
+  if (down("Gamepad Up", "Gamepad Stick Up")) return {0, -1};
+  if (down("Gamepad Down", "Gamepad Stick Down")) return {0, 1};
+  if (down("Gamepad Left", "Gamepad Stick Left")) return {-1, 0};
+  if (down("Gamepad Right", "Gamepad Stick Right")) return {1, 0};
+  return {0, 0};
+}
+
+}  // namespace
+
+void UiSystem::handlePad(Engine& engine) {
+  Input& in = engine.input();
+  const Vec2 dir = padDirection(in);
+  const bool confirm = in.keyDown("Gamepad A");
+  if (dir == Vec2(0, 0) && !confirm) return;
+  // Without focus on a control that can still be reached, the first press only takes it.
+  Selectable* s = m_selected.get();
+  const auto nodes = layoutAll(engine, m_pressed.get());
+  const auto list = focusable(nodes);
+  const bool focusHeld = focusFromKeyboard() && std::any_of(list.begin(), list.end(), [s](const Node* n) {
+                           return n->control == s;
+                         });
+  if (!focusHeld) {
+    if (!list.empty()) setSelected(list.front()->control, true);
+    return;
+  }
+  if (confirm) {
+    pressSelected();
+    return;
+  }
+  if (auto* slider = dynamic_cast<Slider*>(s); slider && dir.y == 0) {
+    const float step = slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) * 0.1f;
+    slider->setValue(slider->value() + (dir.x > 0 ? step : -step));
+    return;
+  }
+  moveFocus(engine, dir);
 }
 
 // [Section] Focus ------------------------------------------------------------------
 
 namespace {
+
+// What a pointer at `p` would hit: the topmost hittable node's control.
+const Selectable* controlAt(const std::vector<UiSystem::Node>& nodes, Vec2 p) {
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    if (it->hittable && it->rect.contains(p)) return it->control;
+  return nullptr;
+}
+
 std::vector<const UiSystem::Node*> focusable(const std::vector<UiSystem::Node>& nodes) {
   std::vector<const UiSystem::Node*> out;
   for (const auto& n : nodes)
-    if (n.ownControl && n.control->canInteract() && n.alpha > 0.001f && n.rect.width > 0 && n.rect.height > 0)
+    if (n.ownControl && n.navigable && n.control->canInteract() && n.alpha > 0.001f && n.rect.width > 0 &&
+        n.rect.height > 0 && controlAt(nodes, n.rect.center()) == n.control)
       out.push_back(&n);
   return out;
 }

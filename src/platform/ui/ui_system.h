@@ -14,6 +14,12 @@
 // the press began on clicks it. Keyboard: Tab / Shift+Tab move focus through the
 // interactable controls in draw order; once focus came from the keyboard the arrow keys
 // move it by position (Left/Right change a focused slider) and Return or Space press it.
+// Game controller: the D-pad or the left stick moves focus the same way, taking it at
+// the first press, and A presses what has it (A with nothing focused only takes focus).
+// Focus reaches only controls a pointer could reach (nothing covers their centre, so it
+// stays inside the topmost dialog) on canvases that are navigable: while only a
+// heads-up display is up, nothing takes focus and the controller's buttons stay the
+// game's.
 
 #include <string>
 #include <vector>
@@ -75,6 +81,9 @@ class UiSystem : public Subsystem {
   bool focusFromKeyboard() const noexcept { return m_keyboardFocus && m_selected; }
   // The control a held press began on, or null.
   Selectable* pressed() const noexcept { return m_pressed.get(); }
+  // Some key or controller button pressed the focused control this frame; other
+  // handlers of the same confirm key leave that press to it.
+  bool pressedFromKeys() const noexcept { return m_pressedFromKeys; }
 
   // --- Drawing ------------------------------------------------------------------
   // Everything visible, in draw order (rebuilt on each call).
@@ -87,12 +96,15 @@ class UiSystem : public Subsystem {
  private:
   void handlePointer(Engine& engine);
   void handleKeys(Engine& engine);
+  void handlePad(Engine& engine);
+  void pressSelected();
   void moveFocus(Engine& engine, Vec2 direction);
   void cycleFocus(Engine& engine, bool backwards);
 
   Ref<Selectable> m_selected;
   Ref<Selectable> m_pressed;
   bool m_keyboardFocus = false;
+  bool m_pressedFromKeys = false;
 };
 
 // The selected control of the engine's UI system, or null (also without a UI system).

@@ -40,6 +40,10 @@ class Canvas : public Component {
  public:
   int sortOrder = 0;
   Vec2 referenceResolution{1280, 720};
+  // False for a heads-up display over play: its controls answer the pointer and their
+  // own shortcuts but never take key or controller focus, so a driving press (a
+  // controller's A is the handbrake) cannot land on one of them.
+  bool navigable = true;
   // Screen pixels per canvas unit: the factor that keeps the whole design visible.
   float scaleFactor(int screenWidth, int screenHeight) const;
 };

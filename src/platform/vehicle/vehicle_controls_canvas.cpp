@@ -55,7 +55,9 @@ VehicleControlsCanvas& VehicleControlsCanvas::create(World& world, SceneObject* 
     r.anchorMax = {1, 1};
     r.sizeDelta = {0, 0};
   }
-  root.addComponent<Canvas>().sortOrder = 10;
+  Canvas& canvas = root.addComponent<Canvas>();
+  canvas.sortOrder = 10;
+  canvas.navigable = false;  // driving controls: touch only
   SceneObject& wheelSet = stretched(world, root, "SteeringWheel");
   SceneObject& wheelObject = element(world, wheelSet, "Wheel", {0, 0}, {200, 190}, {270, 270}, "steering_wheel");
   SceneObject& arrows = stretched(world, root, "Arrows");

@@ -24,6 +24,7 @@ void pushKey(SDL_Keycode key, bool down) {
   SDL_Event ev{};
   ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   ev.key.keysym.sym = key;
+  ev.key.keysym.scancode = SDL_GetScancodeFromName(SDL_GetKeyName(key));
   ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   SDL_PushEvent(&ev);
 }

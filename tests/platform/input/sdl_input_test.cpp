@@ -13,10 +13,12 @@ using engine::Vec2;
 
 namespace {
 
-SDL_Event key(SDL_Keycode sym, bool down, bool repeat = false) {
+// A key where a US layout has it, unless another place is given.
+SDL_Event key(SDL_Keycode sym, bool down, bool repeat = false, SDL_Scancode place = SDL_SCANCODE_UNKNOWN) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.keysym.sym = sym;
+  e.key.keysym.scancode = place != SDL_SCANCODE_UNKNOWN ? place : SDL_GetScancodeFromName(SDL_GetKeyName(sym));
   e.key.repeat = repeat ? 1 : 0;
   return e;
 }
@@ -90,6 +92,25 @@ TEST(SdlInputTranslator, KeysArriveUnderTheirSdlNames) {
   f(key(SDLK_SPACE, true));
   f.frame();
   EXPECT_EQ(f.input.axis("Handbrake"), 1.0f);
+}
+
+TEST(SdlInputTranslator, DrivingKeysArePlacesMenusAndShortcutsNames) {
+  // A French layout: the key a US layout calls W prints Z, the one it calls A prints Q.
+  Feed f;
+  f(key(SDLK_z, true, false, SDL_SCANCODE_W));
+  f(key(SDLK_q, true, false, SDL_SCANCODE_A));
+  f.frame();
+  EXPECT_EQ(f.input.axis("Vertical"), 1.0f) << "forward sits under the same finger";
+  EXPECT_EQ(f.input.axis("Horizontal"), -1.0f);
+  EXPECT_TRUE(f.input.keyDown("Z"));
+  EXPECT_TRUE(f.input.physicalKeyDown("W"));
+  EXPECT_FALSE(f.input.key("W"));
+  EXPECT_FALSE(f.input.physicalKey("Z"));
+  f(key(SDLK_z, false, false, SDL_SCANCODE_W));
+  f(key(SDLK_q, false, false, SDL_SCANCODE_A));
+  f.frame();
+  EXPECT_EQ(f.input.axis("Vertical"), 0.0f);
+  EXPECT_EQ(f.input.axis("Horizontal"), 0.0f);
 }
 
 TEST(SdlInputTranslator, MouseMovesThePointerInDrawablePixels) {
@@ -189,4 +210,39 @@ TEST(SdlInputTranslator, ControllerSticksTriggersAndButtons) {
   f.frame();
   EXPECT_EQ(f.input.axis("Handbrake"), 0.0f);
   EXPECT_TRUE(f.input.keyUp("Gamepad A"));
+
+  // The D-pad steers and is no keyboard arrow (arrows alone never move menu focus).
+  f.input.setKey("Left", false);
+  f(button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true));
+  f.frame();
+  EXPECT_TRUE(f.input.keyDown("Gamepad Left"));
+  EXPECT_FALSE(f.input.key("Left"));
+  EXPECT_EQ(f.input.axis("Horizontal"), -1.0f);
+}
+
+TEST(SdlInputTranslator, StickGivesMenuDirectionsWithoutChatter) {
+  Feed f;
+  const struct {
+    Sint16 y;
+    bool down, held, up;
+  } steps[] = {
+      {-8000, false, false, false},   // inside the dead zone
+      {-22000, true, true, false},    // pushed well up
+      {-16000, false, true, false},   // eased back, still past the release point
+      {-21000, false, true, false},   // pushed again: no second press
+      {-6000, false, false, true},    // let go
+      {-30000, true, true, false},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.y);
+    f(axis(SDL_CONTROLLER_AXIS_LEFTY, s.y));
+    f.frame();
+    EXPECT_EQ(f.input.keyDown("Gamepad Stick Up"), s.down);
+    EXPECT_EQ(f.input.key("Gamepad Stick Up"), s.held);
+    EXPECT_EQ(f.input.keyUp("Gamepad Stick Up"), s.up);
+  }
+  f(axis(SDL_CONTROLLER_AXIS_LEFTY, 30000));  // straight through to down
+  f.frame();
+  EXPECT_TRUE(f.input.keyUp("Gamepad Stick Up"));
+  EXPECT_TRUE(f.input.keyDown("Gamepad Stick Down"));
 }

@@ -275,6 +275,73 @@ TEST_F(UiFixture, KeyboardFocusMovesAmongInteractableControls) {
   EXPECT_EQ(engine::selectedElement(e), &right);
 }
 
+TEST_F(UiFixture, ControllerTakesFocusMovesItAndPressesOnlyInMenus) {
+  auto& menu = canvas("Menu");
+  int a = 0, b = 0;
+  Button& first = button(menu, "A", {-300, 0}, {100, 100}, &a);
+  Button& second = button(menu, "B", {300, 0}, {100, 100}, &b);
+  key("Gamepad A");
+  EXPECT_EQ(ui->selected(), &first);
+  EXPECT_EQ(a, 0) << "the first press only takes focus";
+  key("Gamepad Right");
+  EXPECT_EQ(ui->selected(), &second);
+  key("Gamepad Stick Left");
+  EXPECT_EQ(ui->selected(), &first);
+  key("Gamepad A");
+  EXPECT_EQ(a, 1);
+  EXPECT_TRUE(ui->focusFromKeyboard());
+}
+
+TEST_F(UiFixture, ControllerLeavesHeadsUpDisplayButtonsAlone) {
+  auto& hud = canvas("Hud");
+  hud.getComponent<Canvas>()->navigable = false;
+  int pauses = 0;
+  button(hud, "PauseButton", {-500, 300}, {100, 100}, &pauses);
+  for (const char* k : {"Gamepad A", "Gamepad Up", "Gamepad A", "Tab", "Return", "Gamepad A"}) {
+    SCOPED_TRACE(k);
+    key(k);
+    EXPECT_EQ(ui->selected(), nullptr);
+  }
+  EXPECT_EQ(pauses, 0);
+
+  // A pause menu over it: focus comes to the menu and only to it.
+  auto& pause = canvas("PauseMenu", 50);
+  int resumes = 0;
+  Button& resume = button(pause, "ResumeButton", {0, 0}, {300, 100}, &resumes);
+  key("Gamepad Down");
+  EXPECT_EQ(ui->selected(), &resume);
+  key("Gamepad Up");
+  EXPECT_EQ(ui->selected(), &resume);
+  key("Gamepad A");
+  EXPECT_EQ(resumes, 1);
+  pause.setActive(false);
+  key("Gamepad A");  // driving again: A is the handbrake
+  EXPECT_EQ(pauses, 0);
+  EXPECT_EQ(resumes, 1);
+}
+
+TEST_F(UiFixture, FocusStaysInsideTheDialogOnTop) {
+  auto& menu = canvas("Menu");
+  int behind = 0, inside = 0;
+  button(menu, "Play", {0, 200}, {300, 100}, &behind);
+  // A dialog in the same canvas: its full-screen backdrop takes every hit.
+  auto& dialog = element(menu, "Dialog", {0, 0}, {1280, 720});
+  dialog.addComponent<engine::Image>();
+  Button& stay = button(dialog, "Stay", {-200, 0}, {200, 100}, &inside);
+  Button& quit = button(dialog, "Quit", {200, 0}, {200, 100}, nullptr);
+  for (const char* k : {"Gamepad Up", "Gamepad Up", "Tab", "Tab", "Tab"}) {
+    SCOPED_TRACE(k);
+    key(k);
+    EXPECT_TRUE(ui->selected() == &stay || ui->selected() == &quit);
+  }
+  key("Gamepad Left");
+  EXPECT_EQ(ui->selected(), &stay);
+  key("Gamepad A");
+  key("Return");
+  EXPECT_EQ(inside, 2);
+  EXPECT_EQ(behind, 0);
+}
+
 TEST_F(UiFixture, DrawListFollowsDrawOrderAndWidgetState) {
   auto& root = canvas("Canvas");
   auto& panel = element(root, "Panel", {0, 0}, {600, 400});
