@@ -60,7 +60,7 @@ bool render(const std::string& assets, const std::string& name, const fs::path& 
   if (!model) return false;
   auto& g = engine::graphics(e);
   auto sky = g.createMaterial("SheetSky", "Sky");
-  engine::applyDefaultSky(*sky);
+  engine::applyDefaultSky(*sky.get());
   g.setSkyMaterial(sky);
   auto& sun = e.world().createObject("Sun");
   sun.transform().setEulerAngles({50, 30, 0});
@@ -69,7 +69,7 @@ bool render(const std::string& assets, const std::string& name, const fs::path& 
   auto& gr = ground.addComponent<engine::MeshRenderer>();
   gr.mesh = engine::makePlaneMesh({200, 200});
   gr.material = g.createMaterial("SheetGround", "Standard");
-  gr.material->setMainColor({0.45f, 0.55f, 0.35f, 1});
+  gr.material.get()->setMainColor({0.45f, 0.55f, 0.35f, 1});
   auto& holder = e.world().createObject("Model");
   engine::instantiateModel(e, *model, holder);
   const engine::Bounds b = model->bounds();

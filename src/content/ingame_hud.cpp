@@ -284,7 +284,7 @@ engine::RenderTexture& rearViewTexture(engine::Engine& e, int n) {
   engine::Graphics& graphics = engine::graphics(e);
   const std::string name = fmt::format("RearView{}", n);
   if (auto* existing = dynamic_cast<engine::RenderTexture*>(graphics.findTexture(name))) return *existing;
-  return *graphics.createRenderTexture(name, RearViewWidthPx, RearViewHeightPx);
+  return *graphics.createRenderTexture(name, RearViewWidthPx, RearViewHeightPx).get();
 }
 
 // Each mirror hangs under the top-left row of buttons.

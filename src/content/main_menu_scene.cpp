@@ -50,7 +50,7 @@ void buildMusicPlayer(engine::Engine& e) {
     return engine::Ref<engine::AudioSource>(s);
   };
   player.Music = source("Music", "");
-  player.Music->setLoop(true);
+  player.Music.get()->setLoop(true);
   player.KeyHit = source("KeyHit", "key_hit");
   player.buttonClick = source("ButtonClick", "button_click");
   player.missionFailed = source("MissionFailed", "failure");
@@ -297,7 +297,7 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
   SceneObject& handle = ui::box(travel, "Handle", anchor::Left, {0, 0}, {Handle, Handle - ui::MinTouch});
   ui::paint(handle, colors::White, Handle * 0.5f).raycastTarget = false;
   slider.handleRect = handle.getComponent<engine::UiRect>();
-  slider.handleRect->pivot = {0.5f, 0.5f};
+  slider.handleRect.get()->pivot = {0.5f, 0.5f};
   sound.slider = &slider;
   sound.audiofill = &gauge;
   ui::button(card, "VolumeUp", "+", ButtonStyle::Round, anchor::TopLeft, {controlX + 544, soundY},

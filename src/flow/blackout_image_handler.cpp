@@ -14,7 +14,7 @@ void BlackoutImageHandler::onUpdate() noexcept {
     fadeTimeTrigger += dt;
     const float p = fadeTimeTrigger / fadeTime;
     if (bgimages) {
-      bgimages->color = {0, 0, 0, show ? 1 - p : p};
+      bgimages.get()->color = {0, 0, 0, show ? 1 - p : p};
     } else if (!m_reportedMissing) {
       // Once per component: the pulse would otherwise repeat the line every frame.
       m_reportedMissing = true;

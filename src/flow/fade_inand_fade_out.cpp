@@ -11,7 +11,7 @@ void FadeInandFadeOut::StartFadingIn() {
     engine().log().error("FadeInandFadeOut: BlackoutImage missing");
     return;
   }
-  BlackoutImage->setActive(true);
+  BlackoutImage.get()->setActive(true);
   startSequence(FadeImage(false));
 }
 
@@ -21,13 +21,13 @@ void FadeInandFadeOut::StartFadingOut() {
 }
 
 void FadeInandFadeOut::DisabletheImageNow() {
-  if (BlackoutImage) BlackoutImage->setActive(false);
+  if (BlackoutImage) BlackoutImage.get()->setActive(false);
 }
 
 engine::Sequence FadeInandFadeOut::FadeImage(bool fadeAway) {
   // Re-resolved at each step: the overlay may be removed while a fade runs.
   auto image = [this]() -> engine::Image* {
-    return BlackoutImage ? BlackoutImage->getComponent<engine::Image>() : nullptr;
+    return BlackoutImage ? BlackoutImage.get()->getComponent<engine::Image>() : nullptr;
   };
   if (!image()) {
     engine().log().error("FadeInandFadeOut: BlackoutImage has no Image");

@@ -37,7 +37,7 @@ void LoadingManager::HideLoading() {
 }
 
 engine::Sequence LoadingManager::loadAsychronously(std::string sceneName) {
-  engine::Image* bar = LoadingLine ? LoadingLine->object().getComponent<engine::Image>() : nullptr;
+  engine::Image* bar = LoadingLine ? LoadingLine.get()->object().getComponent<engine::Image>() : nullptr;
   if (bar) {
     bar->setFillAmount(0);
   } else {

@@ -24,7 +24,7 @@ void loadingmanager::onEnabled() noexcept {
 
 engine::Image* loadingmanager::barImage() const {
   if (!progressBar) return nullptr;
-  return progressBar->object().getComponent<engine::Image>();
+  return progressBar.get()->object().getComponent<engine::Image>();
 }
 
 void loadingmanager::LoadScene(const std::string& SceneName) {
@@ -42,7 +42,7 @@ void loadingmanager::LoadScene(const std::string& SceneName) {
     engine().log().error("loadingmanager: progressBar image missing");
   }
   if (loadingScreen) {
-    loadingScreen->setActive(true);
+    loadingScreen.get()->setActive(true);
   } else {
     engine().log().error("loadingmanager: loadingScreen missing");
   }
@@ -55,7 +55,7 @@ void loadingmanager::LoadScene(const std::string& SceneName) {
   if (bar) {
     engine::Ref<loadingmanager> self(this);
     m_barTween = tweens.fillAmount(*bar, 1.0f, barSec, [self] {
-      if (self) self->releaseLoad();
+      if (self) self.get()->releaseLoad();
     });
   } else {
     // Without a bar the load still waits the bar time before it shows.
@@ -77,7 +77,7 @@ void loadingmanager::HideLoading() {
     ads->ShowBannerOnTop();
     ads->HideLargeBanner();
   }
-  if (loadingScreen) loadingScreen->setActive(false);
+  if (loadingScreen) loadingScreen.get()->setActive(false);
   stopAllSequences();
 }
 

@@ -14,8 +14,8 @@ void UISliding::onCreated() noexcept {
     engine().log().error("UISliding: " + object().name() + " has no UiRect");
     return;
   }
-  startingPosition = rectObject->anchoredPosition;
-  anchoredPosition = rectObject->anchoredPosition;
+  startingPosition = rectObject.get()->anchoredPosition;
+  anchoredPosition = rectObject.get()->anchoredPosition;
 }
 
 void UISliding::onEnabled() noexcept { OpenWindow(); }
@@ -38,7 +38,7 @@ void UISliding::OpenWindow() {
     case SlideType::FromLeft: startingPosition.x = -screen.x - startingPosition.x; break;
     case SlideType::FromRight: startingPosition.x = startingPosition.x + screen.x; break;
   }
-  if (rectObject) rectObject->anchoredPosition = startingPosition;
+  if (rectObject) rectObject.get()->anchoredPosition = startingPosition;
 }
 
 void UISliding::onUpdate() noexcept {
@@ -50,7 +50,7 @@ void UISliding::onUpdate() noexcept {
     case SlideType::FromBottom:
     case SlideType::FromTop: startingPosition.y = k * anchoredPosition.y + (1 - k) * startingPosition.y; break;
   }
-  if (rectObject) rectObject->anchoredPosition = startingPosition;
+  if (rectObject) rectObject.get()->anchoredPosition = startingPosition;
 }
 
 void UISliding::closeWindow() { anchoredPosition.y = screenSizeInCanvasUnits().y * 1.25f; }

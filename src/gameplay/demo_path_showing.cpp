@@ -34,8 +34,8 @@ void DemoPathShowing::placeArrowOn(const engine::Ref<engine::SceneObject>& marke
     engine().log().error("DemoPathShowing: a path marker is missing");
     return;
   }
-  engine::Transform& arrow = GlowingArrow->transform();
-  const engine::Transform& at = marker->transform();
+  engine::Transform& arrow = GlowingArrow.get()->transform();
+  const engine::Transform& at = marker.get()->transform();
   arrow.setPosition(at.position() + engine::Vec3{0.0f, LiftAboveMarker, 0.0f});
   arrow.setRotation(at.rotation());
 }

@@ -75,7 +75,7 @@ void GameController::setUp() {
                                           : ObjectRef();
     if (m_environment >= 0 && m_environment <= 2) {
       if (currentVehicle && pose) {
-        placeAt(*currentVehicle, *pose);
+        placeAt(*currentVehicle.get(), *pose.get());
       } else if (!pose) {
         log.error(fmt::format("GameController: no free-mode pose for environment {}", m_environment));
       }
@@ -172,7 +172,7 @@ void GameController::initVehicles() {
 }
 
 engine::VehicleController* GameController::vehicleController() const {
-  return currentVehicle ? currentVehicle->getComponent<engine::VehicleController>() : nullptr;
+  return currentVehicle ? currentVehicle.get()->getComponent<engine::VehicleController>() : nullptr;
 }
 
 void GameController::InitCharacterPosition(engine::SceneObject* character) {
@@ -186,7 +186,7 @@ void GameController::InitCharacterPosition(engine::SceneObject* character) {
     engine().log().error(fmt::format("GameController: level {} has no CharacterPositon", currentLevelNo));
     return;
   }
-  placeAt(*character, *level->CharacterPositon);
+  placeAt(*character, *level->CharacterPositon.get());
 }
 
 void GameController::initLevel(engine::SceneObject* vehicle) {
@@ -206,7 +206,7 @@ void GameController::initLevel(engine::SceneObject* vehicle) {
     hasRoot = false;
   }
   if (root) {
-    root->setActive(true);
+    root.get()->setActive(true);
   } else if (hasRoot) {
     engine().log().error(fmt::format("GameController: level {} has no content root", n));
   }
@@ -216,10 +216,10 @@ void GameController::initLevel(engine::SceneObject* vehicle) {
   } else if (!vehicle) {
     engine().log().error("GameController: no vehicle to place");
   } else {
-    placeAt(*vehicle, *pose);
+    placeAt(*vehicle, *pose.get());
   }
 
-  engine::Text* text = ObjectiveText ? ObjectiveText->getComponent<engine::Text>() : nullptr;
+  engine::Text* text = ObjectiveText ? ObjectiveText.get()->getComponent<engine::Text>() : nullptr;
   if (text) {
     text->text = level->ObjectiveText;
   } else {
@@ -264,7 +264,7 @@ engine::Sequence GameController::cycleCamera() {
 }
 
 void GameController::CheckpointSound() {
-  auto* source = CheckpointSoud ? CheckpointSoud->getComponent<SoundAndMusicController::Source>() : nullptr;
+  auto* source = CheckpointSoud ? CheckpointSoud.get()->getComponent<SoundAndMusicController::Source>() : nullptr;
   if (source) {
     source->play();
   } else {
@@ -349,7 +349,7 @@ void GameController::increasetimeoncheck(float increasetime) {
   } else {
     engine().log().error("GameController: no Timer to restart");
   }
-  Audiotoplay = TimeAudiosound ? TimeAudiosound->getComponent<SoundAndMusicController::Source>() : nullptr;
+  Audiotoplay = TimeAudiosound ? TimeAudiosound.get()->getComponent<SoundAndMusicController::Source>() : nullptr;
   if (auto* source = Audiotoplay.get()) {
     source->play();
   } else {

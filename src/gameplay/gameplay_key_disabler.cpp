@@ -13,7 +13,7 @@ void GameplayKeyDisabler::showKeyScreen(bool shown) {
     engine().log().error("GameplayKeyDisabler: KeyScreen is missing");
     return;
   }
-  KeyScreen->setActive(shown);
+  KeyScreen.get()->setActive(shown);
 }
 
 }  // namespace offroad

@@ -9,7 +9,7 @@ void ObjectiveScreenDisabler::OnStartButtonClicked() {
     engine().log().error("ObjectiveScreenDisabler: ObjectiveScreen is missing");
     return;
   }
-  ObjectiveScreen->setActive(false);
+  ObjectiveScreen.get()->setActive(false);
 }
 
 }  // namespace offroad

@@ -28,7 +28,7 @@ void PoliceSiren::lightLamps() {
       reportMissingLamp();
       continue;
     }
-    lamp->setColor(EmissionColor, lamp->color(BaseColor));
+    lamp.get()->setColor(EmissionColor, lamp.get()->color(BaseColor));
   }
 }
 
@@ -38,7 +38,7 @@ void PoliceSiren::darkenLamps() {
       reportMissingLamp();
       continue;
     }
-    lamp->setColor(EmissionColor, Dark);
+    lamp.get()->setColor(EmissionColor, Dark);
   }
 }
 

@@ -57,7 +57,7 @@ class Singleton : public engine::Component {
       e->log().info("[Singleton] An instance of " + typeName + " is needed in the scene, so '" +
                     object.textForm() + "' was created with KeepAcrossScenes.");
     } else {
-      e->log().info("[Singleton] Using instance already created: " + s._instance->object().name());
+      e->log().info("[Singleton] Using instance already created: " + s._instance.get()->object().name());
     }
     return s._instance.get();
   }

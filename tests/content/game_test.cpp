@@ -80,16 +80,16 @@ TEST_F(GameContentTest, SplashHoldsTheWiredPersistentServices) {
   loadingmanager* loader = loadingmanager::Instance.get();
   ASSERT_NE(loader, nullptr);
   ASSERT_TRUE(loader->loadingScreen);
-  EXPECT_FALSE(loader->loadingScreen->activeSelf()) << "hidden until a load asks for it";
+  EXPECT_FALSE(loader->loadingScreen.get()->activeSelf()) << "hidden until a load asks for it";
   ASSERT_TRUE(loader->progressBar);
-  auto* bar = loader->progressBar->object().getComponent<engine::Image>();
+  auto* bar = loader->progressBar.get()->object().getComponent<engine::Image>();
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->filled);
   EXPECT_TRUE(AdsHandler::Instance);
   EXPECT_TRUE(GameSettings::Instance);
   auto sounds = world().findObjectsOfType<SoundManager>();
   ASSERT_EQ(sounds.size(), 1u) << "found by type from gameplay";
-  for (auto* root : {&loader->object(), &AdsHandler::Instance->object(), &sounds[0]->object()})
+  for (auto* root : {&loader->object(), &AdsHandler::Instance.get()->object(), &sounds[0]->object()})
     EXPECT_TRUE(root->isPersistent()) << root->name();
   // The click-sound object does not hand over to the menu on its own.
   runFrames(200);
@@ -146,7 +146,7 @@ TEST_F(GameContentTest, GarageGoesOnByMode) {
     prefs().setInt("FreeMode", c.freeMode);
     world().find("SelectButton")->getComponent<engine::Button>()->press();
     EXPECT_EQ(prefs().getString("SceneToLoad"), c.stored);
-    EXPECT_EQ(loadingmanager::Instance->SceneToLoad, c.next);
+    EXPECT_EQ(loadingmanager::Instance.get()->SceneToLoad, c.next);
     runFrames(800);
     EXPECT_TRUE(engine().scenes().isActive(c.next));
   }
@@ -180,7 +180,7 @@ TEST_F(GameContentTest, ButtonsAreHitWhereTheyAreAndTheOverlayCoversThem) {
   mainScreen->setActive(true);
   auto* play = world().find("PlayButton");
   const auto centre = ui.screenRect(engine(), *play->getComponent<engine::UiRect>()).center();
-  loadingmanager::Instance->LoadScene("VehicleSelection");
+  loadingmanager::Instance.get()->LoadScene("VehicleSelection");
   EXPECT_NE(ui.hitTest(engine(), centre).control, play->getComponent<engine::Button>())
       << "nothing under the loading overlay can be pressed";
 }

@@ -72,16 +72,16 @@ TEST(GameplayScene, BuildsTheChosenLevelFromItsFile) {
   auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 0);
   ASSERT_FALSE(set.error);
   EXPECT_EQ(c->levelInfo[2].ObjectiveText, set.levels[2].objective);
-  EXPECT_TRUE(c->NewLevelsParent[2]->activeSelf());
-  EXPECT_FALSE(c->NewLevelsParent[0]->activeSelf());
+  EXPECT_TRUE(c->NewLevelsParent[2].get()->activeSelf());
+  EXPECT_FALSE(c->NewLevelsParent[0].get()->activeSelf());
   // Level 2 collects keys: the counter shows the shared count against the total.
   ASSERT_TRUE(c->CollectibleText);
   g.e->runFrame();
-  EXPECT_EQ(c->CollectibleText->text, "0 / 5");
+  EXPECT_EQ(c->CollectibleText.get()->text, "0 / 5");
   ASSERT_TRUE(Timer::Instance);
-  EXPECT_TRUE(Timer::Instance->isRunning);
-  EXPECT_FLOAT_EQ(Timer::Instance->CurrentTime, set.levels[2].timeLimitSec);
-  EXPECT_EQ(Timer::Instance->TimerText->text, Timer::formatTime(set.levels[2].timeLimitSec, false));
+  EXPECT_TRUE(Timer::Instance.get()->isRunning);
+  EXPECT_FLOAT_EQ(Timer::Instance.get()->CurrentTime, set.levels[2].timeLimitSec);
+  EXPECT_EQ(Timer::Instance.get()->TimerText.get()->text, Timer::formatTime(set.levels[2].timeLimitSec, false));
 }
 
 TEST(GameplayScene, FreeModeBuildsTheFreeWorldWithoutContentOrCountdown) {
@@ -91,8 +91,8 @@ TEST(GameplayScene, FreeModeBuildsTheFreeWorldWithoutContentOrCountdown) {
   GameController* c = g.controller();
   ASSERT_NE(c, nullptr);
   EXPECT_TRUE(c->isFreeMode);
-  for (auto& root : c->NewLevelsParent) EXPECT_FALSE(root->activeSelf());
-  EXPECT_TRUE(!Timer::Instance || !Timer::Instance->isRunning);  // the countdown stays hidden
+  for (auto& root : c->NewLevelsParent) EXPECT_FALSE(root.get()->activeSelf());
+  EXPECT_TRUE(!Timer::Instance || !Timer::Instance.get()->isRunning);  // the countdown stays hidden
   EXPECT_NE(g.e->world().find("FreeDriveScenery"), nullptr);
 }
 
@@ -140,7 +140,7 @@ TEST(GameplayScene, EveryShippedLevelBuildsSoundContent) {
     g.start();
     GameController* c = g.controller();
     ASSERT_NE(c, nullptr);
-    engine::SceneObject& root = *c->NewLevelsParent[static_cast<size_t>(level.level)];
+    engine::SceneObject& root = *c->NewLevelsParent[static_cast<size_t>(level.level)].get();
     if (level.startsOnFoot) {
       EXPECT_FALSE(root.activeSelf()) << "an on-foot level waits for the player to get in";
       c->initLevel(c->currentVehicle.get());
@@ -233,7 +233,7 @@ TEST(GameplayScene, EveryShippedLevelCanBeDrivenToItsEnd) {
     ASSERT_NE(c, nullptr);
     if (level.startsOnFoot) c->ChangeControlstoCar();  // the walk has its own test
     g.e->runFrame();
-    c->VehicleCanvas->setActive(false);  // the driver below is the only input
+    c->VehicleCanvas.get()->setActive(false);  // the driver below is the only input
     const auto& track = level.terrain.track;
     size_t segment = 0;
     const int maxFrames = static_cast<int>((level.timeLimitSec + 5) * 60);
@@ -311,7 +311,7 @@ TEST(GameplayScene, EveryShippedLevelCanBeDrivenToItsEnd) {
     }
     if (goal.finish) {
       ASSERT_NE(c->currentVehicle.get(), nullptr);
-      EXPECT_TRUE(inAFinish(g.e->world(), *c->currentVehicle))
+      EXPECT_TRUE(inAFinish(g.e->world(), *c->currentVehicle.get()))
           << "level " << level.level << " completed away from its finish, at "
           << fmt::format("{:.1f},{:.1f},{:.1f}", lastPos.x, lastPos.y, lastPos.z);
     }

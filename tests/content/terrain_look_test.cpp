@@ -59,13 +59,13 @@ TEST(TerrainLook, EachSeasonHasItsMaterialWithEveryGroundTexture) {
   for (GroundSeason s : {GroundSeason::Green, GroundSeason::Winter, GroundSeason::Desert}) {
     engine::Ref<engine::Material> m = groundMaterial(e, s);
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->shader()->name(), "Terrain");
+    EXPECT_EQ(m.get()->shader()->name(), "Terrain");
     for (const char* tex : {"_GroundTex", "_DirtTex", "_RockTex", "_SandTex", "_DetailTex"})
-      EXPECT_NE(m->texture(tex), nullptr) << m->name() << " " << tex;
+      EXPECT_NE(m.get()->texture(tex), nullptr) << m.get()->name() << " " << tex;
     EXPECT_EQ(groundMaterial(e, s).get(), m.get()) << "made once, then shared";
   }
-  EXPECT_NE(groundMaterial(e, GroundSeason::Winter)->texture("_GroundTex"),
-            groundMaterial(e, GroundSeason::Green)->texture("_GroundTex"));
+  EXPECT_NE(groundMaterial(e, GroundSeason::Winter).get()->texture("_GroundTex"),
+            groundMaterial(e, GroundSeason::Green).get()->texture("_GroundTex"));
   EXPECT_EQ(sink->entries().size(), 0u);
 }
 
@@ -76,9 +76,9 @@ TEST(TextureLibrary, LoadsOncePerNameAndReportsAMissingFileOnce) {
   engine::Engine e(config);
   engine::Ref<engine::ImageTexture> grass = engine::textures(e).get("ground_grass");
   ASSERT_TRUE(grass);
-  EXPECT_EQ(grass->width(), 256);
-  EXPECT_EQ(grass->height(), 256);
-  EXPECT_EQ(grass->wrap, engine::TextureWrap::Repeat);
+  EXPECT_EQ(grass.get()->width(), 256);
+  EXPECT_EQ(grass.get()->height(), 256);
+  EXPECT_EQ(grass.get()->wrap, engine::TextureWrap::Repeat);
   EXPECT_EQ(engine::textures(e).get("ground_grass").get(), grass.get());
 
   auto sink = std::make_shared<engine::MemorySink>();

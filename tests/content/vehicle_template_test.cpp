@@ -72,7 +72,7 @@ TEST_F(VehicleTemplateTest, EveryTemplateBuildsADrivablePlayerVehicle) {
     EXPECT_EQ(controller->driveType(), v.tuning.driveType);
     for (const auto& wheel : controller->wheelObjects) {
       ASSERT_TRUE(wheel);
-      EXPECT_NE(wheel->getComponentInChildren<engine::MeshRenderer>(), nullptr) << "every wheel is drawn";
+      EXPECT_NE(wheel.get()->getComponentInChildren<engine::MeshRenderer>(), nullptr) << "every wheel is drawn";
     }
     EXPECT_GE(car->getComponentsInChildren<engine::MeshRenderer>().size(), 8u);
     engine::SceneObject* player = car->findChild("PlayerCollider");
@@ -83,8 +83,8 @@ TEST_F(VehicleTemplateTest, EveryTemplateBuildsADrivablePlayerVehicle) {
     auto* hazards = car->getComponent<LevelFailonGround>();
     ASSERT_NE(hazards, nullptr);
     ASSERT_TRUE(hazards->Arrow);
-    EXPECT_NE(hazards->Arrow->getComponent<CarArrow>(), nullptr);
-    EXPECT_FALSE(hazards->Arrow->activeSelf()) << "the arrow shows in level mode only";
+    EXPECT_NE(hazards->Arrow.get()->getComponent<CarArrow>(), nullptr);
+    EXPECT_FALSE(hazards->Arrow.get()->activeSelf()) << "the arrow shows in level mode only";
     world().destroyImmediate(*car);
   }
 }
@@ -132,11 +132,11 @@ TEST_F(VehicleTemplateTest, OnlyThePoliceStyleVehicleCarriesSirenLampsThatStartD
   EXPECT_EQ(lamp->getComponent<engine::MeshRenderer>()->material.get(), siren.siren[0].get())
       << "the siren drives the material the lamp is drawn with";
   runFrames(1);
-  EXPECT_EQ(siren.siren[0]->color("_EmissionColor"), PoliceSiren::Dark);
+  EXPECT_EQ(siren.siren[0].get()->color("_EmissionColor"), PoliceSiren::Dark);
   siren.PlaySiren();
   runFrames(framesFor(0.3));
-  EXPECT_EQ(siren.siren[0]->color("_EmissionColor"), siren.siren[0]->color("_Color"));
-  EXPECT_EQ(siren.siren[1]->color("_EmissionColor"), siren.siren[1]->color("_Color"));
+  EXPECT_EQ(siren.siren[0].get()->color("_EmissionColor"), siren.siren[0].get()->color("_Color"));
+  EXPECT_EQ(siren.siren[1].get()->color("_EmissionColor"), siren.siren[1].get()->color("_Color"));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class FlowTest : public testing::GameTest {
     }
     return -1;
   }
-  engine::Image& bar(loadingmanager& lm) { return *lm.progressBar->object().getComponent<engine::Image>(); }
+  engine::Image& bar(loadingmanager& lm) { return *lm.progressBar.get()->object().getComponent<engine::Image>(); }
   const testing::Journal& adCalls() const { return ads.primary->journal; }
 
   testing::FakeAdNetworks ads = testing::FakeAdNetworks::install(engine());
@@ -92,7 +92,7 @@ TEST_F(PersistentLoadingScreenTest, BarTimeDependsOnTheExactName) {
     SCOPED_TRACE(c.request);
     loader->LoadScene(c.request);
     EXPECT_EQ(loader->SceneToLoad, c.request);
-    EXPECT_TRUE(loader->loadingScreen->activeSelf());
+    EXPECT_TRUE(loader->loadingScreen.get()->activeSelf());
     EXPECT_EQ(bar(*loader).fillAmount(), 0.0f);
     runFrames(c.frames - 1);
     EXPECT_FALSE(engine().scenes().isActive(c.scene)) << "held until the bar is full, though loaded long ago";
@@ -104,9 +104,9 @@ TEST_F(PersistentLoadingScreenTest, BarTimeDependsOnTheExactName) {
     EXPECT_NE(world().find(std::string(c.scene) + "Marker"), nullptr);
     // The overlay goes 0.2 s later.
     runFrames(11);
-    EXPECT_TRUE(loader->loadingScreen->activeSelf());
+    EXPECT_TRUE(loader->loadingScreen.get()->activeSelf());
     runFrames(1);
-    EXPECT_FALSE(loader->loadingScreen->activeSelf());
+    EXPECT_FALSE(loader->loadingScreen.get()->activeSelf());
   }
 }
 
@@ -152,7 +152,7 @@ TEST_F(PersistentLoadingScreenTest, UnknownNameKeepsTheOverlayUntilHidden) {
   EXPECT_TRUE(engine().scenes().isActive("Start"));
   EXPECT_TRUE(logs().contains("Nowhere"));
   loader->HideLoading();
-  EXPECT_FALSE(loader->loadingScreen->activeSelf());
+  EXPECT_FALSE(loader->loadingScreen.get()->activeSelf());
 }
 
 TEST_F(PersistentLoadingScreenTest, HideLoadingAsksTheAdPolicyForTheTopBanner) {
@@ -163,7 +163,7 @@ TEST_F(PersistentLoadingScreenTest, HideLoadingAsksTheAdPolicyForTheTopBanner) {
   loader->HideLoading();
   EXPECT_EQ(testing::countIn(adCalls(), "create banner"), 1u);
   EXPECT_EQ(testing::countIn(adCalls(), "hide large banner"), 1u) << "the large banner goes after the top one comes";
-  EXPECT_FALSE(loader->loadingScreen->activeSelf());
+  EXPECT_FALSE(loader->loadingScreen.get()->activeSelf());
 }
 
 TEST_F(PersistentLoadingScreenTest, WorksWithoutAdPolicy) {
@@ -174,7 +174,7 @@ TEST_F(PersistentLoadingScreenTest, WorksWithoutAdPolicy) {
 }
 
 TEST_F(PersistentLoadingScreenTest, MissingBarStillWaitsTheBarTime) {
-  world().destroyImmediate(loader->progressBar->object());
+  world().destroyImmediate(loader->progressBar.get()->object());
   loader->LoadScene("MainMenu");
   EXPECT_TRUE(logs().contains("loadingmanager: progressBar image missing"));
   EXPECT_EQ(framesUntilActive("MainMenu", 400), 300);
@@ -184,12 +184,12 @@ TEST_F(PersistentLoadingScreenTest, SplashHandOverOneSecondAfterItsFirstFrame) {
   world().createObject("Splash").addComponent<SplashHandler>();
   runFrames(60);
   EXPECT_FALSE(prefs().hasKey("AppOpen"));
-  EXPECT_FALSE(loader->loadingScreen->activeSelf());
+  EXPECT_FALSE(loader->loadingScreen.get()->activeSelf());
   runFrames(1);
   EXPECT_EQ(prefs().getInt("AppOpen"), 1);
   EXPECT_EQ(prefs().getInt("Splash"), 1);
   EXPECT_EQ(loader->SceneToLoad, "MainMenu");
-  EXPECT_TRUE(loader->loadingScreen->activeSelf());
+  EXPECT_TRUE(loader->loadingScreen.get()->activeSelf());
   EXPECT_EQ(framesUntilActive("MainMenu", 400), 300);
 }
 
@@ -241,7 +241,7 @@ struct LoadingSceneRun {
       auto& l = en.world().createObject("Line", &root);
       lm.LoadingLine = &l.addComponent<engine::UiRect>();
       line = &l.addComponent<engine::Image>();
-      line->setFillAmount(0.7f);
+      line.get()->setFillAmount(0.7f);
     });
     if (stored) e.prefs().setString("SceneToLoad", stored);
     e.scenes().startWith("Loading");
@@ -281,7 +281,7 @@ TEST(LoadingScene, GoesOnToTheStoredSceneAfterItsRealTimeWait) {
     LoadingSceneRun run(c.stored);
     run.e.runFrame();
     EXPECT_TRUE(run.logs->contains("wHAT IS scene name " + name));
-    EXPECT_LT(run.line->fillAmount(), 0.1f) << "the bar starts empty";
+    EXPECT_LT(run.line.get()->fillAmount(), 0.1f) << "the bar starts empty";
     EXPECT_EQ(run.framesUntilActive(c.scene, 1000), c.frames - 1);
     EXPECT_FALSE(run.line) << "the loading scene is gone";
     const testing::Journal& calls = run.ads.primary->journal;
@@ -294,10 +294,10 @@ TEST(LoadingScene, GoesOnToTheStoredSceneAfterItsRealTimeWait) {
 TEST(LoadingScene, BarFillsOverTheWait) {
   LoadingSceneRun run("MainMenu");
   for (int i = 0; i < 240; ++i) run.e.runFrame();
-  EXPECT_GT(run.line->fillAmount(), 0.5f);
-  EXPECT_LT(run.line->fillAmount(), 1.0f);
+  EXPECT_GT(run.line.get()->fillAmount(), 0.5f);
+  EXPECT_LT(run.line.get()->fillAmount(), 1.0f);
   for (int i = 0; i < 240; ++i) run.e.runFrame();
-  EXPECT_GT(run.line->fillAmount(), 0.999f) << "all but full in the frame before the scene changes";
+  EXPECT_GT(run.line.get()->fillAmount(), 0.999f) << "all but full in the frame before the scene changes";
 }
 
 TEST(LoadingScene, UnknownNameStaysAndLoadsNothing) {

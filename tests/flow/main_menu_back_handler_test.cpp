@@ -45,7 +45,7 @@ TEST_F(ExitDialogTest, NoClosesOnlyItsOwnDialogAndRestartsTheClock) {
   handler->showBackDialog();
   engine::Ref<engine::SceneObject> second = handler->exitDialog;
 
-  first->getComponent<ExitDialogButtonHandler>()->ExitNoPressed();
+  first.get()->getComponent<ExitDialogButtonHandler>()->ExitNoPressed();
   frames();
   EXPECT_FALSE(first);
   EXPECT_TRUE(second);
@@ -56,13 +56,13 @@ TEST_F(ExitDialogTest, NoClosesOnlyItsOwnDialogAndRestartsTheClock) {
 TEST_F(ExitDialogTest, NoRestoresFullSpeedEvenWhenTheGameWasPausedBefore) {
   e.time().setTimeScale(0.01f);
   handler->showBackDialog();
-  handler->exitDialog->getComponent<ExitDialogButtonHandler>()->ExitNoPressed();
+  handler->exitDialog.get()->getComponent<ExitDialogButtonHandler>()->ExitNoPressed();
   EXPECT_FLOAT_EQ(e.time().timeScale(), 1.0f);
 }
 
 TEST_F(ExitDialogTest, YesQuitsWithItsLogLine) {
   handler->showBackDialog();
-  handler->exitDialog->getComponent<ExitDialogButtonHandler>()->ExitYesPressed();
+  handler->exitDialog.get()->getComponent<ExitDialogButtonHandler>()->ExitYesPressed();
   EXPECT_TRUE(logged(engine::LogLevel::Info, "Quitting Application"));
   EXPECT_TRUE(e.app().quitRequested());
   EXPECT_FLOAT_EQ(e.time().timeScale(), 1.0f);

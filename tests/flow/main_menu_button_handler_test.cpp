@@ -27,7 +27,7 @@ class MainMenuTest : public testing::MenuTest {
     player = &playerObject.addComponent<SoundAndMusicController>();
     player->Music = &w.createObject("Music", &playerObject).addComponent<engine::AudioSource>();
     player->buttonClick = &w.createObject("Click", &playerObject).addComponent<engine::AudioSource>();
-    player->buttonClick->setClip(engine::AudioClip::silent("click", 0.1));
+    player->buttonClick.get()->setClip(engine::AudioClip::silent("click", 0.1));
     player->mainMenuMusic = {engine::AudioClip::silent("menu_theme", 60)};
 
     auto& loaderObject = w.createObject("LoadingManager");
@@ -87,8 +87,8 @@ TEST_F(MainMenuTest, EachVisitStartsOnTheMainScreenInLevelBasedModeWithMenuMusic
   EXPECT_TRUE(environment->activeSelf()) << "the environment screen is left as the scene has it";
   EXPECT_EQ(e.prefs().getInt("FreeMode", -1), 0);
   EXPECT_FALSE(overlay->activeSelf()) << "the loading overlay is hidden";
-  EXPECT_EQ(player->Music->clip()->name(), "menu_theme");
-  EXPECT_TRUE(player->Music->isPlaying());
+  EXPECT_EQ(player->Music.get()->clip()->name(), "menu_theme");
+  EXPECT_TRUE(player->Music.get()->isPlaying());
   EXPECT_TRUE(log->contains("Requesting Banner ad."));
 }
 

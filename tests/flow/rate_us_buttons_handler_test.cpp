@@ -42,7 +42,7 @@ TEST_F(RateUsTest, BothOpenersMakeANewDialogEachTimeAndSlowTheClock) {
 
 TEST_F(RateUsTest, YesMarksBothCountsOpensTheStorePageAndKeepsTheDialog) {
   engine::Ref<engine::SceneObject> dialog = openWith<MainMenuRateUsHandler>(e);
-  dialog->getComponent<RateUsButtonsHandler>()->RateUsYesPressed();
+  dialog.get()->getComponent<RateUsButtonsHandler>()->RateUsYesPressed();
   frames();
   EXPECT_EQ(e.prefs().getInt("GameplayRateUsCount"), 5);
   EXPECT_EQ(e.prefs().getInt("MainmenuRateusCount"), 5);
@@ -54,7 +54,7 @@ TEST_F(RateUsTest, YesMarksBothCountsOpensTheStorePageAndKeepsTheDialog) {
 
 TEST_F(RateUsTest, NoClosesTheDialogWithoutMarking) {
   engine::Ref<engine::SceneObject> dialog = openWith<GamePlayRateUsHandler>(e);
-  dialog->getComponent<RateUsButtonsHandler>()->RateUsNoPressed();
+  dialog.get()->getComponent<RateUsButtonsHandler>()->RateUsNoPressed();
   frames();
   EXPECT_FALSE(dialog);
   EXPECT_EQ(e.world().findAll("RateUsDialog").size(), 1u);

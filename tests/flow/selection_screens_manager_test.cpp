@@ -119,7 +119,7 @@ TEST_F(SelectionScreensTest, FreeModeGateReadsTheFirstEnvironmentsProgress) {
     s.freeMode("GamePlay");
     EXPECT_TRUE(sink->contains("free mode unlock count " + std::to_string(c.unlocked.value_or(0))));
     fresh.runFrame();
-    EXPECT_EQ(notice && notice->activeSelf(), !c.passes);
+    EXPECT_EQ(notice && notice.get()->activeSelf(), !c.passes);
     EXPECT_EQ(fresh.scenes().isActive("Loading"), c.passes);
     EXPECT_EQ(fresh.prefs().getInt("SelectedLevel"), c.passes ? 0 : 3);
     EXPECT_EQ(fresh.prefs().hasKey("SceneToLoad"), c.passes);

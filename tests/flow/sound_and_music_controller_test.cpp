@@ -63,17 +63,17 @@ TEST_F(MusicPlayerTest, TracksAreDrawnFromTheWholeListWithoutStartingPlayback) {
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
       (p.*c.pick)();
-      seen.insert(p.Music->clip()->name());
+      seen.insert(p.Music.get()->clip()->name());
     }
     EXPECT_EQ(seen, c.tracks);
   }
-  EXPECT_FALSE(p.Music->isPlaying());
+  EXPECT_FALSE(p.Music.get()->isPlaying());
   EXPECT_EQ(sounds().history().size(), 0u);
   p.PlayMusic();
-  EXPECT_TRUE(p.Music->isPlaying());
-  EXPECT_EQ(sounds().startCount(p.Music->clip()->name()), 1u);
+  EXPECT_TRUE(p.Music.get()->isPlaying());
+  EXPECT_EQ(sounds().startCount(p.Music.get()->clip()->name()), 1u);
   p.MuteMusic();
-  EXPECT_FALSE(p.Music->isPlaying());
+  EXPECT_FALSE(p.Music.get()->isPlaying());
 }
 
 TEST_F(MusicPlayerTest, EffectsPlayOverTheirSourceOnlyWhileSoundIsOne) {
@@ -97,7 +97,7 @@ TEST_F(MusicPlayerTest, EffectsPlayOverTheirSourceOnlyWhileSoundIsOne) {
     if (s.sound) e.prefs().setInt("Sound", *s.sound);
     for (const Effect& fx : effects) {
       SCOPED_TRACE(fx.clip);
-      engine::AudioSource& source = *(p.*fx.source);
+      engine::AudioSource& source = *(p.*fx.source).get();
       source.stop();
       sounds().clearHistory();
       (p.*fx.play)();

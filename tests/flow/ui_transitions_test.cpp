@@ -129,7 +129,7 @@ class FadeTest : public testing::GameTest {
 };
 
 TEST_F(FadeTest, FadingOutWaitsThenFallsFromOneToJustAboveZero) {
-  fader->BlackoutImage->setActive(true);
+  fader->BlackoutImage.get()->setActive(true);
   fader->StartFadingOut();
   runFrames(5);
   EXPECT_FLOAT_EQ(alpha(), 0.5f) << "nothing during the first 0.1 s";
@@ -147,22 +147,22 @@ TEST_F(FadeTest, FadingOutWaitsThenFallsFromOneToJustAboveZero) {
   EXPECT_NEAR(frames, 61, 1) << "about one second";
   EXPECT_GE(alpha(), 0.0f);
   EXPECT_LT(alpha(), 1.0f / 60 + 1e-4f) << "the last applied alpha is just above 0";
-  EXPECT_TRUE(fader->BlackoutImage->activeSelf());
+  EXPECT_TRUE(fader->BlackoutImage.get()->activeSelf());
   runFrames(120 - 6 - frames - 1);
-  EXPECT_TRUE(fader->BlackoutImage->activeSelf());
+  EXPECT_TRUE(fader->BlackoutImage.get()->activeSelf());
   runFrames(1);
-  EXPECT_FALSE(fader->BlackoutImage->activeSelf()) << "switched off 2 s after the start";
+  EXPECT_FALSE(fader->BlackoutImage.get()->activeSelf()) << "switched off 2 s after the start";
 }
 
 TEST_F(FadeTest, FadingInShowsTheOverlayAndRisesToJustBelowOne) {
   fader->StartFadingIn();
-  EXPECT_TRUE(fader->BlackoutImage->activeSelf());
+  EXPECT_TRUE(fader->BlackoutImage.get()->activeSelf());
   EXPECT_FLOAT_EQ(alpha(), 0.0f) << "the first alpha is applied at once";
   EXPECT_EQ(image->color.r, 0.0f);
   runFrames(120);
   EXPECT_GT(alpha(), 1.0f - 1.0f / 60 - 1e-4f);
   EXPECT_LE(alpha(), 1.0f);
-  EXPECT_TRUE(fader->BlackoutImage->activeSelf());
+  EXPECT_TRUE(fader->BlackoutImage.get()->activeSelf());
 }
 
 TEST_F(FadeTest, SlowedGameStretchesTheFade) {
@@ -174,7 +174,7 @@ TEST_F(FadeTest, SlowedGameStretchesTheFade) {
 }
 
 TEST_F(FadeTest, FadeOutOfAMissingOverlayIsReported) {
-  world().destroyImmediate(*fader->BlackoutImage);
+  world().destroyImmediate(*fader->BlackoutImage.get());
   fader->StartFadingIn();
   EXPECT_TRUE(logs().contains("FadeInandFadeOut: BlackoutImage missing"));
   fader->StartFadingOut();

@@ -24,7 +24,7 @@ class CollectibleTest : public testing::LevelSceneTest {
     c.total = total;
     return c;
   }
-  std::string counter() const { return controller->CollectibleText->text; }
+  std::string counter() const { return controller->CollectibleText.get()->text; }
   engine::SceneObject* car = nullptr;
 
  private:

@@ -26,7 +26,7 @@ class GetInTest : public testing::LevelSceneTest {
     vehicleButtons = &makeObject("VehicleButtons");
     countdown = &makeObject("Countdown");
     controller->vehicleInterface = {vehicleButtons, countdown};
-    controller->vehicleCamera = &controller->VehicleCameraObject->addComponent<engine::Camera>();
+    controller->vehicleCamera = &controller->VehicleCameraObject.get()->addComponent<engine::Camera>();
     if (freeMode) prefs().setInt("FreeMode", 1);
     setUp();
   }
@@ -42,15 +42,15 @@ TEST_F(GetInTest, OnFootOnlyTheWalkingControlsAndCameraAreLive) {
   start(false);
   runSeconds(1);  // past the chase camera's cycle
   EXPECT_TRUE(characterCanvas->activeSelf());
-  EXPECT_TRUE(controller->PlayerCamera->activeSelf());
-  EXPECT_FALSE(controller->VehicleCameraObject->activeSelf()) << "one camera draws to the screen";
+  EXPECT_TRUE(controller->PlayerCamera.get()->activeSelf());
+  EXPECT_FALSE(controller->VehicleCameraObject.get()->activeSelf()) << "one camera draws to the screen";
   EXPECT_FALSE(vehicleCanvas->activeSelf());
   EXPECT_FALSE(vehicleButtons->activeSelf());
   EXPECT_FALSE(countdown->activeSelf());
   controller->SitInCarButtonPressed();
   runSeconds(2);
-  EXPECT_TRUE(controller->VehicleCameraObject->activeSelf());
-  EXPECT_FALSE(controller->PlayerCamera->activeSelf());
+  EXPECT_TRUE(controller->VehicleCameraObject.get()->activeSelf());
+  EXPECT_FALSE(controller->PlayerCamera.get()->activeSelf());
   EXPECT_TRUE(vehicleButtons->activeSelf());
   EXPECT_TRUE(countdown->activeSelf());
 }
@@ -60,7 +60,7 @@ TEST_F(GetInTest, OnFootOnlyTheWalkingControlsAndCameraAreLive) {
 TEST_F(GetInTest, TheSwitchHappensOnce) {
   start(false);
   controller->SitInCarButtonPressed();
-  EXPECT_FALSE(controller->GoinsideTheCarBtn->activeSelf()) << "hidden at the press";
+  EXPECT_FALSE(controller->GoinsideTheCarBtn.get()->activeSelf()) << "hidden at the press";
   runSeconds(1);
   controller->SitInCarButtonPressed();
   runSeconds(20);
@@ -91,10 +91,10 @@ TEST_F(GetInTest, SwitchesToTheVehicleBehindTheBlackout) {
   runSeconds(0.1);
   EXPECT_FALSE(character->activeSelf());
   EXPECT_FALSE(characterCanvas->activeSelf());
-  EXPECT_FALSE(controller->PlayerCamera->activeSelf());
-  EXPECT_FALSE(controller->GoinsideTheCarBtn->activeSelf());
+  EXPECT_FALSE(controller->PlayerCamera.get()->activeSelf());
+  EXPECT_FALSE(controller->GoinsideTheCarBtn.get()->activeSelf());
   EXPECT_TRUE(vehicleCanvas->activeSelf());
-  EXPECT_TRUE(controller->VehicleCameraObject->activeSelf());
+  EXPECT_TRUE(controller->VehicleCameraObject.get()->activeSelf());
   EXPECT_TRUE(levelRoots[0]->activeSelf());
   EXPECT_TRUE(timer->isRunning);
   EXPECT_NEAR(vehicle()->transform().position().x, levelPose(0).x, 1e-4);

@@ -74,8 +74,8 @@ TEST_P(GameControllerEnvironment, SetUpPicksPoseAndContentByEnvironment) {
   EXPECT_EQ(objectiveText->text, "Objective " + std::to_string(c.level));
   EXPECT_TRUE(timer->isRunning);
   EXPECT_FLOAT_EQ(timer->CurrentTime, controller->levelInfo[static_cast<size_t>(c.level)].levelTime);
-  EXPECT_FALSE(controller->objectiveScreen->activeSelf());
-  EXPECT_FALSE(controller->LevelEndScene->activeSelf());
+  EXPECT_FALSE(controller->objectiveScreen.get()->activeSelf());
+  EXPECT_FALSE(controller->LevelEndScene.get()->activeSelf());
   EXPECT_FLOAT_EQ(engine().time().timeScale(), 1);
 }
 
@@ -189,9 +189,9 @@ TEST_F(GameControllerTest, OnFootLevelWaitsForTheGetInSwitch) {
   expectAt(character, characterPose());
   EXPECT_NEAR(character->transform().eulerAngles().y, 45, 1e-3);
   EXPECT_TRUE(characterCanvas->activeSelf());
-  EXPECT_TRUE(controller->PlayerCamera->activeSelf());
+  EXPECT_TRUE(controller->PlayerCamera.get()->activeSelf());
   EXPECT_FALSE(vehicleCanvas->activeSelf());
-  EXPECT_FALSE(controller->VehicleCameraObject->activeSelf());
+  EXPECT_FALSE(controller->VehicleCameraObject.get()->activeSelf());
   // The vehicle stays where its template put it; no content, no countdown yet.
   expectAt(vehicle(), templatePose());
   EXPECT_EQ(activeRoots(levelRoots), 0);
@@ -260,7 +260,7 @@ TEST_F(GameControllerTest, CompletionPaysThenShowsItsScreenAfterOneAndAHalfSecon
   runSeconds(0.2);
   EXPECT_TRUE(completeScreen->activeSelf());
   EXPECT_FALSE(failedScreen->activeSelf());
-  EXPECT_FALSE(controller->VehicleCameraObject->activeSelf());
+  EXPECT_FALSE(controller->VehicleCameraObject.get()->activeSelf());
   EXPECT_FLOAT_EQ(engine().time().timeScale(), 0.01f);
   runFrames(1);
   EXPECT_FALSE(car);  // removed at the end of the frame
@@ -329,7 +329,7 @@ TEST_F(GameControllerTest, FailureShowsItsScreenAtOnceAndWritesNothing) {
   EXPECT_TRUE(failedScreen->activeSelf());
   EXPECT_FALSE(completeScreen->activeSelf());
   EXPECT_FLOAT_EQ(engine().time().timeScale(), 0.01f);
-  EXPECT_TRUE(controller->VehicleCameraObject->activeSelf());  // left as it was
+  EXPECT_TRUE(controller->VehicleCameraObject.get()->activeSelf());  // left as it was
   runFrames(1);
   EXPECT_FALSE(car);
   EXPECT_EQ(storedKeys(), before);
@@ -457,7 +457,7 @@ TEST_F(GameControllerTest, LevelModeHasNoAdSpacing) {
 TEST_F(GameControllerTest, OutcomesPlayTheirSoundsAndSetUpPicksGameplayMusic) {
   build();
   setUp();
-  EXPECT_EQ(sounds->Music->clip()->name(), "drive");
+  EXPECT_EQ(sounds->Music.get()->clip()->name(), "drive");
   controller->LevelCompleted();
   EXPECT_EQ(GameTest::sounds().startCount("complete"), 1u);
   controller->levelFailed();  // ignored: the level is already completed

@@ -89,8 +89,8 @@ TEST_F(GamePlayButtonHandlerTest, PauseSlowsTheGameShowsTheMenuAndRestartsTheAdS
 
 TEST_F(GamePlayButtonHandlerTest, PauseTakesItsTimeScalesFromTheSettingsHolder) {
   GamePlayButtonHandler& handler = build();
-  GameSettings::Instance->pausedTimeScale = 0.25f;
-  GameSettings::Instance->resumedTimeScale = 0.75f;
+  GameSettings::Instance.get()->pausedTimeScale = 0.25f;
+  GameSettings::Instance.get()->resumedTimeScale = 0.75f;
   handler.PauseBtnClicked();
   EXPECT_FLOAT_EQ(timeScaleNextFrame(), 0.25f);
   handler.ResumeBtnClicked();
@@ -139,7 +139,7 @@ TEST_F(GamePlayButtonHandlerTest, NextLevelReloadsTheGameplaySceneBehindTheLongB
   prefs().setInt("TotalLevels", 10);
   engine::Ref<GamePlayButtonHandler> handler = &build();
   const uint64_t framesBefore = engine().time().frameCount();
-  handler->NextLevelBtnClicked();
+  handler.get()->NextLevelBtnClicked();
   EXPECT_EQ(prefs().getInt("SelectedLevel"), 3);
   EXPECT_EQ(prefs().getString("SceneToLoad"), "GamePlay");
   EXPECT_EQ(loader->SceneToLoad, "Gameplay");

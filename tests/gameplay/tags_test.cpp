@@ -93,7 +93,7 @@ TEST_F(MissionTags, EachComponentAnswersOnlyToItsExactTag) {
          other.setParent(&person);
          runFrames(1);
          c.handleEntered(other);
-         return c.GoInsidertheCarBtn->activeSelf();
+         return c.GoInsidertheCarBtn.get()->activeSelf();
        }},
       {"ObjectsDisablerAferPlayerCollision", "PlayerCar",
        [this](engine::SceneObject& host, engine::SceneObject& other) {

@@ -18,7 +18,7 @@ using ObjectUtilitiesTest = testing::GameTest;
 // Names of the slots; "" for an empty slot.
 std::vector<std::string> names(const std::vector<engine::Ref<engine::SceneObject>>& slots) {
   std::vector<std::string> out;
-  for (const auto& s : slots) out.push_back(s ? s->name() : "");
+  for (const auto& s : slots) out.push_back(s ? s.get()->name() : "");
   return out;
 }
 

@@ -52,7 +52,7 @@ TEST_F(PersistentSingletonTest, CopyInALaterSceneDestroysItselfAndTheFirstStays)
   runFrames(1);
   engine::Ref<TestService> original = TestService::Instance();
   ASSERT_TRUE(original);
-  EXPECT_EQ(original->object().name(), "Original");
+  EXPECT_EQ(original.get()->object().name(), "Original");
 
   engine().scenes().loadScene("Second");
   runFrames(2);
@@ -78,7 +78,7 @@ TEST_F(PersistentSingletonTest, InstanceAskedDuringASceneBuildIsKeptAcrossLoads)
 
 TEST_F(PersistentSingletonTest, DestroyedInstanceReadsAsNoneAndIsReplaced) {
   engine::Ref<TestService> first = TestService::Instance();
-  world().destroyImmediate(first->object());
+  world().destroyImmediate(first.get()->object());
   EXPECT_FALSE(TestService::storedInstance());
   TestService* second = TestService::Instance();
   ASSERT_NE(second, nullptr);

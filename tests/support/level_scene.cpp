@@ -105,10 +105,10 @@ void LevelSceneTest::build(std::vector<float> levelTimes) {
   c.PlayerCamera = &makeObject("PlayerCamera", false);
   c.LevelEndScene = &makeObject("LevelEndScene");
   c.CheckpointSoud = &makeObject("CheckpointSound");
-  checkpointSound = &c.CheckpointSoud->addComponent<SoundAndMusicController::Source>();
+  checkpointSound = &c.CheckpointSoud.get()->addComponent<SoundAndMusicController::Source>();
   checkpointSound->setClip(engine::AudioClip::silent("checkpoint", 1));
   c.TimeAudiosound = &makeObject("TimeSound");
-  timeSound = &c.TimeAudiosound->addComponent<SoundAndMusicController::Source>();
+  timeSound = &c.TimeAudiosound.get()->addComponent<SoundAndMusicController::Source>();
   timeSound->setClip(engine::AudioClip::silent("time_bonus", 1));
 
 }

@@ -79,7 +79,7 @@ void WalkingControlsCanvas::onUpdate() noexcept {
       m_stick = {d.x, -d.y};  // screen y grows downwards
     }
   }
-  if (UiRect* k = knob ? knob->getComponent<UiRect>() : nullptr) k->anchoredPosition = m_stick * knobTravel;
+  if (UiRect* k = knob ? knob.get()->getComponent<UiRect>() : nullptr) k->anchoredPosition = m_stick * knobTravel;
   const float forward = std::clamp(m_stick.y + in.axis("Vertical"), -1.0f, 1.0f);
   const float turn = std::clamp(m_stick.x + in.axis("Horizontal"), -1.0f, 1.0f);
   if (WalkingCharacter* t = findTarget()) t->setMoveInput(forward, turn);

@@ -46,7 +46,7 @@ QualitySettings qualitySettingsFor(int level) {
 Graphics::Graphics(Engine& engine) : m_engine(engine) {
   registerBuiltinShaders(*this);
   auto sky = createMaterial("Default-Sky", "Sky");
-  applyDefaultSky(*sky);
+  applyDefaultSky(*sky.get());
   m_environment.skyMaterial = sky;
 }
 
@@ -89,7 +89,7 @@ Ref<Material> Graphics::createMaterial(std::string name, std::string_view shader
 
 Ref<Material> Graphics::copyMaterial(const Material& source, std::string name) {
   auto m = createMaterial(std::move(name), Ref<Shader>(source.shader()));
-  m->copyPropertiesFrom(source);
+  m.get()->copyPropertiesFrom(source);
   return m;
 }
 

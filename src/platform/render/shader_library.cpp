@@ -160,23 +160,23 @@ ShaderVariant meshVariant(int level, std::string fragment, BlendMode blend = Ble
 void registerBuiltinShaders(Graphics& g) {
   {
     auto s = g.createShader("Standard", {meshVariant(100, StandardFragment)});
-    s->setDefaultColor("_Color", {1, 1, 1, 1});
-    s->setDefaultFloat("_Smoothness", 0.2f);
+    s.get()->setDefaultColor("_Color", {1, 1, 1, 1});
+    s.get()->setDefaultFloat("_Smoothness", 0.2f);
   }
   {
     auto s = g.createShader("Unlit", {meshVariant(100, UnlitFragment)});
-    s->setDefaultColor("_Color", {1, 1, 1, 1});
+    s.get()->setDefaultColor("_Color", {1, 1, 1, 1});
   }
   {
     auto s = g.createShader("Transparent", {meshVariant(100, StandardFragment, BlendMode::Alpha)});
-    s->setDefaultColor("_Color", {1, 1, 1, 0.5f});
-    s->setDefaultFloat("_Smoothness", 0.4f);
+    s.get()->setDefaultColor("_Color", {1, 1, 1, 0.5f});
+    s.get()->setDefaultFloat("_Smoothness", 0.4f);
   }
   {
     auto s = g.createShader("Terrain", {meshVariant(100, TerrainFragment)});
-    s->setDefaultColor("_Color", {1, 1, 1, 1});
-    s->setDefaultFloat("_Tiling", 8);
-    s->setDefaultFloat("_DetailDistance", 30);
+    s.get()->setDefaultColor("_Color", {1, 1, 1, 1});
+    s.get()->setDefaultFloat("_Tiling", 8);
+    s.get()->setDefaultFloat("_DetailDistance", 30);
   }
   {
     ShaderVariant v;
@@ -186,12 +186,12 @@ void registerBuiltinShaders(Graphics& g) {
     v.cull = CullFace::None;
     v.castsShadows = false;
     auto s = g.createShader("Sky", {v});
-    s->setDefaultColor("_SkyColor", {0.24f, 0.47f, 0.80f, 1});
-    s->setDefaultColor("_HorizonColor", {0.76f, 0.83f, 0.90f, 1});
-    s->setDefaultColor("_GroundColor", {0.38f, 0.36f, 0.33f, 1});
-    s->setDefaultColor("_Tint", {0.5f, 0.5f, 0.5f, 0.5f});
-    s->setDefaultFloat("_SunSize", 1.6f);
-    s->setDefaultFloat("_Exposure", 1);
+    s.get()->setDefaultColor("_SkyColor", {0.24f, 0.47f, 0.80f, 1});
+    s.get()->setDefaultColor("_HorizonColor", {0.76f, 0.83f, 0.90f, 1});
+    s.get()->setDefaultColor("_GroundColor", {0.38f, 0.36f, 0.33f, 1});
+    s.get()->setDefaultColor("_Tint", {0.5f, 0.5f, 0.5f, 0.5f});
+    s.get()->setDefaultFloat("_SunSize", 1.6f);
+    s.get()->setDefaultFloat("_Exposure", 1);
   }
   {
     const std::string common = WaterCommon;
@@ -199,9 +199,9 @@ void registerBuiltinShaders(Graphics& g) {
                                       meshVariant(150, common + Water150, BlendMode::Alpha),
                                       meshVariant(200, common + Water200),
                                       meshVariant(250, common + Water250, BlendMode::Alpha)});
-    s->setDefaultColor("_Color", {0.12f, 0.32f, 0.42f, 1});
-    s->setDefaultFloat("_Alpha", 0.8f);
-    s->setDefaultFloat("_ReflectionIntensity", 0.4f);
+    s.get()->setDefaultColor("_Color", {0.12f, 0.32f, 0.42f, 1});
+    s.get()->setDefaultFloat("_Alpha", 0.8f);
+    s.get()->setDefaultFloat("_ReflectionIntensity", 0.4f);
   }
 }
 

@@ -7,6 +7,8 @@ std::unique_ptr<Clock> makeClock(const EngineConfig& c) {
   if (c.manualClock) return std::make_unique<ManualClock>(c.frameStepSec);
   return std::make_unique<SystemClock>();
 }
+
+void reportToLog(void* log, std::string_view text) noexcept { static_cast<Log*>(log)->error(text); }
 }  // namespace
 
 Engine::Engine(EngineConfig config, std::unique_ptr<PreferenceStore> prefs)
@@ -16,6 +18,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<PreferenceStore> prefs)
       m_app(m_log),
       m_random(m_config.seed) {
   m_log.setTimeSource([t = m_time.get()] { return t->realTimeAnyThread(); });
+  pushReportSink(reportToLog, &m_log);
   m_time->setLog(&m_log);
   m_prefs->setLog(&m_log);
   m_app.setScreenSize(m_config.screenWidth, m_config.screenHeight);
@@ -31,6 +34,7 @@ Engine::~Engine() {
   m_world->collectGarbage();
   m_world.reset();
   m_subsystems.clear();
+  popReportSink(&m_log);
 }
 
 void Engine::queueOnMainThread(std::function<void()> action) {

@@ -235,7 +235,9 @@ void VehicleController::afterPhysicsStep(double) noexcept {
 
 void VehicleController::drive(float dt) {
   const VehicleTuning& t = m_tuning;
-  btRigidBody* chassis = bulletBody(*m_body);
+  RigidBody* body = m_body.get();
+  btRigidBody* chassis = body ? bulletBody(*body) : nullptr;
+  if (!chassis) return;  // the body left the world; nothing to drive
   const Vec3 forward = fromBt(chassis->getWorldTransform().getBasis().getColumn(2));
   const float speed = glm::dot(fromBt(chassis->getLinearVelocity()), forward);
   const float topMs = t.topSpeedKmh / KmhPerMs;
@@ -318,7 +320,9 @@ void VehicleController::drive(float dt) {
 // Air drag and rolling loss, which Bullet's vehicle does not model.
 void VehicleController::applyResistance(float dt) {
   const VehicleTuning& t = m_tuning;
-  btRigidBody* chassis = bulletBody(*m_body);
+  RigidBody* body = m_body.get();
+  btRigidBody* chassis = body ? bulletBody(*body) : nullptr;
+  if (!chassis) return;
   btVector3 v = chassis->getLinearVelocity();
   const float speed = v.length();
   if (speed < 1e-3f) return;
@@ -358,7 +362,10 @@ void VehicleController::updateSurfaces() {
 }
 
 void VehicleController::updateWheelObjects() {
-  const btTransform& chassis = bulletBody(*m_body)->getWorldTransform();
+  RigidBody* body = m_body.get();
+  const btRigidBody* chassisBody = body ? bulletBody(*body) : nullptr;
+  if (!chassisBody) return;
+  const btTransform& chassis = chassisBody->getWorldTransform();
   const Quat chassisRot = transform().rotation();
   for (int i = 0; i < WheelCount; ++i) {
     SceneObject* o = wheelObjects[static_cast<size_t>(i)].get();

@@ -153,7 +153,7 @@ TEST(ScriptExpectations, SoundsAndMaterialColours) {
     auto& horn = e.world().createObject("Horn").addComponent<engine::AudioSource>();
     horn.setClip(engine::AudioClip::silent("horn", 10));
     if (c.hornPlaying) horn.play();
-    engine::graphics(e).createMaterial("Lamp", engine::Ref<engine::Shader>())->setColor("_EmissionColor", {1, 0, 0, 1});
+    engine::graphics(e).createMaterial("Lamp", engine::Ref<engine::Shader>()).get()->setColor("_EmissionColor", {1, 0, 0, 1});
     std::vector<engine::ScriptCommand> cmds;
     ASSERT_FALSE(engine::parseScript(c.line, cmds).has_value());
     auto& r = e.addSubsystem(std::make_unique<engine::ScriptRunner>(std::move(cmds), nullptr));

@@ -75,7 +75,7 @@ TEST(WalkingCharacter, JoystickAndKeysMoveItAndHiddenControlsStopIt) {
   OnFoot f;
   auto& controls = engine::WalkingControlsCanvas::create(f.s.world());
   const auto& app = f.s.engine.app();
-  const engine::Vec2 c = engine::elementScreenBox(*controls.pad, app.screenWidth(), app.screenHeight()).center();
+  const engine::Vec2 c = engine::elementScreenBox(*controls.pad.get(), app.screenWidth(), app.screenHeight()).center();
   f.s.engine.input().setTouches({{1, c + engine::Vec2(0, -200)}});  // outside the pad: nothing
   f.s.steps(1);
   EXPECT_EQ(f.walker->forwardInput(), 0.0f);
@@ -85,7 +85,7 @@ TEST(WalkingCharacter, JoystickAndKeysMoveItAndHiddenControlsStopIt) {
   f.s.steps(1);
   EXPECT_FLOAT_EQ(f.walker->forwardInput(), 1.0f);
   EXPECT_FLOAT_EQ(f.walker->turnInput(), 0.0f);
-  EXPECT_FLOAT_EQ(controls.knob->getComponent<engine::UiRect>()->anchoredPosition.y, controls.knobTravel);
+  EXPECT_FLOAT_EQ(controls.knob.get()->getComponent<engine::UiRect>()->anchoredPosition.y, controls.knobTravel);
   f.s.engine.input().setTouches({});
   f.s.engine.input().setKey("A", true);
   f.s.steps(1);

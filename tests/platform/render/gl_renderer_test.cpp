@@ -64,7 +64,7 @@ struct HeadlessFixture : ::testing::Test {
     auto& r = o.addComponent<engine::MeshRenderer>();
     r.mesh = engine::makeBoxMesh();
     r.material = engine::graphics(e).createMaterial("Paint", shader);
-    r.material->setMainColor(color);
+    r.material.get()->setMainColor(color);
     return r;
   }
   Picture shoot() {
@@ -153,8 +153,8 @@ TEST_F(HeadlessFixture, ACameraWithATargetTextureDrawsIntoItNotOnTheScreen) {
   auto& r = quad.addComponent<engine::MeshRenderer>();
   r.mesh = engine::makePlaneMesh({4, 4});
   r.material = engine::graphics(e).createMaterial("Monitor", "Unlit");
-  r.material->setMainColor({1, 1, 1, 1});
-  r.material->setTexture("_MainTex", rt);
+  r.material.get()->setMainColor({1, 1, 1, 1});
+  r.material.get()->setTexture("_MainTex", rt);
   e.runFrame();
   Picture p = shoot();
   EXPECT_TRUE(isGreen(p.at(640, 360))) << "the box, seen through the texture";
@@ -170,8 +170,8 @@ TEST_F(HeadlessFixture, SkyAndFogFollowTheSkyMaterial) {
   engine::Camera& cam = camera({0, 1, 0}, {0, 1, 10});
   cam.clearMode = engine::ClearMode::Sky;
   auto sky = engine::graphics(e).createMaterial("Flat", "Sky");
-  for (const char* name : {"_SkyColor", "_HorizonColor", "_GroundColor"}) sky->setColor(name, {0, 0, 1, 1});
-  sky->setColor("_Tint", {0.5f, 0.5f, 0.5f, 0.5f});
+  for (const char* name : {"_SkyColor", "_HorizonColor", "_GroundColor"}) sky.get()->setColor(name, {0, 0, 1, 1});
+  sky.get()->setColor("_Tint", {0.5f, 0.5f, 0.5f, 0.5f});
   engine::graphics(e).setSkyMaterial(sky);
   box({0, 1, 30}, {1, 0, 0, 1});
   e.runFrame();
@@ -191,7 +191,7 @@ TEST_F(HeadlessFixture, ACameraSkyReplacesTheGlobalSkyWhileEnabled) {
   engine::Camera& cam = camera({0, 1, 0}, {0, 1, 10});
   cam.clearMode = engine::ClearMode::Sky;
   auto own = engine::graphics(e).createMaterial("Red sky", "Sky");
-  for (const char* name : {"_SkyColor", "_HorizonColor", "_GroundColor"}) own->setColor(name, {1, 0, 0, 1});
+  for (const char* name : {"_SkyColor", "_HorizonColor", "_GroundColor"}) own.get()->setColor(name, {1, 0, 0, 1});
   auto& skyOverride = cam.object().addComponent<engine::CameraSky>();
   skyOverride.material = own;
   e.runFrame();
@@ -229,8 +229,8 @@ TEST_F(HeadlessFixture, TheSunCastsShadowsOnlyAtQualityLevelsWithShadows) {
   auto& ground = e.world().createObject("Ground").addComponent<engine::MeshRenderer>();
   ground.mesh = engine::makePlaneMesh({40, 40});
   ground.material = engine::graphics(e).createMaterial("Ground", "Standard");
-  ground.material->setMainColor({0.8f, 0.8f, 0.8f, 1});
-  ground.material->setFloat("_Smoothness", 0);
+  ground.material.get()->setMainColor({0.8f, 0.8f, 0.8f, 1});
+  ground.material.get()->setFloat("_Smoothness", 0);
   box({0, 3, 0}, {1, 1, 1, 1}, "Standard").transform().setLocalScale({4, 0.2f, 4});
   // Ground points the camera sees past the roof's edge: one under it, one beside it.
   const Vec3 under = cam.worldToScreenPoint({0, 0, -1.5f}), beside = cam.worldToScreenPoint({5, 0, -1.5f});
@@ -406,8 +406,8 @@ TEST_F(HeadlessFixture, TextDrawsInsideItsRectangleAndTexturesKeepTheirUpSide) {
   // A texture whose bottom half (row 0 up) is red and top half green.
   auto tex = engine::graphics(e).createTexture("Split", 4, 4, {0, 1, 0, 1});
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 4; ++x) tex->setPixel(x, y, {1, 0, 0, 1});
-  tex->filter = engine::TextureFilter::Nearest;
+    for (int x = 0; x < 4; ++x) tex.get()->setPixel(x, y, {1, 0, 0, 1});
+  tex.get()->filter = engine::TextureFilter::Nearest;
   auto& pic = uiBox(e, *s.canvas, "Preview", {0.5f, 0}, {0, 40}, {200, 200});
   pic.addComponent<engine::Image>().texture = tex;
   e.runFrame();

@@ -54,7 +54,7 @@ void buildScene(engine::Engine& e) {
     auto& r = o.addComponent<engine::MeshRenderer>();
     r.mesh = std::move(mesh);
     r.material = g.createMaterial(std::string(name) + "Paint", "Standard");
-    r.material->setMainColor(color);
+    r.material.get()->setMainColor(color);
   };
   place("Ground", engine::makePlaneMesh({40, 40}), {0, 0, 0}, {0.35f, 0.55f, 0.25f, 1});
   place("Crate", engine::makeBoxMesh({2, 2, 2}), {-1.5f, 1, 4}, {1.0f, 0.69f, 0.13f, 1});

@@ -14,25 +14,25 @@ using engine::Graphics;
 TEST(Material, UnsetPropertiesReadAsBlackZeroIdentityAndNoTexture) {
   engine::Engine e;
   auto m = engine::graphics(e).createMaterial("M", "Standard");
-  EXPECT_EQ(m->color("_Color"), Color(0, 0, 0, 1));
-  EXPECT_EQ(m->getFloat("_Alpha"), 0);
-  EXPECT_EQ(m->matrix("_ProjMatrix"), engine::Mat4(1.0f));
-  EXPECT_EQ(m->texture("_MainTex"), nullptr);
-  EXPECT_FALSE(m->hasColor("_Color"));
+  EXPECT_EQ(m.get()->color("_Color"), Color(0, 0, 0, 1));
+  EXPECT_EQ(m.get()->getFloat("_Alpha"), 0);
+  EXPECT_EQ(m.get()->matrix("_ProjMatrix"), engine::Mat4(1.0f));
+  EXPECT_EQ(m.get()->texture("_MainTex"), nullptr);
+  EXPECT_FALSE(m.get()->hasColor("_Color"));
 }
 
 TEST(Material, KeepsPropertiesTheShaderDoesNotRead) {
   engine::Engine e;
   auto m = engine::graphics(e).createMaterial("M", "Unlit");
-  m->setColor("_EmissionColor", {0.25f, 0.5f, 1, 1});
-  m->setFloat("_Whatever", 0.3f);
+  m.get()->setColor("_EmissionColor", {0.25f, 0.5f, 1, 1});
+  m.get()->setFloat("_Whatever", 0.3f);
   const engine::Mat4 mat = engine::trs({1, 2, 3}, engine::Quat(1, 0, 0, 0), {2, 2, 2});
-  m->setMatrix("_ProjMatrix", mat);
-  EXPECT_EQ(m->color("_EmissionColor"), Color(0.25f, 0.5f, 1, 1));
-  EXPECT_EQ(m->getFloat("_Whatever"), 0.3f);
-  EXPECT_EQ(m->matrix("_ProjMatrix"), mat);
+  m.get()->setMatrix("_ProjMatrix", mat);
+  EXPECT_EQ(m.get()->color("_EmissionColor"), Color(0.25f, 0.5f, 1, 1));
+  EXPECT_EQ(m.get()->getFloat("_Whatever"), 0.3f);
+  EXPECT_EQ(m.get()->matrix("_ProjMatrix"), mat);
   // The same name under another kind is a different property.
-  EXPECT_EQ(m->getFloat("_EmissionColor"), 0);
+  EXPECT_EQ(m.get()->getFloat("_EmissionColor"), 0);
 }
 
 TEST(Graphics, DestroyedResourcesTestEmptyAndTheirUsersActAsIfUnset) {
@@ -40,22 +40,22 @@ TEST(Graphics, DestroyedResourcesTestEmptyAndTheirUsersActAsIfUnset) {
   Graphics& g = engine::graphics(e);
   auto tex = g.createTexture("Noise", 4, 4);
   auto mat = g.createMaterial("Ground", "Standard");
-  mat->setTexture("_MainTex", tex);
-  ASSERT_EQ(mat->texture("_MainTex"), tex.get());
+  mat.get()->setTexture("_MainTex", tex);
+  ASSERT_EQ(mat.get()->texture("_MainTex"), tex.get());
   const size_t before = g.resourceCount();
 
   EXPECT_TRUE(g.destroy(tex));
   EXPECT_FALSE(tex);
-  EXPECT_EQ(mat->texture("_MainTex"), nullptr);
+  EXPECT_EQ(mat.get()->texture("_MainTex"), nullptr);
   EXPECT_EQ(g.resourceCount(), before - 1);
   EXPECT_FALSE(g.destroy(tex)) << "destroying twice does nothing";
 
   engine::Shader* standard = g.findShader("Standard");
   ASSERT_NE(standard, nullptr);
   auto own = g.createShader("Mine", {{}});
-  mat->setShader(own);
+  mat.get()->setShader(own);
   g.destroy(own);
-  EXPECT_EQ(mat->shader(), nullptr);
+  EXPECT_EQ(mat.get()->shader(), nullptr);
   EXPECT_EQ(g.findShader("Mine"), nullptr);
 }
 
@@ -67,13 +67,13 @@ TEST(Graphics, ResourcesAndSkyOutliveSceneLoads) {
   e.runFrame();
   Graphics& g = engine::graphics(e);
   auto sky = g.createMaterial("Dusk", "Sky");
-  sky->setColor("_Tint", {0.3f, 0.3f, 0.3f, 0.5f});
+  sky.get()->setColor("_Tint", {0.3f, 0.3f, 0.3f, 0.5f});
   g.setSkyMaterial(sky);
   e.scenes().loadScene("Two");
   e.runFrame();
   ASSERT_TRUE(sky);
   EXPECT_EQ(engine::graphics(e).skyMaterial(), sky.get());
-  EXPECT_EQ(sky->color("_Tint"), Color(0.3f, 0.3f, 0.3f, 0.5f));
+  EXPECT_EQ(sky.get()->color("_Tint"), Color(0.3f, 0.3f, 0.3f, 0.5f));
 }
 
 TEST(Graphics, StartsWithADefaultSkyAndTheBuiltInShaders) {

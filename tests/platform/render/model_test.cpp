@@ -146,9 +146,9 @@ TEST(ModelInstance, MakesAnObjectPerNodeSharingMeshesAndMaterials) {
   ASSERT_TRUE(ra && rb);
   EXPECT_EQ(ra->mesh, rb->mesh);
   EXPECT_EQ(ra->material.get(), rb->material.get());
-  EXPECT_EQ(ra->material->name(), "Glow");
-  EXPECT_EQ(ra->material->shader()->name(), "Transparent");
-  EXPECT_NEAR(base->getComponent<engine::MeshRenderer>()->material->mainColor().r, 0.5f, 1e-3f);
+  EXPECT_EQ(ra->material.get()->name(), "Glow");
+  EXPECT_EQ(ra->material.get()->shader()->name(), "Transparent");
+  EXPECT_NEAR(base->getComponent<engine::MeshRenderer>()->material.get()->mainColor().r, 0.5f, 1e-3f);
 
   // A node on its own at the parent's origin, as a wheel goes under the object that turns it.
   auto& holder = e.world().createObject("Holder");

@@ -361,7 +361,7 @@ TEST(VehicleController, WheelObjectsFollowTheWheels) {
     EXPECT_NEAR(local.y, d.vehicle->tuning().wheelRadius, 0.1f) << i;
   }
   // Front wheels show the steering, rear ones do not.
-  const float frontYaw = d.vehicle->wheelObjects[0]->transform().localEulerAngles().y;
+  const float frontYaw = d.vehicle->wheelObjects[0].get()->transform().localEulerAngles().y;
   EXPECT_GT(engine::wrapDegrees(frontYaw + 180) - 180, 5.0f);
 }
 

@@ -28,7 +28,7 @@ class VehicleControlsCanvasTest : public ::testing::Test {
 
   Vec2 centerOf(const engine::Ref<engine::SceneObject>& e) {
     const auto& app = s.engine.app();
-    return engine::elementScreenBox(*e, app.screenWidth(), app.screenHeight()).center();
+    return engine::elementScreenBox(*e.get(), app.screenWidth(), app.screenHeight()).center();
   }
   void touch(std::vector<Touch> touches) {
     s.engine.input().setTouches(std::move(touches));
@@ -59,8 +59,8 @@ TEST(ScreenPointers, ElementBoxesScaleWithTheCanvasAndKeepTheirAnchors) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.width << "x" << k.height);
-    const ScreenBox t = engine::elementScreenBox(*c.throttlePedal, k.width, k.height);
-    const ScreenBox w = engine::elementScreenBox(*c.wheel, k.width, k.height);
+    const ScreenBox t = engine::elementScreenBox(*c.throttlePedal.get(), k.width, k.height);
+    const ScreenBox w = engine::elementScreenBox(*c.wheel.get(), k.width, k.height);
     EXPECT_EQ(t.min, k.throttle.min);
     EXPECT_EQ(t.max, k.throttle.max);
     EXPECT_EQ(w.min, k.wheel.min);
@@ -124,8 +124,8 @@ TEST_F(VehicleControlsCanvasTest, KeysAndControllerAxesAddToTheScreen) {
 TEST_F(VehicleControlsCanvasTest, SteeringWheelTurnsWithTheDragAndCentresWhenLetGo) {
   VehicleControls::useSteeringWheel = true;
   controls->applyControlChoice();
-  EXPECT_TRUE(controls->steeringWheelSet->activeSelf());
-  EXPECT_FALSE(controls->arrowSet->activeSelf());
+  EXPECT_TRUE(controls->steeringWheelSet.get()->activeSelf());
+  EXPECT_FALSE(controls->arrowSet.get()->activeSelf());
   const Vec2 c = centerOf(controls->wheel);
   // Grab at the wheel's right edge and drag a quarter turn clockwise (down on screen).
   touch({{7, c + Vec2(100, 0)}});
