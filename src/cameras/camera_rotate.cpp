@@ -28,7 +28,7 @@ void CameraRotate::Init() noexcept {
   // Unsigned: the sign of the starting yaw and pitch is not kept.
   m_xDeg = unsignedAngle(engine::WorldRight, cam.right());
   m_yDeg = unsignedAngle(engine::WorldUp, cam.up());
-  m_position = targetObject->transform().position() - (m_rotation * engine::WorldForward * m_currentDistance + targetOffset);
+  m_position = targetObject.get()->transform().position() - (m_rotation * engine::WorldForward * m_currentDistance + targetOffset);
 }
 
 void CameraRotate::onLateUpdate() noexcept {

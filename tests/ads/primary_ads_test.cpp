@@ -52,9 +52,9 @@ TEST_F(PrimaryAdsTest, StartsTheNetworkThenAsksForBothBannersAndTheFirstFullScre
             (testing::Journal{"pause on", "initialize", "create banner", "load banner", "create large banner",
                               "load large banner", "load interstitial", "load rewarded"}));
   EXPECT_EQ(ads.primary->lastBanner("banner")->keywords, (std::vector<std::string>{PrimaryAds::RequestKeyword}));
-  EXPECT_EQ(client.statusText->text, "Initialization complete.");
+  EXPECT_EQ(client.statusText.get()->text, "Initialization complete.");
   runFrames(1);
-  EXPECT_EQ(client.statusText->text, "Requesting Rewarded ad.") << "the last status line shows";
+  EXPECT_EQ(client.statusText.get()->text, "Requesting Rewarded ad.") << "the last status line shows";
 }
 
 TEST_F(PrimaryAdsTest, TestModeUsesTheNetworksTestIdsForEveryRequest) {
@@ -303,7 +303,7 @@ TEST_F(PrimaryAdsTest, FrameRateMeterStartsHighAndSettlesOnTheRealRate) {
   auto& meterObject = world().createObject("Fps");
   client.fpsMeter = &meterObject.addComponent<engine::Text>();
   runFrames(1);
-  EXPECT_EQ(client.fpsMeter->text, "600 fps") << "a tenth of the first frame time";
+  EXPECT_EQ(client.fpsMeter.get()->text, "600 fps") << "a tenth of the first frame time";
   runFrames(21);
   const float reading = 1.0f / client.deltaTime;
   EXPECT_LT(reading, 60 * 1.11f);

@@ -158,8 +158,8 @@ TEST_F(CameraRotateTest, AMissingTargetIsCreatedOnceAndKeptAcrossEnablings) {
   auto& o = cam.addComponent<CameraRotate>();
   runFrames(1);
   ASSERT_TRUE(o.targetObject);
-  EXPECT_EQ(o.targetObject->name(), "Cam Target");
-  EXPECT_NEAR(glm::length(o.targetObject->transform().position() - Vec3{0, 0, 5}), 0, 1e-4f);
+  EXPECT_EQ(o.targetObject.get()->name(), "Cam Target");
+  EXPECT_NEAR(glm::length(o.targetObject.get()->transform().position() - Vec3{0, 0, 5}), 0, 1e-4f);
   SceneObject* created = o.targetObject.get();
   o.setEnabled(false);
   o.setEnabled(true);

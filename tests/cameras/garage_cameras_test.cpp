@@ -187,7 +187,7 @@ class StationGlideTest : public GarageCamerasTest {
     runFrames(1);
     return g;
   }
-  Vec3 rig(GarageCameraMovement& g) { return g.CameraPosition->transform().position(); }
+  Vec3 rig(GarageCameraMovement& g) { return g.CameraPosition.get()->transform().position(); }
   void arrive(GarageCameraMovement& g) {
     ASSERT_TRUE(runUntil([&] { return !g.MakeMovement; }, 60 * 60));
   }
@@ -248,7 +248,7 @@ TEST_F(StationGlideTest, OneStationLeavesNothingToMoveTo) {
 
 TEST_F(StationGlideTest, AGlideOfLengthZeroArrivesAtOnce) {
   GarageCameraMovement& g = glide(3);
-  g.CameraPosition->transform().setPosition({10, 0, 0});  // already on station 1
+  g.CameraPosition.get()->transform().setPosition({10, 0, 0});  // already on station 1
   g.ChangeCameraPositiontoNextVehicle();
   EXPECT_FALSE(g.MakeMovement);
   runFrames(3);
@@ -289,7 +289,7 @@ class FollowStationTest : public GarageCamerasTest {
     c.speed = speed;
     return c;
   }
-  Vec3 cam(CameraMovement& c) { return c.MainCam->transform().position(); }
+  Vec3 cam(CameraMovement& c) { return c.MainCam.get()->transform().position(); }
   Carselection* garage = nullptr;
 };
 
@@ -312,10 +312,10 @@ TEST_F(FollowStationTest, ItHaltsWithinTheBandEvenWithTheTurnUnfinished) {
   ASSERT_TRUE(runUntil([&] { return glm::length(cam(c) - Vec3(10, 0, 0)) < 0.1f; }, 600));
   runFrames(1);
   const Vec3 stopped = cam(c);
-  const engine::Quat turned = c.MainCam->transform().rotation();
+  const engine::Quat turned = c.MainCam.get()->transform().rotation();
   runFrames(60);
   EXPECT_EQ(cam(c), stopped);
-  EXPECT_EQ(c.MainCam->transform().rotation(), turned);
+  EXPECT_EQ(c.MainCam.get()->transform().rotation(), turned);
 }
 
 TEST_F(FollowStationTest, ANewVehicleIndexRedirectsAtOnceAndOnePastTheStationsIsSkipped) {

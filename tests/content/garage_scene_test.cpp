@@ -50,7 +50,7 @@ TEST_F(GarageSceneTest, EveryVehicleOfTheDataFileIsOnTheTurntableWithItsLock) {
   ASSERT_EQ(g->Vehicles.size(), shipped.size());
   for (size_t i = 0; i < shipped.size(); ++i) {
     SCOPED_TRACE(shipped[i].name);
-    engine::SceneObject& v = *g->Vehicles[i];
+    engine::SceneObject& v = *g->Vehicles[i].get();
     EXPECT_EQ(v.name(), shipped[i].name);
     EXPECT_EQ(v.parent()->name(), "Turntable");
     EXPECT_EQ(v.activeSelf(), i == 0) << "one vehicle on show";
@@ -63,7 +63,7 @@ TEST_F(GarageSceneTest, EveryVehicleOfTheDataFileIsOnTheTurntableWithItsLock) {
                     &g->AdNotAvailable, &g->BlackOut, &g->GameSounds})
     EXPECT_TRUE(*ref);
   EXPECT_TRUE(g->TotalCoins);
-  EXPECT_GE(g->SelectBtn->childCount(), 2u);
+  EXPECT_GE(g->SelectBtn.get()->childCount(), 2u);
 }
 
 TEST_F(GarageSceneTest, TheCardAndTheButtonFollowTheVehicleOnShow) {
@@ -71,7 +71,7 @@ TEST_F(GarageSceneTest, TheCardAndTheButtonFollowTheVehicleOnShow) {
   EXPECT_EQ(text("VehicleCard/Count"), "1 / " + std::to_string(shipped.size()));
   EXPECT_EQ(text("SelectButton/Caption"), "Select");
   EXPECT_FALSE(world().findAll("VehicleCard/LockedTag").front()->activeSelf());
-  Carselection::Instance->NextVehicle();
+  Carselection::Instance.get()->NextVehicle();
   runFrames(1);
   EXPECT_EQ(text("VehicleCard/Name"), shipped[1].name);
   EXPECT_EQ(text("SelectButton/Caption"), std::to_string(shipped[1].price));
@@ -121,14 +121,14 @@ TEST_F(GarageSceneTest, TheOrbitCameraCirclesThePivotTheStationCameraMoves) {
   size_t tallest = 0;
   for (size_t i = 0; i < shipped.size(); ++i)
     if (shipped[i].tuning.chassisCenter.y > shipped[tallest].tuning.chassisCenter.y) tallest = i;
-  Carselection::Instance->vehicleIndex = static_cast<int32_t>(tallest);
-  Carselection::Instance->ResetBuss();
+  Carselection::Instance.get()->vehicleIndex = static_cast<int32_t>(tallest);
+  Carselection::Instance.get()->ResetBuss();
   runFrames(120);
-  EXPECT_LT(glm::length(orbit->targetObject->transform().position() -
-                        glide->camPositions[tallest]->transform().position()),
+  EXPECT_LT(glm::length(orbit->targetObject.get()->transform().position() -
+                        glide->camPositions[tallest].get()->transform().position()),
             CameraMovement::ArrivedDistance);
   // The orbit keeps the camera at its distance from where it looks.
-  const engine::Vec3 lookAt = orbit->targetObject->transform().position() - orbit->targetOffset;
+  const engine::Vec3 lookAt = orbit->targetObject.get()->transform().position() - orbit->targetOffset;
   EXPECT_NEAR(glm::length(main->transform().position() - lookAt), orbit->currentDistance(), 0.05f);
 }
 

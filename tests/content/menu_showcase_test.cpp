@@ -22,7 +22,7 @@ TEST_F(MenuShowcaseTest, TheOrbitCameraFramesThePickupAndCirclesItWhenLeftAlone)
   ASSERT_NE(orbit, nullptr);
   engine::SceneObject* truck = world().find("ShowcaseVehicle");
   ASSERT_NE(truck, nullptr);
-  const engine::Vec3 target = orbit->targetObject->transform().position();
+  const engine::Vec3 target = orbit->targetObject.get()->transform().position();
   const engine::Vec3 startEye = main->transform().position();
   // The start pose survives the orbit's unsigned reading of it: no jump at the first frame.
   runFrames(2);

@@ -81,10 +81,10 @@ class CarselectionTest : public testing::GameTest {
   }
   std::vector<bool> shown(Carselection& g) {
     std::vector<bool> out;
-    for (auto& v : g.Vehicles) out.push_back(v->activeSelf());
+    for (auto& v : g.Vehicles) out.push_back(v.get()->activeSelf());
     return out;
   }
-  bool badge(Carselection& g) { return g.SelectBtn->child(0)->activeSelf(); }
+  bool badge(Carselection& g) { return g.SelectBtn.get()->child(0)->activeSelf(); }
 
   engine::Text* caption = nullptr;
 };
@@ -93,18 +93,18 @@ TEST_F(CarselectionTest, OpeningShowsCoinsOverwritesTheStoredChoiceAndShowsOnlyT
   prefs().setInt("TotalCoins", 1234);
   prefs().setInt("SelectedVehicle", 2);
   Carselection& g = open({{}, {500, true}, {}}, 1);
-  EXPECT_EQ(g.TotalCoins->text, "1234");
+  EXPECT_EQ(g.TotalCoins.get()->text, "1234");
   EXPECT_EQ(prefs().getInt("SelectedVehicle", -1), 1) << "the garage's own start index wins";
   EXPECT_TRUE(logged(engine::LogLevel::Info, "Selected vehicleIndex//////////1"));
   EXPECT_EQ(shown(g), (std::vector<bool>{false, true, false}));
   EXPECT_EQ(caption->text, "500");
   EXPECT_TRUE(badge(g));
-  EXPECT_TRUE(g.VehicleLockIcon->activeSelf());
+  EXPECT_TRUE(g.VehicleLockIcon.get()->activeSelf());
   EXPECT_EQ(Carselection::Instance.get(), &g);
   // The balance shown follows the store every frame (a rewarded video pays that way).
   prefs().setInt("TotalCoins", 1734);
   runFrames(1);
-  EXPECT_EQ(g.TotalCoins->text, "1734");
+  EXPECT_EQ(g.TotalCoins.get()->text, "1734");
 }
 
 TEST_F(CarselectionTest, BrowsingWrapsBothWaysAndLogsOnlyTheWrapToTheFirst) {
@@ -130,7 +130,7 @@ TEST_F(CarselectionTest, BrowsingWrapsBothWaysAndLogsOnlyTheWrapToTheFirst) {
     EXPECT_EQ(g.vehicleIndex, c.expected);
     EXPECT_EQ(logged(engine::LogLevel::Error, "Seleced vehicle index is ......0"), c.wrapLog);
     EXPECT_EQ(count("Inside reset buusssss check " + std::to_string(c.expected)), 1u) << refreshes;
-    EXPECT_TRUE(g.Vehicles[static_cast<size_t>(c.expected)]->activeSelf());
+    EXPECT_TRUE(g.Vehicles[static_cast<size_t>(c.expected)].get()->activeSelf());
     world().destroyImmediate(g.object());
   }
 }
@@ -151,9 +151,9 @@ TEST_F(CarselectionTest, AStartIndexPastTheListIsLoggedAndSkippedEverywhere) {
     g.SelectBtnClick();
     g.PurchaseHandler(c.start);
     g.YesClick();
-    EXPECT_FALSE(g.AreYouSureDialog->activeSelf());
-    EXPECT_FALSE(g.NotEnoughCoinsDialog->activeSelf());
-    EXPECT_FALSE(loadingmanager::Instance->loadingScreen->activeSelf()) << "nothing to select, nowhere to go";
+    EXPECT_FALSE(g.AreYouSureDialog.get()->activeSelf());
+    EXPECT_FALSE(g.NotEnoughCoinsDialog.get()->activeSelf());
+    EXPECT_FALSE(loadingmanager::Instance.get()->loadingScreen.get()->activeSelf()) << "nothing to select, nowhere to go";
     EXPECT_EQ(prefs().getInt("SelectedVehicle", -9), c.start) << "only the opening wrote it";
     g.NextVehicle();
     EXPECT_EQ(g.vehicleIndex, c.afterNext);
@@ -170,12 +170,12 @@ TEST_F(CarselectionTest, ABalanceEqualToThePriceMayBuyOneCoinLessMayNot) {
     prefs().setInt("TotalCoins", balance);
     Carselection& g = open({{}, {500, true}}, 1);
     g.SelectBtnClick();
-    EXPECT_EQ(g.AreYouSureDialog->activeSelf(), balance >= 500);
-    EXPECT_EQ(g.NotEnoughCoinsDialog->activeSelf(), balance < 500);
+    EXPECT_EQ(g.AreYouSureDialog.get()->activeSelf(), balance >= 500);
+    EXPECT_EQ(g.NotEnoughCoinsDialog.get()->activeSelf(), balance < 500);
     g.NoClick();
     g.OkClick();
-    EXPECT_FALSE(g.AreYouSureDialog->activeSelf());
-    EXPECT_FALSE(g.NotEnoughCoinsDialog->activeSelf());
+    EXPECT_FALSE(g.AreYouSureDialog.get()->activeSelf());
+    EXPECT_FALSE(g.NotEnoughCoinsDialog.get()->activeSelf());
     EXPECT_EQ(prefs().getInt("TotalCoins", -1), balance) << "nothing is paid before Yes";
     world().destroyImmediate(g.object());
   }
@@ -185,24 +185,24 @@ TEST_F(CarselectionTest, APurchasePaysThePriceUnlocksAndSurvivesReopening) {
   prefs().setInt("TotalCoins", 800);
   Carselection& g = open({{}, {500, true, 2, "V", 1}}, 1);
   g.SelectBtnClick();
-  ASSERT_TRUE(g.AreYouSureDialog->activeSelf());
+  ASSERT_TRUE(g.AreYouSureDialog.get()->activeSelf());
   g.YesClick();
-  EXPECT_FALSE(g.AreYouSureDialog->activeSelf());
+  EXPECT_FALSE(g.AreYouSureDialog.get()->activeSelf());
   EXPECT_EQ(prefs().getInt("TotalCoins", -1), 300);
-  EXPECT_EQ(g.TotalCoins->text, "300");
+  EXPECT_EQ(g.TotalCoins.get()->text, "300");
   EXPECT_EQ(prefs().getInt("2V1", 0), 1);
   EXPECT_TRUE(logged(engine::LogLevel::Info, "Vehicle Lock Controller ... 2V1"));
   EXPECT_EQ(caption->text, "Select");
   EXPECT_FALSE(badge(g));
-  EXPECT_FALSE(g.VehicleLockIcon->activeSelf());
-  EXPECT_FALSE(g.Vehicles[1]->findChild("LockIcon")->activeSelf());
+  EXPECT_FALSE(g.VehicleLockIcon.get()->activeSelf());
+  EXPECT_FALSE(g.Vehicles[1].get()->findChild("LockIcon")->activeSelf());
 
   world().destroyImmediate(g.object());
   Carselection& again = open({{}, {500, true, 2, "V", 1}}, 1);
-  EXPECT_FALSE(again.Vehicles[1]->getComponent<VehicleLockController>()->islocked);
+  EXPECT_FALSE(again.Vehicles[1].get()->getComponent<VehicleLockController>()->islocked);
   EXPECT_EQ(caption->text, "Select");
   again.SelectBtnClick();
-  EXPECT_FALSE(again.AreYouSureDialog->activeSelf()) << "an owned vehicle is selected, not bought again";
+  EXPECT_FALSE(again.AreYouSureDialog.get()->activeSelf()) << "an owned vehicle is selected, not bought again";
   EXPECT_EQ(prefs().getInt("SelectedVehicle", -1), 1);
 }
 
@@ -222,7 +222,7 @@ TEST_F(CarselectionTest, ABalanceThatFellAfterTheDialogOpenedIsNotTestedAgainAnd
     prefs().setInt("2V1", 0);
     Carselection& g = open({{}, {500, true, 2, "V", 1}}, 1);
     g.SelectBtnClick();
-    ASSERT_TRUE(g.AreYouSureDialog->activeSelf());
+    ASSERT_TRUE(g.AreYouSureDialog.get()->activeSelf());
     prefs().setInt("TotalCoins", c.balanceAtYes);
     g.YesClick();
     EXPECT_EQ(prefs().getInt("TotalCoins", 0), c.expected);
@@ -272,8 +272,8 @@ TEST_F(CarselectionTest, SelectGoesOnByMode) {
     EXPECT_TRUE(logged(engine::LogLevel::Error, "Vehicle index 1"));
     EXPECT_TRUE(logged(engine::LogLevel::Error, "Final Selected Vehicle is1"));
     EXPECT_EQ(prefs().getString("SceneToLoad", ""), c.stored);
-    EXPECT_EQ(loadingmanager::Instance->SceneToLoad, c.loaded);
-    AdsHandler& ads = *AdsHandler::Instance;
+    EXPECT_EQ(loadingmanager::Instance.get()->SceneToLoad, c.loaded);
+    AdsHandler& ads = *AdsHandler::Instance.get();
     EXPECT_EQ(ads.isInvoking("primaryonly"), c.interstitial);
     // One second of game time later, on the ad policy that outlives the garage.
     world().destroyImmediate(g.object());
@@ -282,16 +282,16 @@ TEST_F(CarselectionTest, SelectGoesOnByMode) {
     runFrames(1);
     EXPECT_FALSE(ads.isInvoking("primaryonly"));
     ads.cancelInvoke();
-    loadingmanager::Instance->stopAllSequences();
+    loadingmanager::Instance.get()->stopAllSequences();
   }
 }
 
 TEST_F(CarselectionTest, BackGoesToTheMainMenuAndCloseHidesTheGarage) {
   Carselection& g = open({{}});
   g.BacktoMainClicked();
-  EXPECT_EQ(loadingmanager::Instance->SceneToLoad, "MainMenu");
+  EXPECT_EQ(loadingmanager::Instance.get()->SceneToLoad, "MainMenu");
   g.Close();
-  EXPECT_TRUE(g.BlackOut->activeSelf());
+  EXPECT_TRUE(g.BlackOut.get()->activeSelf());
   EXPECT_FALSE(g.object().activeSelf());
   g.SelectBusNum(7);
   EXPECT_EQ(prefs().getInt("SelectedVehicle", -1), 7) << "written as given, nothing else";
@@ -302,7 +302,7 @@ TEST_F(CarselectionTest, NoVideoReadyLeavesCoinsAndSaysSo) {
   Carselection& g = open({{}});
   g.ShowRewardedVideoAd();
   EXPECT_TRUE(logged(engine::LogLevel::Info, "Ad Not Available!"));
-  EXPECT_TRUE(g.AdNotAvailable->activeSelf());
+  EXPECT_TRUE(g.AdNotAvailable.get()->activeSelf());
   EXPECT_EQ(prefs().getInt("TotalCoins", 0), 100);
 }
 
@@ -312,7 +312,7 @@ TEST_F(CarselectionTest, ARewardedVideoPaysFiveHundredFromThePrimaryNetworkElseT
   prefs().setInt("TotalCoins", 100);
   Carselection& g = open({{}, {2500, true}}, 1);
   g.SelectBtnClick();
-  ASSERT_TRUE(g.NotEnoughCoinsDialog->activeSelf());
+  ASSERT_TRUE(g.NotEnoughCoinsDialog.get()->activeSelf());
 
   // The primary network holds a video: it shows, the short dialog closes, coins come at the end.
   testing::FakeRewarded* video = fake.primary->lastRewarded();
@@ -320,13 +320,13 @@ TEST_F(CarselectionTest, ARewardedVideoPaysFiveHundredFromThePrimaryNetworkElseT
   fake.primary->fill = false;  // no fresh video after this one
   g.ShowRewardedVideoAd();
   EXPECT_TRUE(video->shown);
-  EXPECT_FALSE(g.NotEnoughCoinsDialog->activeSelf());
-  EXPECT_FALSE(g.AdNotAvailable->activeSelf());
+  EXPECT_FALSE(g.NotEnoughCoinsDialog.get()->activeSelf());
+  EXPECT_FALSE(g.AdNotAvailable.get()->activeSelf());
   video->earn({"coins", 500});
   video->events.onAdFullScreenContentClosed();
   runFrames(2);
   EXPECT_EQ(prefs().getInt("TotalCoins", 0), 600);
-  EXPECT_EQ(g.TotalCoins->text, "600") << "the per-frame refresh shows the reward";
+  EXPECT_EQ(g.TotalCoins.get()->text, "600") << "the per-frame refresh shows the reward";
 
   // The primary is empty now; the secondary's rewarded placement is loaded shortly after start.
   SecondaryAds& secondary = *SecondaryAds::Instance();
@@ -338,7 +338,7 @@ TEST_F(CarselectionTest, ARewardedVideoPaysFiveHundredFromThePrimaryNetworkElseT
   fake.secondary->complete(secondary.rewarded_AdUnitID, engine::ads::ShowCompletionState::Completed);
   runFrames(1);
   EXPECT_EQ(prefs().getInt("TotalCoins", 0), 1100);
-  EXPECT_FALSE(g.AdNotAvailable->activeSelf());
+  EXPECT_FALSE(g.AdNotAvailable.get()->activeSelf());
 }
 
 TEST_F(CarselectionTest, TheNewestLiveGarageIsTheInstance) {

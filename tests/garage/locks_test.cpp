@@ -100,8 +100,8 @@ TEST_F(GarageLocksTest, TheColourMenuShowsBadgesAndOpensOnlyWhileLocked) {
   }
   menu.colours.emplace_back();  // a colour the scene left empty is reported, not fatal
   menu.colourCheck();
-  EXPECT_TRUE(menu.colours[0]->child(0)->activeSelf());
-  EXPECT_TRUE(menu.colours[1]->child(0)->activeSelf());
+  EXPECT_TRUE(menu.colours[0].get()->child(0)->activeSelf());
+  EXPECT_TRUE(menu.colours[1].get()->child(0)->activeSelf());
   EXPECT_TRUE(logs().contains("LockController: colours[2] child 0 is missing"));
   menu.isColourLocked = false;
   menu.selectColour();
@@ -117,7 +117,7 @@ TEST_F(GarageLocksTest, AssetShowShowsOneAccessoryOrNone) {
   for (int i = 0; i < 3; ++i) assets.JeepAssets.emplace_back(world().createObject("Asset"));
   auto shown = [&] {
     std::vector<bool> out;
-    for (auto& a : assets.JeepAssets) out.push_back(a->activeSelf());
+    for (auto& a : assets.JeepAssets) out.push_back(a.get()->activeSelf());
     return out;
   };
   assets.AssetShow(1);

@@ -114,7 +114,7 @@ void AdOverlay::build() {
   auto& card = w.createObject("AdCard", &screen);
   place(card, {0.5f, 0.5f}, {0, 0}, {880, 520});
   m_card = &panel(card, White, 16);
-  m_card->gradient = true;
+  m_card.get()->gradient = true;
   auto& badgeObject = w.createObject("AdBadge", &card);
   place(badgeObject, {0, 1}, {24, -24}, {130, 40});
   panel(badgeObject, Amber, 8);
@@ -129,15 +129,15 @@ void AdOverlay::build() {
   auto& fill = w.createObject("AdProgress", &track);
   stretch(fill);
   m_progress = &panel(fill, Amber, 6);
-  m_progress->filled = true;
-  m_progress->fillMethod = FillMethod::Horizontal;
+  m_progress.get()->filled = true;
+  m_progress.get()->fillMethod = FillMethod::Horizontal;
 
   auto& close = w.createObject("AdCloseButton", &screen);
   place(close, {1, 1}, {-EdgeMargin, -EdgeMargin}, {CloseSize, CloseSize});
   panel(close, Dark, CloseSize / 2, /*takesHits=*/true);
   m_close = &close.addComponent<Button>();
   Ref<AdOverlay> self(this);
-  m_close->addOnClick([self] {
+  m_close.get()->addOnClick([self] {
     if (AdOverlay* overlay = self.get()) overlay->pressClose();
   });
   m_closeLabel = &label(w, close, "AdCloseLabel", {0.5f, 0.5f}, {0, 0}, {CloseSize, CloseSize}, 40, true, White);
