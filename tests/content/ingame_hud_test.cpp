@@ -118,9 +118,9 @@ TEST_F(InLevelHudTest, FillsTheControllersScreensIndicatorsRearViewsAndSirenSoun
   EXPECT_EQ(controller->objectiveScreen.get(), screens.objectiveScreen);
   EXPECT_EQ(controller->ObjectiveText.get(), screens.objectiveText);
   ASSERT_EQ(controller->WheelTypeToggles.size(), 3u);
-  EXPECT_EQ(controller->WheelTypeToggles[0]->name(), "FrontIndicator");
-  EXPECT_EQ(controller->WheelTypeToggles[1]->name(), "RearIndicator");
-  EXPECT_EQ(controller->WheelTypeToggles[2]->name(), "AllWheelIndicator");
+  EXPECT_EQ(controller->WheelTypeToggles[0].get()->name(), "FrontIndicator");
+  EXPECT_EQ(controller->WheelTypeToggles[1].get()->name(), "RearIndicator");
+  EXPECT_EQ(controller->WheelTypeToggles[2].get()->name(), "AllWheelIndicator");
   EXPECT_EQ(controller->RearCameras.size(), 2u);
   EXPECT_EQ(controller->RearCameraPlanners.size(), 2u);
   EXPECT_TRUE(controller->sirenAudio);
@@ -131,7 +131,7 @@ TEST_F(InLevelHudTest, FillsTheControllersScreensIndicatorsRearViewsAndSirenSoun
   EXPECT_FALSE(screens.objectiveScreen->activeSelf());
   EXPECT_FALSE(screens.pauseScreen->activeSelf());
   EXPECT_FALSE(screens.completeScreen->activeSelf());
-  EXPECT_EQ(controller->ObjectiveText->getComponent<engine::Text>()->text, "Objective 0");
+  EXPECT_EQ(controller->ObjectiveText.get()->getComponent<engine::Text>()->text, "Objective 0");
 }
 
 TEST_F(InLevelHudTest, TappingPauseSlowsTheGameAndTheBackKeyResumes) {
