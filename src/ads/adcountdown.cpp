@@ -26,7 +26,7 @@ engine::Sequence Adcountdown::Count() {
   if (!ads) co_return;
   // The main menu (build index 1) gets the primary network only, a second later.
   if (engine().scenes().activeBuildIndex() == 1) {
-    ads->invoke(&AdsHandler::primaryonly, "primaryonly", 1.0);
+    ads->invoke(ENGINE_OP(AdsHandler::primaryonly), 1.0);
   } else {
     ads->PrimaryThenSecondary();
   }

@@ -42,14 +42,14 @@ bool AdsHandler::primaryRewardedReady() {
 
 void AdsHandler::showPrimaryInterstitialAndReload() {
   PrimaryAds::Instance()->ShowInterstitialAd();
-  invoke(&AdsHandler::PreloadPrimaryInterstitial, "PreloadPrimaryInterstitial", InterstitialReloadDelaySec);
+  invoke(ENGINE_OP(AdsHandler::PreloadPrimaryInterstitial), InterstitialReloadDelaySec);
 }
 
 void AdsHandler::primaryonly() {
   if (primaryInterstitialReady()) showPrimaryInterstitialAndReload();
 }
 
-void AdsHandler::InvokedPrimaryOnly() { invoke(&AdsHandler::primaryonly, "primaryonly", DelayedInterstitialSec); }
+void AdsHandler::InvokedPrimaryOnly() { invoke(ENGINE_OP(AdsHandler::primaryonly), DelayedInterstitialSec); }
 
 void AdsHandler::PrimaryThenSecondary() {
   if (primaryInterstitialReady()) {
@@ -146,7 +146,7 @@ void AdsHandler::ShowAppOpenAd() {
     } else {
       engine().log().error("AdsHandler: AppopenAdDialog missing");
     }
-    invoke(&AdsHandler::AppOpenAd, "AppOpenAd", AppOpenDialogSec);
+    invoke(ENGINE_OP(AdsHandler::AppOpenAd), AppOpenDialogSec);
     return;
   }
   engine().log().info("$AppOpen Ad not available!");

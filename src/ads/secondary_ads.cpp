@@ -82,7 +82,7 @@ void SecondaryAds::onFirstFrame() noexcept {
   BanneradUnitId = BannerAndroidAdUnitId;
   InterstitaladUnitId = InterstitialAndroidAdUnitId;
   rewarded_AdUnitID = RewardedAndroidAdUnitId;
-  invoke(&SecondaryAds::LoadAd, "LoadAd", FirstLoadDelaySec);
+  invoke(ENGINE_OP(SecondaryAds::LoadAd), FirstLoadDelaySec);
   network().setBannerPosition(static_cast<ads::BannerPosition>(BannerPosition));
 }
 

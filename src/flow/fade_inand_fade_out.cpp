@@ -17,7 +17,7 @@ void FadeInandFadeOut::StartFadingIn() {
 
 void FadeInandFadeOut::StartFadingOut() {
   startSequence(FadeImage(true));
-  invoke(&FadeInandFadeOut::DisabletheImageNow, "DisabletheImageNow", 2.0);
+  invoke(ENGINE_OP(FadeInandFadeOut::DisabletheImageNow), 2.0);
 }
 
 void FadeInandFadeOut::DisabletheImageNow() {

@@ -33,7 +33,7 @@ void loadingmanager::LoadScene(const std::string& SceneName) {
   // so two quick presses cannot make two scene changes.
   if (m_barTween) tweens.kill(m_barTween);
   m_barTween = 0;
-  cancelInvoke("releaseLoad");
+  cancelInvoke(ENGINE_OP(loadingmanager::releaseLoad));
 
   engine::Image* bar = barImage();
   if (bar) {
@@ -59,7 +59,7 @@ void loadingmanager::LoadScene(const std::string& SceneName) {
     });
   } else {
     // Without a bar the load still waits the bar time before it shows.
-    invoke(&loadingmanager::releaseLoad, "releaseLoad", barSec);
+    invoke(ENGINE_OP(loadingmanager::releaseLoad), barSec);
   }
 
   if (AdsHandler* ads = AdsHandler::Instance.get()) ads->ShowLargeBanner();
@@ -69,7 +69,7 @@ void loadingmanager::releaseLoad() {
   m_barTween = 0;
   if (m_load) m_load->setAllowSceneActivation(true);
   m_load.reset();
-  invoke(&loadingmanager::HideLoading, "HideLoading", 0.2);
+  invoke(ENGINE_OP(loadingmanager::HideLoading), 0.2);
 }
 
 void loadingmanager::HideLoading() {

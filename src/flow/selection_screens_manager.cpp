@@ -54,7 +54,7 @@ void SelectionScreensManager::leaveThrough(const std::string& sceneName) noexcep
     logMissing(*this, "the persistent loading screen");
   // Scheduled on the ad policy, which outlives this scene.
   if (AdsHandler* ads = AdsHandler::Instance.get())
-    ads->invoke(&AdsHandler::primaryonly, "primaryonly", InterstitialDelaySec);
+    ads->invoke(ENGINE_OP(AdsHandler::primaryonly), InterstitialDelaySec);
 }
 
 void SelectionScreensManager::backToMainMenu(const std::string& sceneName) noexcept {

@@ -10,7 +10,7 @@ namespace offroad {
 
 void SoundManager::onCreated() noexcept { world().keepAcrossScenes(object()); }
 
-void SoundManager::onFirstFrame() noexcept { invoke(&SoundManager::LoadMainmenu, "LoadMainmenu", 2.0); }
+void SoundManager::onFirstFrame() noexcept { invoke(ENGINE_OP(SoundManager::LoadMainmenu), 2.0); }
 
 void SoundManager::LoadMainmenu() { engine().scenes().loadScene(scenes::MainMenu); }
 

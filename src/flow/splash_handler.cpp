@@ -9,7 +9,7 @@
 
 namespace offroad {
 
-void SplashHandler::onFirstFrame() noexcept { invoke(&SplashHandler::LoadScene, "LoadScene", 1.0); }
+void SplashHandler::onFirstFrame() noexcept { invoke(ENGINE_OP(SplashHandler::LoadScene), 1.0); }
 
 void SplashHandler::LoadScene() {
   if (loadingmanager* loader = loadingmanager::Instance.get()) {

@@ -60,7 +60,7 @@ void Collectible::handleEntered(engine::SceneObject& other) {
   ++n;
   showCount();
   if (auto* c = controllerFor(*this, gController)) c->CheckpointSound();
-  if (total == n) invoke(&Collectible::LevelComplete, "LevelComplete", CompleteDelaySec);
+  if (total == n) invoke(ENGINE_OP(Collectible::LevelComplete), CompleteDelaySec);
 }
 
 void Collectible::LevelComplete() {

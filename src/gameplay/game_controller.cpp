@@ -291,7 +291,7 @@ void GameController::LevelCompleted() {
   m_outcome = Outcome::Completed;
   payLevelCompleted(engine().prefs());
   if (auto* v = vehicleController()) v->setCurrentSpeedKmh(CompletedVehicleSpeed);
-  invoke(&GameController::LevelCompletedScreen, "LevelCompletedScreen", CompletedScreenDelaySec);
+  invoke(ENGINE_OP(GameController::LevelCompletedScreen), CompletedScreenDelaySec);
   if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->PlayMissionCompleteSound();
   unlockAfterCompletion(engine().prefs(), currentLevelNo);
   stopVehicleSounds();

@@ -32,8 +32,8 @@ void GameController::SitInCarButtonPressed() {
   setShown(GoinsideTheCarBtn, false, "GoinsideTheCarBtn");
   for (DetectTheCarandBtn* spot : world().findAllObjectsOfType<DetectTheCarandBtn>()) spot->spend();
   FadeInFunction();
-  invoke(&GameController::ChangeControlstoCar, "ChangeControlstoCar", ChangeControlsDelaySec);
-  invoke(&GameController::FadeoutFunction, "FadeoutFunction", FadeBackDelaySec);
+  invoke(ENGINE_OP(GameController::ChangeControlstoCar), ChangeControlsDelaySec);
+  invoke(ENGINE_OP(GameController::FadeoutFunction), FadeBackDelaySec);
   if (LevelInfo* level = currentLevel())
     for (const auto& o : level->objectsToDisable)
       if (auto* object = o.get()) object->setActive(false);

@@ -12,7 +12,7 @@ namespace offroad {
 void GroundCollider::handleImpact(engine::SceneObject& otherColliderObject) {
   if (otherColliderObject.tag() != tags::GroundCollider) return;
   engine().log().error("Ground Collided");
-  invoke(&GroundCollider::GameOver, "GameOver", FailDelaySec);
+  invoke(ENGINE_OP(GroundCollider::GameOver), FailDelaySec);
 }
 
 void GroundCollider::GameOver() {

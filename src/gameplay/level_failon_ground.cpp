@@ -24,7 +24,7 @@ void LevelFailonGround::handleImpact(engine::SceneObject& otherBodyObject) {
 void LevelFailonGround::handleEntered(engine::SceneObject& other) {
   if (other.tag() != tags::GroundCollider) return;
   engine().log().error("Level Is failed after triggered");
-  invoke(&LevelFailonGround::LevelFail, "LevelFail", TriggeredFailDelaySec);
+  invoke(ENGINE_OP(LevelFailonGround::LevelFail), TriggeredFailDelaySec);
 }
 
 void LevelFailonGround::LevelFail() {

@@ -27,7 +27,7 @@ void sheepScript::handleImpact(engine::SceneObject& otherBodyObject, engine::Rig
   } else {
     engine().log().error("sheepScript: no Animator");
   }
-  invoke(&sheepScript::GameOver, "GameOver", FailDelaySec);
+  invoke(ENGINE_OP(sheepScript::GameOver), FailDelaySec);
   if (otherBody) otherBody->setVelocity({0, 0, 0});
 }
 

@@ -21,7 +21,7 @@ void StonesScript::handleEntered(engine::SceneObject& other) {
     world().destroy(object());
   } else {
     object().setActive(false);
-    invoke(&StonesScript::gameComplete, "gameComplete", CompleteDelaySec);
+    invoke(ENGINE_OP(StonesScript::gameComplete), CompleteDelaySec);
   }
 }
 

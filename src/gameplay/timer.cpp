@@ -35,12 +35,12 @@ void Timer::onCreated() noexcept { Instance = this; }
 void Timer::onFirstFrame() noexcept {
   if (auto* hurry = HurryText.get()) hurry->setActive(false);
   isHurry = true;
-  invoke(&Timer::InitHuury, "InitHuury", HurryShownSec);
+  invoke(ENGINE_OP(Timer::InitHuury), HurryShownSec);
 }
 
 void Timer::onUpdate() noexcept { CurrentTimeSeconds = CurrentTime; }
 
-void Timer::scheduleTicks() { invokeRepeating(&Timer::TimerTickMS, "TimerTickMS", Interval, Interval); }
+void Timer::scheduleTicks() { invokeRepeating(ENGINE_OP(Timer::TimerTickMS), Interval, Interval); }
 
 void Timer::showTime() {
   if (auto* text = TimerText.get()) {
@@ -51,7 +51,7 @@ void Timer::showTime() {
 }
 
 void Timer::StartTimer(float startTime) {
-  if (isRunning) cancelInvoke("TimerTickMS");
+  if (isRunning) cancelInvoke(ENGINE_OP(Timer::TimerTickMS));
   scheduleTicks();
   CurrentTime = startTime;
   isRunning = true;
@@ -71,7 +71,7 @@ std::string Timer::GetTImeValueFormated() {
   if (t > HurryBandLowSec && t <= HurryBandHighSec && !isHurry) {
     isHurry = true;
     if (auto* hurry = HurryText.get()) hurry->setActive(true);
-    invoke(&Timer::HideHurry, "HideHurry", HurryShownSec);
+    invoke(ENGINE_OP(Timer::HideHurry), HurryShownSec);
   } else if (t > HurryBandHighSec && isHurry) {
     if (auto* hurry = HurryText.get()) hurry->setActive(false);
     isHurry = false;
@@ -82,7 +82,7 @@ std::string Timer::GetTImeValueFormated() {
 void Timer::TimeOver() {
   if (CurrentTime > 0) return;
   engine().log().info("Time's Up . . . . .. . . . .  .");
-  cancelInvoke("TimerTickMS");
+  cancelInvoke(ENGINE_OP(Timer::TimerTickMS));
   if (auto* controller = GameController::Instance.get()) {
     controller->failLevel(FailureCause::Time);
   } else {
@@ -102,7 +102,7 @@ void Timer::ResetTimer() { CurrentTime = MaxTime; }
 void Timer::StopTimer() {
   if (!isRunning) return;
   isRunning = false;
-  cancelInvoke("TimerTickMS");
+  cancelInvoke(ENGINE_OP(Timer::TimerTickMS));
 }
 
 void Timer::PauseTimer() { StopTimer(); }

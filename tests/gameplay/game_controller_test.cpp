@@ -398,7 +398,7 @@ TEST_F(GameControllerTest, CompletedScreenIsShownOnceWhenScheduledTwice) {
   build();
   setUp();
   controller->LevelCompleted();
-  controller->invoke(&GameController::LevelCompletedScreen, "LevelCompletedScreen", 1.0);  // an end scene
+  controller->invoke(ENGINE_OP(GameController::LevelCompletedScreen), 1.0);  // an end scene
   runSeconds(1.1);
   ASSERT_TRUE(completeScreen->activeSelf());
   runSeconds(60);  // the first screen slowed time to 0.01: the 1.5 s call comes 50 s later

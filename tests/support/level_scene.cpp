@@ -1,5 +1,6 @@
 #include "support/level_scene.h"
 
+#include "platform/scene/frame_phases.h"
 #include "platform/scene/world.h"
 #include "state/game_context.h"
 
@@ -15,7 +16,7 @@ void LevelSceneTest::rebuild(std::vector<float> levelTimes) {
   resetGameStatics();
   // The music player keeps itself across scenes; a fresh scene brings its own.
   if (auto* player = SoundAndMusicController::Instance.get()) world().destroyImmediate(player->object());
-  world().removeSceneObjects();
+  engine::internal::FramePhases::removeSceneObjects(world());
   levelRoots.clear();
   terrainRoots.clear();
   logs().clear();

@@ -20,7 +20,14 @@ class Recorder : public engine::Component {
   std::function<void(Recorder&)> onUpdateHook;
   std::function<void(Recorder&)> onDisabledHook;
   std::function<void(Recorder&)> onRemovedHook;
+  std::function<void(Recorder&)> onCallHook;
   bool recordFrames = true;  // per-frame calls add lines too
+
+  // An operation for delayed calls: records "call" and runs onCallHook.
+  void Call() {
+    add("call");
+    if (onCallHook) onCallHook(*this);
+  }
 
  protected:
   void onCreated() noexcept override {

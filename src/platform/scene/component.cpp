@@ -27,12 +27,9 @@ void Component::setEnabled(bool enabled) {
   }
 }
 
-void Component::invoke(std::string_view name, std::function<void()> fn, double delaySec) {
-  engine().scheduler().schedule(*this, name, std::move(fn), delaySec, false, 0);
-}
-void Component::invokeRepeating(std::string_view name, std::function<void()> fn, double delaySec,
-                                double periodSec) {
-  engine().scheduler().schedule(*this, name, std::move(fn), delaySec, true, periodSec);
+void Component::scheduleOperation(std::string_view name, std::function<void()> fn, double delaySec, bool repeating,
+                                  double periodSec) {
+  engine().scheduler().schedule(*this, name, std::move(fn), delaySec, repeating, periodSec);
 }
 void Component::cancelInvoke(std::string_view name) { engine().scheduler().cancel(*this, name); }
 void Component::cancelInvoke() { engine().scheduler().cancelAll(*this); }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/handle.h"
 
@@ -21,6 +22,26 @@ class Sequence;
 class Collider;
 class Camera;
 struct Impact;
+
+// An operation of component class T for delayed calls, with its own name (kept for logs
+// and cancelling). Write ENGINE_OP(Class::Method): the name then cannot drift from the
+// method it stands for.
+template <class T>
+struct Operation {
+  void (T::*method)();
+  std::string_view name;
+  // An operation of a base class is one of each class derived from it.
+  template <class Derived, class = std::enable_if_t<std::is_base_of_v<T, Derived>>>
+  operator Operation<Derived>() const noexcept {
+    return {static_cast<void (Derived::*)()>(method), name};
+  }
+};
+
+template <class T>
+constexpr Operation<T> makeOperation(void (T::*method)(), std::string_view qualifiedName) noexcept {
+  const size_t colons = qualifiedName.rfind("::");
+  return {method, colons == std::string_view::npos ? qualifiedName : qualifiedName.substr(colons + 2)};
+}
 
 class Component : public Lifetime {
  public:
@@ -45,20 +66,11 @@ class Component : public Lifetime {
   bool isMarkedForRemoval() const noexcept;
 
   // --- Delayed calls (game time) ---------------------------------------------
-  // Runs `fn` once after `delaySec`; `name` identifies it for cancelling and logs.
-  void invoke(std::string_view name, std::function<void()> fn, double delaySec);
-  // Runs `fn` after `delaySec`, then every `periodSec` (0 or less: every frame).
-  void invokeRepeating(std::string_view name, std::function<void()> fn, double delaySec, double periodSec);
-  template <class T>
-  void invoke(void (T::*method)(), std::string_view name, double delaySec) {
-    T* self = static_cast<T*>(this);
-    invoke(name, [self, method] { (self->*method)(); }, delaySec);
-  }
-  template <class T>
-  void invokeRepeating(void (T::*method)(), std::string_view name, double delaySec, double periodSec) {
-    T* self = static_cast<T*>(this);
-    invokeRepeating(name, [self, method] { (self->*method)(); }, delaySec, periodSec);
-  }
+  // Every component class gets, from ENGINE_COMPONENT, typed calls of its own operations:
+  //   invoke(ENGINE_OP(Timer::HideHurry), 2.0);                    // once, after 2 s
+  //   invokeRepeating(ENGINE_OP(Timer::TimerTickMS), 1.0, 1.0);    // then every 1 s
+  // An operation of another class does not compile; the name kept for logs and
+  // cancelling is the method's own. Cancelling and tests go by that name.
   void cancelInvoke(std::string_view name);
   void cancelInvoke();  // every pending call of this component
   bool isInvoking(std::string_view name) const;
@@ -79,6 +91,11 @@ class Component : public Lifetime {
   virtual void onGui() noexcept {}
   virtual void onRemoved() noexcept {}
   virtual void onApplicationPause(bool /*paused*/) noexcept {}
+
+ public:
+  // The engine side of the typed invoke() calls ENGINE_COMPONENT declares.
+  void scheduleOperation(std::string_view name, std::function<void()> fn, double delaySec, bool repeating,
+                         double periodSec);
 
  public:
   // Contact and camera hooks are called by the physics and render subsystems.
@@ -107,10 +124,26 @@ class Component : public Lifetime {
 
 }  // namespace engine
 
-// Declares the stable readable type name of a component class.
-#define ENGINE_COMPONENT(Type)                                          \
- public:                                                                \
-  static constexpr std::string_view TypeName = #Type;                   \
-  std::string_view typeName() const noexcept override { return TypeName; } \
-                                                                        \
+// Declares the stable readable type name of a component class, and its typed delayed
+// calls: invoke and invokeRepeating take only operations of this class (or a base).
+#define ENGINE_COMPONENT(Type)                                                                     \
+ public:                                                                                           \
+  static constexpr std::string_view TypeName = #Type;                                              \
+  std::string_view typeName() const noexcept override { return TypeName; }                         \
+  /* Runs `op` once after `delaySec` of game time. */                                              \
+  void invoke(::engine::Operation<Type> op, double delaySec) {                                     \
+    scheduleOperation(op.name, [this, m = op.method] { (this->*m)(); }, delaySec, false, 0);       \
+  }                                                                                                \
+  /* Runs `op` after `delaySec`, then every `periodSec` (0 or less: every frame). */               \
+  void invokeRepeating(::engine::Operation<Type> op, double delaySec, double periodSec) {          \
+    scheduleOperation(op.name, [this, m = op.method] { (this->*m)(); }, delaySec, true, periodSec); \
+  }                                                                                                \
+  using ::engine::Component::cancelInvoke;                                                         \
+  void cancelInvoke(::engine::Operation<Type> op) { cancelInvoke(op.name); }                       \
+  using ::engine::Component::isInvoking;                                                           \
+  bool isInvoking(::engine::Operation<Type> op) const { return isInvoking(op.name); }              \
+                                                                                                   \
  private:
+
+// An operation for invoke() and friends, named after its method: ENGINE_OP(Timer::HideHurry).
+#define ENGINE_OP(Qualified) ::engine::makeOperation(&Qualified, #Qualified)

@@ -1,5 +1,7 @@
 #include "platform/scene/engine.h"
 
+#include "platform/scene/frame_phases.h"
+
 namespace engine {
 
 namespace {
@@ -30,8 +32,8 @@ Engine::Engine(EngineConfig config, std::unique_ptr<PreferenceStore> prefs)
 
 Engine::~Engine() {
   // Components may still use every service while they are torn down.
-  m_world->removeAll();
-  m_world->collectGarbage();
+  internal::FramePhases::removeAll(*m_world);
+  internal::FramePhases::collectGarbage(*m_world);
   m_world.reset();
   m_subsystems.clear();
   popReportSink(&m_log);
@@ -55,7 +57,7 @@ void Engine::deliverPause() {
   const bool paused = m_app.paused();
   if (paused == m_deliveredPaused) return;
   m_deliveredPaused = paused;
-  m_world->runPauseCalls(paused);
+  internal::FramePhases::runPauseCalls(*m_world, paused);
 }
 
 // Subsystems are walked by index: a hook may add a subsystem (a service added on first
@@ -66,7 +68,7 @@ bool Engine::runFrame() {
   for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onFrameStart(*this);
   runMainThreadQueue();
   deliverPause();
-  m_world->runFirstFrameCalls();
+  internal::FramePhases::runFirstFrameCalls(*m_world);
   for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onPollInput(*this);
   m_input.beginFrame();
   for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onInput(*this);
@@ -74,20 +76,20 @@ bool Engine::runFrame() {
   for (int i = 0; i < steps; ++i)
     for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onFixedStep(*this, Time::FixedStepSec);
   for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onFixedStepsDone(*this, steps);
-  m_scheduler->runDue();
-  m_world->runUpdateCalls();
-  m_sequences->resumeDue();
-  m_world->runLateUpdateCalls();
+  internal::FramePhases::runDueCalls(*m_scheduler);
+  internal::FramePhases::runUpdateCalls(*m_world);
+  internal::FramePhases::resumeDueSequences(*m_sequences);
+  internal::FramePhases::runLateUpdateCalls(*m_world);
   for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onRender(*this);
   for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onGuiBegin(*this);
-  m_world->runGuiCalls();
+  internal::FramePhases::runGuiCalls(*m_world);
   for (size_t k = m_subsystems.size(); k-- > 0;) m_subsystems[k]->onGuiEnd(*this);
-  m_world->processRemovals();
+  internal::FramePhases::processRemovals(*m_world);
   const uint64_t loadsBefore = m_scenes->loadCount();
-  m_scenes->endFrame();
+  internal::FramePhases::endFrame(*m_scenes);
   if (m_scenes->loadCount() != loadsBefore)
     for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onSceneLoaded(*this);
-  m_world->collectGarbage();
+  internal::FramePhases::collectGarbage(*m_world);
   for (size_t k = 0; k < m_subsystems.size(); ++k) m_subsystems[k]->onFrameEnd(*this);
   if (m_app.quitRequested()) {
     finishQuit();
@@ -97,8 +99,8 @@ bool Engine::runFrame() {
 }
 
 void Engine::finishQuit() {
-  m_world->removeAll();
-  m_world->collectGarbage();
+  internal::FramePhases::removeAll(*m_world);
+  internal::FramePhases::collectGarbage(*m_world);
   m_quitDone = true;
 }
 

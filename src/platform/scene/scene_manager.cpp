@@ -1,6 +1,7 @@
 #include "platform/scene/scene_manager.h"
 
 #include "platform/scene/engine.h"
+#include "platform/scene/frame_phases.h"
 
 namespace engine {
 
@@ -122,7 +123,7 @@ void SceneManager::endFrame() {
     return true;
   });
   if (index >= 0) {
-    m_engine.world().removeSceneObjects();
+    internal::FramePhases::removeSceneObjects(m_engine.world());
     build(index);
   }
 }
@@ -131,11 +132,11 @@ void SceneManager::build(int index) {
   m_active = index;
   ++m_loadCount;
   World& world = m_engine.world();
-  world.beginBuild();
+  internal::FramePhases::beginBuild(world);
   if (auto& b = m_scenes[static_cast<size_t>(index)].builder) b(m_engine);
-  world.endBuild();
+  internal::FramePhases::endBuild(world);
   // Removals asked for while the scene was built happen before the next frame.
-  world.processRemovals();
+  internal::FramePhases::processRemovals(world);
 }
 
 }  // namespace engine

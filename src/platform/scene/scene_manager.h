@@ -12,6 +12,9 @@
 namespace engine {
 
 class Engine;
+namespace internal {
+class FramePhases;
+}
 
 using SceneBuilder = std::function<void(Engine&)>;
 
@@ -75,12 +78,14 @@ class SceneManager {
   bool isActive(std::string_view name) const;
   uint64_t loadCount() const noexcept { return m_loadCount; }
 
-  // End of frame: advances background loads and carries out the last change requested.
-  void endFrame();
   // Background loads the manager still tracks (pending, held or released).
   size_t pendingLoadCount() const noexcept { return m_loads.size(); }
 
  private:
+  friend class internal::FramePhases;
+  // End of frame: advances background loads and carries out the last change requested.
+  void endFrame();
+
   struct Entry {
     std::string name;
     std::vector<std::string> aliases;

@@ -16,6 +16,9 @@ namespace engine {
 
 class Component;
 class Time;
+namespace internal {
+class FramePhases;
+}
 
 class Scheduler {
  public:
@@ -30,10 +33,11 @@ class Scheduler {
   bool isPending(const Component& owner, std::string_view name) const;
   size_t pendingCount() const;
 
+ private:
+  friend class internal::FramePhases;
   // The delayed-call phase: runs calls due now that were scheduled before the phase began.
   void runDue();
 
- private:
   struct Call {
     Ref<Component> owner;
     const Component* ownerKey = nullptr;

@@ -23,6 +23,9 @@ namespace engine {
 class Component;
 class Time;
 class Log;
+namespace internal {
+class FramePhases;
+}
 
 struct WaitFrames {
   int frames = 1;
@@ -95,10 +98,11 @@ class SequenceRunner {
   void stopAll(const Component& owner);
   size_t runningCount(const Component& owner) const;
   size_t count() const;
+ private:
+  friend class internal::FramePhases;
   // The sequence phase: resumes the sequences whose wait is over, in start order.
   void resumeDue();
 
- private:
   struct Entry {
     const Component* owner = nullptr;
     Ref<Component> ownerRef;

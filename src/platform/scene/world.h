@@ -16,6 +16,9 @@
 namespace engine {
 
 class Engine;
+namespace internal {
+class FramePhases;
+}
 
 // A named builder of an object tree ("make a dialog from its template").
 struct Template {
@@ -85,31 +88,28 @@ class World {
   size_t objectCount() const;
   size_t componentCount() const;
 
-  // --- Builds: created/enabled calls are held until the whole tree exists. -----
-  void beginBuild();
-  void endBuild();
+  // True while a scene build or a template copy holds created and enabled calls.
   bool building() const noexcept { return !m_buildStack.empty(); }
-
-  // --- Frame phases (called by the engine) -----------------------------------
-  void runPauseCalls(bool paused);
-  void runFirstFrameCalls();
-  void runUpdateCalls();
-  void runLateUpdateCalls();
-  void runGuiCalls();
-  // Removes objects marked this frame, in the order they were marked.
-  void processRemovals();
-  // Removes every object that is not persistent (scene load).
-  void removeSceneObjects();
-  // Removes everything (quit).
-  void removeAll();
-  // Frees memory of removed objects; only at points where no hook is running.
-  void collectGarbage();
 
   int64_t nextId() noexcept { return ++m_lastId; }
 
  private:
   friend class SceneObject;
   friend class Component;
+  friend class internal::FramePhases;
+
+  // Frame phases and housekeeping: called through internal::FramePhases only.
+  void beginBuild();
+  void endBuild();
+  void runPauseCalls(bool paused);
+  void runFirstFrameCalls();
+  void runUpdateCalls();
+  void runLateUpdateCalls();
+  void runGuiCalls();
+  void processRemovals();
+  void removeSceneObjects();
+  void removeAll();
+  void collectGarbage();
 
   void registerComponent(Component& c);
   void onAttached(Component& c);

@@ -173,12 +173,13 @@ TEST_F(ScenesTest, PersistentTreeSurvivesWithPendingCallsAndNoLifecycleCalls) {
   r.recordFrames = false;
   e.runFrame();
   bool ran = false;
-  r.invoke("Later", [&] { ran = e.scenes().isActive("MainMenu"); }, 0.1);
+  r.onCallHook = [&](testsupport::Recorder&) { ran = e.scenes().isActive("MainMenu"); };
+  r.invoke(ENGINE_OP(testsupport::Recorder::Call), 0.1);
   e.scenes().loadScene("MainMenu");
   j.clear();
   for (int i = 0; i < 10; ++i) e.runFrame();
   EXPECT_TRUE(ran);
-  EXPECT_TRUE(j.empty());
+  EXPECT_EQ(j, (testsupport::Journal{"svc:call"}));  // the delayed call and nothing else
   EXPECT_NE(e.world().find("Service/Child"), nullptr);
   EXPECT_EQ(e.world().find("SplashRoot"), nullptr);
 }

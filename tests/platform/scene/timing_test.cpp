@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -24,6 +25,8 @@ class Probe : public engine::Component {
   explicit Probe(Journal& j) : m_j(j) {}
   void Fire() { m_j.push_back("fire@" + std::to_string(engine().time().frameCount())); }
   void Tick() { m_j.push_back("tick@" + std::to_string(engine().time().frameCount())); }
+  std::function<void()> onRep;
+  void Rep() { onRep(); }
   Sequence Waiter(double gameSec) {
     m_j.push_back("begin@" + std::to_string(engine().time().frameCount()));
     co_await WaitSeconds{gameSec};
@@ -80,7 +83,7 @@ TEST_P(DelayUnderScale, DelayedCallAndSequenceComeDueTogether) {
   e.time().setTimeScale(c.scale);
   e.runFrame();  // the scale is in force from frame 2; schedule in frame-1 time
   j.clear();
-  p.invoke(&Probe::Fire, "Fire", c.delaySec);
+  p.invoke(ENGINE_OP(Probe::Fire), c.delaySec);
   p.startSequence(p.Waiter(c.delaySec));
   runUntil(e, [&] { return j.size() >= 3; });
   const std::string f = std::to_string(c.expectedFrame);
@@ -97,7 +100,7 @@ TEST(DelayedCalls, WholeStepsEndExactlyThatManyFramesLater) {
   Engine e;
   auto& p = e.world().createObject("P").addComponent<Probe>(j);
   e.runFrame();
-  p.invoke(&Probe::Fire, "Fire", 10.0 / 60.0);
+  p.invoke(ENGINE_OP(Probe::Fire), 10.0 / 60.0);
   runUntil(e, [&] { return !j.empty(); });
   EXPECT_EQ(j, (Journal{"fire@11"}));
 }
@@ -109,10 +112,10 @@ TEST(DelayedCalls, ZeroDelayFromUpdateRunsNextFrameAndFromFirstFrameSameFrame) {
   auto& p = o.addComponent<Probe>(j);
   auto& r = o.addComponent<testsupport::Recorder>(j, "r");
   r.recordFrames = false;
-  r.onFirstFrameHook = [&](testsupport::Recorder&) { p.invoke(&Probe::Fire, "Fire", 0); };
+  r.onFirstFrameHook = [&](testsupport::Recorder&) { p.invoke(ENGINE_OP(Probe::Fire), 0); };
   bool once = false;
   r.onUpdateHook = [&](testsupport::Recorder&) {
-    if (!once) p.invoke(&Probe::Tick, "Tick", 0);
+    if (!once) p.invoke(ENGINE_OP(Probe::Tick), 0);
     once = true;
   };
   e.runFrame();
@@ -127,13 +130,40 @@ TEST(DelayedCalls, RepeatingCatchesUpOnePerFrameAndCancelFromInsideStops) {
   e.runFrame();
   int runs = 0;
   // Period shorter than a frame: at most once per frame.
-  p.invokeRepeating("Rep", [&] {
+  p.onRep = [&] {
     ++runs;
-    if (runs == 5) p.cancelInvoke("Rep");
-  }, 0, 0.001);
+    if (runs == 5) p.cancelInvoke(ENGINE_OP(Probe::Rep));
+  };
+  p.invokeRepeating(ENGINE_OP(Probe::Rep), 0, 0.001);
   for (int i = 0; i < 20; ++i) e.runFrame();
   EXPECT_EQ(runs, 5);
   EXPECT_FALSE(p.isInvoking("Rep"));
+}
+
+// invoke() takes operations of the component's own class (or a base) only.
+template <class C, class Op>
+concept CanInvoke = requires(C& c, Op op) { c.invoke(op, 1.0); };
+struct Elsewhere : engine::Component {
+  ENGINE_COMPONENT(Elsewhere)
+ public:
+  void Fire() {}
+};
+static_assert(CanInvoke<Probe, engine::Operation<Probe>>);
+static_assert(CanInvoke<Probe, engine::Operation<engine::Component>>);
+static_assert(!CanInvoke<Probe, engine::Operation<Elsewhere>>);
+
+TEST(DelayedCalls, AnOperationIsNamedAfterItsMethodForCancelling) {
+  Journal j;
+  Engine e;
+  auto& p = e.world().createObject("P").addComponent<Probe>(j);
+  EXPECT_EQ(ENGINE_OP(Probe::Fire).name, "Fire");
+  p.invoke(ENGINE_OP(Probe::Fire), 0.05);
+  p.invoke(ENGINE_OP(Probe::Tick), 0.05);
+  EXPECT_TRUE(p.isInvoking("Fire"));
+  p.cancelInvoke(ENGINE_OP(Probe::Fire));
+  EXPECT_FALSE(p.isInvoking(ENGINE_OP(Probe::Fire)));
+  for (int i = 0; i < 5; ++i) e.runFrame();
+  EXPECT_EQ(j, (Journal{"tick@3"}));
 }
 
 TEST(DelayedCalls, SurviveDeactivationAndDropWithRemoval) {
@@ -142,14 +172,14 @@ TEST(DelayedCalls, SurviveDeactivationAndDropWithRemoval) {
   auto& o = e.world().createObject("P");
   auto& p = o.addComponent<Probe>(j);
   e.runFrame();
-  p.invoke(&Probe::Fire, "Fire", 0.05);
+  p.invoke(ENGINE_OP(Probe::Fire), 0.05);
   o.setActive(false);
   p.setEnabled(false);
   for (int i = 0; i < 10; ++i) e.runFrame();
   EXPECT_EQ(j.size(), 1u);
   auto& o2 = e.world().createObject("Q");
   auto& q = o2.addComponent<Probe>(j);
-  q.invoke(&Probe::Fire, "Fire", 0.05);
+  q.invoke(ENGINE_OP(Probe::Fire), 0.05);
   e.world().destroy(o2);
   for (int i = 0; i < 10; ++i) e.runFrame();
   EXPECT_EQ(j.size(), 1u);
@@ -160,10 +190,10 @@ TEST(DelayedCalls, NoMergingAndCancelKeepsLaterSchedules) {
   Journal j;
   Engine e;
   auto& p = e.world().createObject("P").addComponent<Probe>(j);
-  p.invoke(&Probe::Fire, "Fire", 0.1);
-  p.invoke(&Probe::Fire, "Fire", 0.1);
+  p.invoke(ENGINE_OP(Probe::Fire), 0.1);
+  p.invoke(ENGINE_OP(Probe::Fire), 0.1);
   p.cancelInvoke("Fire");
-  p.invoke(&Probe::Fire, "Fire", 0.1);
+  p.invoke(ENGINE_OP(Probe::Fire), 0.1);
   for (int i = 0; i < 20; ++i) e.runFrame();
   EXPECT_EQ(j.size(), 1u);
 }
@@ -174,7 +204,7 @@ TEST(DelayedCalls, TimeScaleZeroFreezesGameTimeButNotFrames) {
   auto& p = e.world().createObject("P").addComponent<Probe>(j);
   e.time().setTimeScale(0);
   e.runFrame();
-  p.invoke(&Probe::Fire, "Fire", 0.01);
+  p.invoke(ENGINE_OP(Probe::Fire), 0.01);
   p.startSequence(p.RealWaiter(0.1));
   for (int i = 0; i < 30; ++i) e.runFrame();
   EXPECT_EQ(j, (Journal{"real@7"}));  // only the real-time wait ended

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scene/frame_phases.h"
 #include "support/recorder.h"
 
 using engine::Engine;
@@ -21,6 +22,13 @@ class WorldTest : public ::testing::Test {
   Engine e;
   engine::World& w() { return e.world(); }
 };
+
+// The frame phases are the engine's: game code cannot run them out of turn.
+template <class W>
+concept RunsPhases = requires(W& w) { w.runUpdateCalls(); };
+template <class W>
+concept CollectsGarbage = requires(W& w) { w.collectGarbage(); };
+static_assert(!RunsPhases<engine::World> && !CollectsGarbage<engine::World>);
 
 TEST_F(WorldTest, AddingToActiveObjectRunsCreatedAndEnabledAtOnce) {
   auto& o = w().createObject("A");
@@ -91,7 +99,7 @@ TEST_F(WorldTest, DisabledComponentIsCreatedButNotEnabledOrCalled) {
 }
 
 TEST_F(WorldTest, BuildHoldsCallsUntilTheWholeTreeExists) {
-  w().beginBuild();
+  engine::internal::FramePhases::beginBuild(w());
   auto& a = w().createObject("A");
   auto& ra = a.addComponent<Recorder>(j, "a");
   size_t seen = 0;
@@ -99,7 +107,7 @@ TEST_F(WorldTest, BuildHoldsCallsUntilTheWholeTreeExists) {
   auto& b = w().createObject("B", &a);
   b.addComponent<Recorder>(j, "b");
   EXPECT_TRUE(j.empty());
-  w().endBuild();
+  engine::internal::FramePhases::endBuild(w());
   EXPECT_EQ(j, (Journal{"a:created", "a:enabled", "b:created", "b:enabled"}));
   EXPECT_EQ(seen, 2u);
 }
@@ -155,7 +163,7 @@ TEST_F(WorldTest, RemovalFromTeardownHooksIsSafe) {
     if (auto* o = bRef.get()) w().destroyImmediate(*o);
   };
   b.addComponent<Recorder>(j, "b");
-  w().removeAll();
+  engine::internal::FramePhases::removeAll(w());
   EXPECT_FALSE(bRef);
   EXPECT_EQ(w().objectCount(), 0u);
 }
@@ -210,7 +218,7 @@ TEST_F(WorldTest, MarkedObjectGetsNoFurtherCallsInItsLastFrame) {
     }
   };
   v.startSequence(Waiter::run(j));
-  v.invoke("Fire", [&] { j.push_back("v:delayed"); }, 0);
+  v.invoke(ENGINE_OP(Recorder::Call), 0);
   // Its first-frame call comes before the delayed calls of the same frame.
   auto& k = w().createObject("Killer").addComponent<Recorder>(j, "k");
   k.onFirstFrameHook = [&](Recorder&) { w().destroy(victim); };
