@@ -43,9 +43,11 @@ void ToggleMarker::refresh() noexcept {
 }
 
 void HideAfter::onEnabled() noexcept {
-  cancelInvoke("hide");
-  invoke("hide", [this] { object().setActive(false); }, seconds);
+  cancelInvoke(ENGINE_OP(HideAfter::Hide));
+  invoke(ENGINE_OP(HideAfter::Hide), seconds);
 }
+
+void HideAfter::Hide() { object().setActive(false); }
 
 void CaptionBesideBadge::onLateUpdate() noexcept {
   engine::SceneObject* b = badge.get();

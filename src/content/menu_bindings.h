@@ -67,6 +67,8 @@ class HideAfter : public engine::Component {
  public:
   float seconds = 2.5f;
 
+  void Hide();
+
  protected:
   void onEnabled() noexcept override;
 };

@@ -211,7 +211,7 @@ void Carselection::PlayClick() noexcept {
     loadThroughOverlay(scenes::Gameplay);
     // Scheduled on the ad policy, which outlives this scene: it fires in the next one.
     if (AdsHandler* ads = AdsHandler::Instance.get())
-      ads->invoke(&AdsHandler::primaryonly, "primaryonly", InterstitialDelaySec);
+      ads->invoke(ENGINE_OP(AdsHandler::primaryonly), InterstitialDelaySec);
   } else {
     keys::SceneToLoad.write(prefs, scenes::LevelSelection);
     loadThroughOverlay(scenes::LevelSelection);
