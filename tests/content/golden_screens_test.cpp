@@ -65,7 +65,7 @@ std::unique_ptr<engine::Engine> headless() {
   e->app().setQualityLevel(2);
   auto& g = engine::graphics(*e);
   auto sky = g.createMaterial("GoldenSky", "Sky");
-  engine::applyDefaultSky(*sky);
+  engine::applyDefaultSky(*sky.get());
   g.setSkyMaterial(sky);
   g.environment().fog.enabled = true;
   g.environment().fog.density = 0.004f;
