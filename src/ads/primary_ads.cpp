@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "ads/ads_handler.h"
-#include "gameplay/game_controller.h"
+#include "gameplay/controller/game_controller.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/core/value_text.h"
 #include "platform/scene/engine.h"

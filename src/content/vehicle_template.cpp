@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include "content/prop_models.h"
-#include "gameplay/car_arrow.h"
-#include "gameplay/level_failon_ground.h"
-#include "gameplay/police_siren.h"
-#include "gameplay/tags.h"
+#include "gameplay/hud/car_arrow.h"
+#include "gameplay/triggers/level_failon_ground.h"
+#include "gameplay/vehicle/police_siren.h"
+#include "gameplay/controller/tags.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/graphics.h"
 #include "platform/render/material.h"

@@ -8,7 +8,7 @@
 
 #include "content/prop_models.h"
 #include "content/terrain_shape.h"
-#include "gameplay/below_ground_recovery.h"
+#include "gameplay/world/below_ground_recovery.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/height_field_collider.h"
 #include "platform/render/mesh_renderer.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "gameplay/game_controller.h"
+#include "gameplay/controller/game_controller.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/widgets.h"

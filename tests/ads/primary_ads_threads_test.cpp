@@ -11,7 +11,7 @@
 #include "ads/ads_handler.h"
 #include "ads/primary_ads.h"
 #include "ads/rewards_script.h"
-#include "gameplay/game_controller.h"
+#include "gameplay/controller/game_controller.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/simulated_ad_settings.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "content/vehicle_loader.h"
-#include "gameplay/car_arrow.h"
-#include "gameplay/level_failon_ground.h"
-#include "gameplay/police_siren.h"
+#include "gameplay/hud/car_arrow.h"
+#include "gameplay/triggers/level_failon_ground.h"
+#include "gameplay/vehicle/police_siren.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"

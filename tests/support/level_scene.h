@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/game_controller.h"
-#include "gameplay/timer.h"
+#include "gameplay/controller/game_controller.h"
+#include "gameplay/countdown/timer.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio_backend.h"
