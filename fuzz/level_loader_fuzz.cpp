@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "content/level_loader.h"
+#include "content/levels/level_loader.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

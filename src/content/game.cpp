@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "content/menu_scenes.h"
-#include "content/garage_scene.h"
-#include "content/gameplay_scene.h"
-#include "content/level_loader.h"
-#include "content/scene_builders.h"
-#include "content/vehicle_loader.h"
+#include "content/scenes/menu_scenes.h"
+#include "content/scenes/garage_scene.h"
+#include "content/scenes/gameplay_scene.h"
+#include "content/levels/level_loader.h"
+#include "content/scenes/scene_builders.h"
+#include "content/vehicles/vehicle_loader.h"
 #include "flow/mainmenu_settings_handler.h"
 #include "flow/scene_names.h"
 #include "platform/ads/ad_networks.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cameras/camera_movement.h"
-#include "content/ui_builder.h"
+#include "content/ui/ui_builder.h"
 #include "cameras/drag_mouse_orbit_default.h"
 #include "cameras/garage_camera_movement.h"
 #include "garage/carselection.h"

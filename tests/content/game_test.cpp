@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ads/ads_handler.h"
-#include "content/ui_builder.h"
+#include "content/ui/ui_builder.h"
 #include "flow/loadingmanager.h"
 #include "flow/mainmenu_settings_handler.h"
 #include "flow/sound_manager.h"

@@ -15,12 +15,12 @@
 
 #include <stb_image.h>
 
-#include "content/level_loader.h"
-#include "content/prop_models.h"
-#include "content/terrain_look.h"
-#include "content/terrain_shape.h"
-#include "content/vehicle_loader.h"
-#include "content/vehicle_template.h"
+#include "content/levels/level_loader.h"
+#include "content/levels/prop_models.h"
+#include "content/levels/terrain_look.h"
+#include "content/levels/terrain_shape.h"
+#include "content/vehicles/vehicle_loader.h"
+#include "content/vehicles/vehicle_template.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/light.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/vehicle_loader.h"
+#include "content/vehicles/vehicle_loader.h"
 #include "platform/render/model.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_handler.h"
-#include "content/scene_builders.h"
+#include "content/scenes/scene_builders.h"
 #include "flow/loadingmanager.h"
 #include "garage/vehicle_lock_controller.h"
 #include "platform/scene/scene_object.h"

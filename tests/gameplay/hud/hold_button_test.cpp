@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/menu_widgets.h"
+#include "content/ui/menu_widgets.h"
 #include "platform/ui/ui_system.h"
 #include "support/game_test.h"
 

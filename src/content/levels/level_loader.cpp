@@ -1,0 +1,767 @@
+#include "content/levels/level_loader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "content/levels/level_objective.h"
+#include "platform/core/file_read.h"
+
+namespace offroad {
+
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// Thrown inside the parser only; the public functions turn it into a LevelError.
+struct FieldError {
+  std::string field;
+  std::string problem;
+};
+
+[[noreturn]] void bad(const std::string& field, const std::string& problem) { throw FieldError{field, problem}; }
+
+std::string member(const std::string& base, std::string_view key) {
+  return base.empty() ? std::string(key) : base + "." + std::string(key);
+}
+std::string element(const std::string& base, size_t i) { return fmt::format("{}[{}]", base, i); }
+
+const char* typeText(const json& j) {
+  switch (j.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::object: return "an object";
+    case json::value_t::array: return "a list";
+    case json::value_t::string: return "a text";
+    case json::value_t::boolean: return "true or false";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: return "a number";
+    default: return "something else";
+  }
+}
+
+// An object's fields, read by name; a misspelt or unknown name is an error rather
+// than a value silently left at its default.
+class Fields {
+ public:
+  Fields(const json& j, std::string path, std::initializer_list<const char*> known) : m_j(j), m_path(std::move(path)) {
+    if (!j.is_object()) bad(m_path.empty() ? "(file)" : m_path, fmt::format("must be an object, not {}", typeText(j)));
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (std::find_if(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }) == known.end())
+        bad(member(m_path, it.key()), "is not a known field (misspelt?)");
+  }
+
+  const std::string& path() const { return m_path; }
+  std::string at(std::string_view key) const { return member(m_path, key); }
+  bool has(const char* key) const { return m_j.contains(key); }
+
+  const json& required(const char* key) const {
+    if (!m_j.contains(key)) bad(at(key), "is missing");
+    return m_j.at(key);
+  }
+
+  double number(const char* key, std::optional<double> fallback, double lo, double hi) const {
+    if (!m_j.contains(key)) {
+      if (!fallback) bad(at(key), "is missing");
+      return *fallback;
+    }
+    const json& v = m_j.at(key);
+    if (!v.is_number()) bad(at(key), fmt::format("must be a number, not {}", typeText(v)));
+    double d = v.get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi) bad(at(key), fmt::format("is {}, must lie from {} to {}", d, lo, hi));
+    return d;
+  }
+
+  // Bounds excluded: for values that must be above zero.
+  double positive(const char* key, std::optional<double> fallback, double hi) const {
+    double d = number(key, fallback, 0, hi);
+    if (d <= 0) bad(at(key), fmt::format("is {}, must be above 0", d));
+    return d;
+  }
+
+  int integer(const char* key, std::optional<int> fallback, int lo, int hi) const {
+    if (!m_j.contains(key)) {
+      if (!fallback) bad(at(key), "is missing");
+      return *fallback;
+    }
+    const json& v = m_j.at(key);
+    if (!v.is_number_integer()) bad(at(key), fmt::format("must be a whole number, not {}", typeText(v)));
+    // A whole number beyond int64 would wrap to a negative one on conversion.
+    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi))
+      bad(at(key), fmt::format("is {}, must lie from {} to {}", v.get<uint64_t>(), lo, hi));
+    auto i = v.get<int64_t>();
+    if (i < lo || i > hi) bad(at(key), fmt::format("is {}, must lie from {} to {}", i, lo, hi));
+    return static_cast<int>(i);
+  }
+
+  bool boolean(const char* key, bool fallback) const {
+    if (!m_j.contains(key)) return fallback;
+    const json& v = m_j.at(key);
+    if (!v.is_boolean()) bad(at(key), fmt::format("must be true or false, not {}", typeText(v)));
+    return v.get<bool>();
+  }
+
+  // `fallback` null: the field is required.
+  std::string text(const char* key, const char* fallback, bool allowEmpty = false) const {
+    if (!m_j.contains(key)) {
+      if (!fallback) bad(at(key), "is missing");
+      return fallback;
+    }
+    const json& v = m_j.at(key);
+    if (!v.is_string()) bad(at(key), fmt::format("must be a text, not {}", typeText(v)));
+    auto s = v.get<std::string>();
+    if (s.empty() && !allowEmpty) bad(at(key), "must not be empty");
+    return s;
+  }
+
+  // A list, or an empty one when the field is absent.
+  const json& list(const char* key) const {
+    static const json empty = json::array();
+    if (!m_j.contains(key)) return empty;
+    const json& v = m_j.at(key);
+    if (!v.is_array()) bad(at(key), fmt::format("must be a list, not {}", typeText(v)));
+    return v;
+  }
+
+ private:
+  const json& m_j;
+  std::string m_path;
+};
+
+engine::Vec3 vec3(const json& v, const std::string& path, double limit) {
+  if (!v.is_array() || v.size() != 3) bad(path, "must be a list of three numbers");
+  engine::Vec3 out;
+  for (size_t i = 0; i < 3; ++i) {
+    if (!v[i].is_number()) bad(element(path, i), fmt::format("must be a number, not {}", typeText(v[i])));
+    double d = v[i].get<double>();
+    if (!std::isfinite(d) || std::abs(d) > limit) bad(element(path, i), fmt::format("is {}, must lie within ±{}", d, limit));
+    out[static_cast<int>(i)] = static_cast<float>(d);
+  }
+  return out;
+}
+
+engine::Vec2 vec2(const json& v, const std::string& path, double limit) {
+  if (!v.is_array() || v.size() != 2) bad(path, "must be a list of two numbers (x, z)");
+  engine::Vec2 out;
+  for (size_t i = 0; i < 2; ++i) {
+    if (!v[i].is_number()) bad(element(path, i), fmt::format("must be a number, not {}", typeText(v[i])));
+    double d = v[i].get<double>();
+    if (!std::isfinite(d) || std::abs(d) > limit) bad(element(path, i), fmt::format("is {}, must lie within ±{}", d, limit));
+    out[static_cast<int>(i)] = static_cast<float>(d);
+  }
+  return out;
+}
+
+constexpr double WorldLimit = 10000;
+constexpr double SizeLimit = 1000;
+
+// Where positions may lie: inside the level's terrain. Set once the terrain is read.
+struct Bounds {
+  float half = static_cast<float>(WorldLimit);
+};
+
+void checkInside(const engine::Vec3& p, const std::string& path, const Bounds& b) {
+  if (std::abs(p.x) > b.half || std::abs(p.z) > b.half)
+    bad(path, fmt::format("({}, {}) lies outside the terrain, which spans ±{} on x and z", p.x, p.z, b.half));
+}
+
+PoseDef poseFrom(const Fields& f, const Bounds& b) {
+  PoseDef p;
+  p.position = vec3(f.required("position"), f.at("position"), WorldLimit);
+  checkInside(p.position, f.at("position"), b);
+  if (f.has("rotation")) p.rotation = vec3(f.required("rotation"), f.at("rotation"), 3600);
+  return p;
+}
+
+PoseDef pose(const json& j, const std::string& path, const Bounds& b) {
+  Fields f(j, path, {"position", "rotation"});
+  return poseFrom(f, b);
+}
+
+engine::Vec3 sizeFrom(const Fields& f, engine::Vec3 fallback) {
+  if (!f.has("size")) return fallback;
+  engine::Vec3 s = vec3(f.required("size"), f.at("size"), SizeLimit);
+  for (int i = 0; i < 3; ++i)
+    if (s[i] <= 0) bad(element(f.at("size"), static_cast<size_t>(i)), fmt::format("is {}, must be above 0", s[i]));
+  return s;
+}
+
+TerrainDef terrain(const json& j, const std::string& path) {
+  Fields f(j, path,
+           {"seed", "size", "resolution", "heightScale", "frequency", "octaves", "track", "trackWidth", "trackFlatness"});
+  TerrainDef t;
+  t.seed = static_cast<uint32_t>(f.integer("seed", std::nullopt, 0, 1 << 30));
+  t.size = static_cast<float>(f.number("size", 256, 32, 4096));
+  t.resolution = f.integer("resolution", 97, 2, 513);
+  t.heightScale = static_cast<float>(f.number("heightScale", 6, 0, 200));
+  t.frequency = static_cast<float>(f.positive("frequency", 0.01, 1));
+  t.octaves = f.integer("octaves", 4, 1, 8);
+  t.trackWidth = static_cast<float>(f.positive("trackWidth", 12, 200));
+  t.trackFlatness = static_cast<float>(f.number("trackFlatness", 0.8, 0, 1));
+  const json& track = f.list("track");
+  for (size_t i = 0; i < track.size(); ++i) {
+    engine::Vec2 p = vec2(track[i], element(f.at("track"), i), WorldLimit);
+    if (std::abs(p.x) > t.size / 2 || std::abs(p.y) > t.size / 2)
+      bad(element(f.at("track"), i), fmt::format("({}, {}) lies outside the terrain, which spans ±{}", p.x, p.y, t.size / 2));
+    t.track.push_back(p);
+  }
+  return t;
+}
+
+PropKind propKind(const std::string& s, const std::string& path) {
+  static const std::map<std::string, PropKind> kinds = {
+      {"tree", PropKind::Tree},     {"rock", PropKind::Rock}, {"fence", PropKind::Fence},  {"hut", PropKind::Hut},
+      {"bridge", PropKind::Bridge}, {"key", PropKind::Key},   {"marker", PropKind::Marker}};
+  auto it = kinds.find(s);
+  if (it == kinds.end())
+    bad(path, fmt::format("\"{}\" is not a prop kind (tree, rock, fence, hut, bridge, key, marker)", s));
+  return it->second;
+}
+
+std::vector<PropDef> props(const json& list, const std::string& path, const Bounds& b) {
+  std::vector<PropDef> out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Fields f(list[i], element(path, i), {"kind", "name", "position", "rotation", "scale", "hidden"});
+    PropDef p;
+    p.kind = propKind(f.text("kind", nullptr), f.at("kind"));
+    p.name = f.text("name", "");
+    p.pose = poseFrom(f, b);
+    p.scale = static_cast<float>(f.positive("scale", 1, 100));
+    p.hidden = f.boolean("hidden", false);
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+ChainKind chainKind(const std::string& s, const std::string& path) {
+  if (s == "checkPoint") return ChainKind::CheckPoint;
+  if (s == "CheckPointScript") return ChainKind::CheckPointScript;
+  if (s == "StonesScript") return ChainKind::StonesScript;
+  bad(path, fmt::format("\"{}\" is not a chain kind (checkPoint, CheckPointScript, StonesScript)", s));
+}
+
+HazardKind hazardKind(const std::string& s, const std::string& path) {
+  if (s == "groundVolume") return HazardKind::GroundVolume;
+  if (s == "groundBody") return HazardKind::GroundBody;
+  if (s == "animal") return HazardKind::Animal;
+  bad(path, fmt::format("\"{}\" is not a hazard kind (groundVolume, groundBody, animal)", s));
+}
+
+// Follows a chain's links from its first checkpoint: it must end, and reach every point.
+void checkChain(const CheckpointChainDef& c, const std::string& path) {
+  std::map<std::string, size_t> byName;
+  for (size_t i = 0; i < c.points.size(); ++i) byName[c.points[i].name] = i;
+  if (!byName.count(c.first))
+    bad(member(path, "first"), fmt::format("\"{}\" names no checkpoint of this chain", c.first));
+  for (size_t i = 0; i < c.points.size(); ++i) {
+    const auto& p = c.points[i];
+    if (!p.next.empty() && !byName.count(p.next))
+      bad(member(element(member(path, "points"), i), "next"),
+          fmt::format("\"{}\" names no checkpoint of this chain", p.next));
+  }
+  std::set<std::string> seen;
+  std::string at = c.first;
+  while (!at.empty()) {
+    size_t i = byName[at];
+    if (!seen.insert(at).second)
+      bad(member(element(member(path, "points"), i), "name"),
+          fmt::format("the chain does not end: it comes back to \"{}\"", at));
+    at = c.points[i].next;
+  }
+  for (size_t i = 0; i < c.points.size(); ++i)
+    if (!seen.count(c.points[i].name))
+      bad(member(element(member(path, "points"), i), "name"),
+          fmt::format("\"{}\" is never reached from the chain's first checkpoint \"{}\"", c.points[i].name, c.first));
+}
+
+LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int levelCount, int& levelSeen) {
+  Fields f(j, "",
+           {"environment", "level", "title", "objective", "timeLimitSec", "startsOnFoot", "vehicleStart",
+            "characterStart", "getInSpot", "cameraTour", "endScene", "walkProps", "hideOnGettingIn", "terrain",
+            "checkpointChains", "collectibles", "timeBonuses", "finishes", "hazards", "barrier", "props"});
+  LevelDef d;
+  d.level = f.integer("level", std::nullopt, -(1 << 30), 1 << 30);
+  levelSeen = d.level;
+  if (d.level < 0 || d.level >= levelCount)
+    bad("level", fmt::format("is {}, outside this environment's levels 0 to {}", d.level, levelCount - 1));
+  if (expectedLevel >= 0 && d.level != expectedLevel)
+    bad("level", fmt::format("is {}, but the file's name says level {}", d.level, expectedLevel));
+  d.environment = f.integer("environment", std::nullopt, 0, 1000);
+  if (expectedEnvironment >= 0 && d.environment != expectedEnvironment)
+    bad("environment", fmt::format("is {}, but the file lies in environment {}'s folder", d.environment, expectedEnvironment));
+  d.title = f.text("title", nullptr);
+  d.objective = f.text("objective", nullptr);
+  // An hour or more would not fit the countdown's minutes-and-seconds display.
+  d.timeLimitSec = static_cast<float>(f.positive("timeLimitSec", std::nullopt, 3599));
+  d.startsOnFoot = f.boolean("startsOnFoot", false);
+
+  d.terrain = terrain(f.required("terrain"), "terrain");
+  Bounds b{d.terrain.size / 2};
+
+  d.vehicleStart = pose(f.required("vehicleStart"), "vehicleStart", b);
+  if (d.startsOnFoot) {
+    d.characterStart = pose(f.required("characterStart"), "characterStart", b);
+    d.getInSpot = pose(f.required("getInSpot"), "getInSpot", b);
+  } else {
+    if (f.has("characterStart")) d.characterStart = pose(f.required("characterStart"), "characterStart", b);
+    if (f.has("getInSpot")) bad("getInSpot", "only levels with \"startsOnFoot\" have a get-in spot");
+  }
+  const json& tour = f.list("cameraTour");
+  for (size_t i = 0; i < tour.size(); ++i) d.cameraTour.push_back(pose(tour[i], element("cameraTour", i), b));
+  if (f.has("endScene")) d.endScene = pose(f.required("endScene"), "endScene", b);
+
+  d.props = props(f.list("props"), "props", b);
+
+  std::set<std::string> names;
+  auto claim = [&](const std::string& name, const std::string& path) {
+    if (!name.empty() && !names.insert(name).second) bad(path, fmt::format("\"{}\" is used by two things of this level", name));
+  };
+  for (size_t i = 0; i < d.props.size(); ++i) claim(d.props[i].name, member(element("props", i), "name"));
+  d.walkProps = props(f.list("walkProps"), "walkProps", b);
+  if (!d.walkProps.empty() && !d.startsOnFoot) bad("walkProps", "only levels with \"startsOnFoot\" have a walk");
+  for (size_t i = 0; i < d.walkProps.size(); ++i)
+    claim(d.walkProps[i].name, member(element("walkProps", i), "name"));
+
+  const json& chains = f.list("checkpointChains");
+  for (size_t ci = 0; ci < chains.size(); ++ci) {
+    std::string cpath = element("checkpointChains", ci);
+    Fields cf(chains[ci], cpath, {"kind", "first", "points"});
+    CheckpointChainDef c;
+    c.kind = chainKind(cf.text("kind", nullptr), cf.at("kind"));
+    const json& points = cf.required("points");
+    if (!points.is_array() || points.empty()) bad(cf.at("points"), "must be a list of at least one checkpoint");
+    for (size_t i = 0; i < points.size(); ++i) {
+      Fields pf(points[i], element(cf.at("points"), i), {"name", "position", "rotation", "size", "next", "stones"});
+      CheckpointDef p;
+      p.name = pf.text("name", nullptr);
+      claim(p.name, pf.at("name"));
+      p.pose = poseFrom(pf, b);
+      p.size = sizeFrom(pf, p.size);
+      p.next = pf.text("next", "");
+      const json& stones = pf.list("stones");
+      if (!stones.empty() && c.kind != ChainKind::StonesScript)
+        bad(pf.at("stones"), "only StonesScript checkpoints drop stones");
+      for (size_t s = 0; s < stones.size(); ++s) {
+        std::string spath = element(pf.at("stones"), s);
+        if (!stones[s].is_string()) bad(spath, "must be a prop's name");
+        auto name = stones[s].get<std::string>();
+        auto it = std::find_if(d.props.begin(), d.props.end(), [&](const PropDef& pr) { return pr.name == name; });
+        if (it == d.props.end()) bad(spath, fmt::format("\"{}\" names no prop of this level", name));
+        if (!it->hidden) bad(spath, fmt::format("prop \"{}\" must start hidden to be dropped", name));
+        p.stones.push_back(name);
+      }
+      c.points.push_back(std::move(p));
+    }
+    c.first = cf.text("first", c.points.front().name.c_str());
+    checkChain(c, cpath);
+    d.chains.push_back(std::move(c));
+  }
+
+  if (f.has("collectibles")) {
+    Fields cf(f.required("collectibles"), "collectibles", {"total", "items"});
+    const json& items = cf.list("items");
+    for (size_t i = 0; i < items.size(); ++i) d.collectibles.items.push_back({pose(items[i], element(cf.at("items"), i), b)});
+    auto count = static_cast<int>(d.collectibles.items.size());
+    d.collectibles.total = cf.integer("total", std::nullopt, 0, 100000);
+    if (count == 0 && d.collectibles.total != 0) bad(cf.at("total"), "is not 0, but there are no items");
+    if (count > 0 && (d.collectibles.total < 1 || d.collectibles.total > count))
+      bad(cf.at("total"), fmt::format("is {}, must lie from 1 to the {} items placed", d.collectibles.total, count));
+  }
+
+  const json& bonuses = f.list("timeBonuses");
+  for (size_t i = 0; i < bonuses.size(); ++i) {
+    Fields bf(bonuses[i], element("timeBonuses", i), {"position", "rotation", "seconds"});
+    d.timeBonuses.push_back({poseFrom(bf, b), static_cast<float>(bf.positive("seconds", std::nullopt, 3599))});
+  }
+
+  const json& finishes = f.list("finishes");
+  for (size_t i = 0; i < finishes.size(); ++i) {
+    Fields ff(finishes[i], element("finishes", i), {"position", "rotation", "size"});
+    FinishDef fin;
+    fin.pose = poseFrom(ff, b);
+    fin.size = sizeFrom(ff, fin.size);
+    d.finishes.push_back(fin);
+  }
+
+  const json& hazards = f.list("hazards");
+  for (size_t i = 0; i < hazards.size(); ++i) {
+    Fields hf(hazards[i], element("hazards", i), {"kind", "name", "position", "rotation", "size", "path", "speed"});
+    HazardDef h;
+    h.kind = hazardKind(hf.text("kind", nullptr), hf.at("kind"));
+    h.name = hf.text("name", "");
+    claim(h.name, hf.at("name"));
+    h.pose = poseFrom(hf, b);
+    h.size = sizeFrom(hf, h.size);
+    const json& path = hf.list("path");
+    for (size_t p = 0; p < path.size(); ++p) {
+      engine::Vec3 w = vec3(path[p], element(hf.at("path"), p), WorldLimit);
+      checkInside(w, element(hf.at("path"), p), b);
+      h.path.push_back(w);
+    }
+    if (h.kind == HazardKind::Animal && h.path.size() < 2) bad(hf.at("path"), "an animal needs a path of at least two points");
+    if (h.kind != HazardKind::Animal && !h.path.empty()) bad(hf.at("path"), "only animals walk a path");
+    h.speed = static_cast<float>(hf.positive("speed", 2, 100));
+    d.hazards.push_back(std::move(h));
+  }
+
+  if (f.has("barrier")) {
+    Fields bf(f.required("barrier"), "barrier", {"position", "rotation", "width"});
+    d.hasBarrier = true;
+    d.barrier.pose = poseFrom(bf, b);
+    d.barrier.width = static_cast<float>(bf.positive("width", 10, 200));
+  }
+
+  const json& hide = f.list("hideOnGettingIn");
+  if (!hide.empty() && !d.startsOnFoot) bad("hideOnGettingIn", "only levels with \"startsOnFoot\" hide objects on getting in");
+  for (size_t i = 0; i < hide.size(); ++i) {
+    std::string hpath = element("hideOnGettingIn", i);
+    if (!hide[i].is_string()) bad(hpath, "must be a name");
+    auto name = hide[i].get<std::string>();
+    if (!names.count(name)) bad(hpath, fmt::format("\"{}\" names nothing of this level", name));
+    d.hideOnGettingIn.push_back(name);
+  }
+
+  bool completes = !d.finishes.empty() || d.collectibles.total > 0 ||
+                   std::any_of(d.chains.begin(), d.chains.end(),
+                               [](const CheckpointChainDef& c) { return c.kind == ChainKind::StonesScript; });
+  if (!completes)
+    bad("finishes", "the level can never be completed: it needs a finish, collectibles or a StonesScript chain");
+  return d;
+}
+
+// Level files are a few kilobytes; the limit only keeps a wrong file from filling memory.
+constexpr size_t MaxLevelFileBytes = 4u << 20;
+
+std::optional<std::string> readText(const std::string& path, std::string& problem) {
+  return engine::readRegularFile(path, MaxLevelFileBytes, problem);
+}
+
+// Follows a parse as far as it gets, to say in which field a JSON error lies and, when
+// the file got that far, which level it is. Used only once parsing has failed.
+class JsonErrorLocator : public nlohmann::json_sax<json> {
+ public:
+  struct Frame {
+    bool array = false;
+    size_t index = 0;  // in a list: the element being read
+    std::string key;   // in an object: the field being read ("" between fields)
+  };
+
+  std::string path() const {
+    std::string out;
+    for (const auto& f : m_stack) {
+      if (f.array) {
+        out = element(out, f.index);
+      } else if (!f.key.empty()) {
+        out = member(out, f.key);
+      } else {
+        break;  // between fields: the error is in the object itself
+      }
+    }
+    return out;
+  }
+  int level() const { return m_level; }
+
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t v) override { return integer(v); }
+  bool number_unsigned(number_unsigned_t v) override {
+    return integer(v <= static_cast<number_unsigned_t>(1 << 30) ? static_cast<int64_t>(v) : -1);
+  }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override {
+    m_stack.push_back(Frame{});
+    return true;
+  }
+  bool key(string_t& k) override {
+    m_stack.back().key = k;
+    return true;
+  }
+  bool end_object() override { return end(); }
+  bool start_array(std::size_t) override {
+    m_stack.push_back(Frame{true, 0, {}});
+    return true;
+  }
+  bool end_array() override { return end(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool integer(int64_t v) {
+    if (m_stack.size() == 1 && !m_stack[0].array && m_stack[0].key == "level" && v >= 0 && v <= (1 << 30))
+      m_level = static_cast<int>(v);
+    return value();
+  }
+  // A value has been read whole: move on to the next element or field.
+  bool value() {
+    if (m_stack.empty()) return true;
+    if (m_stack.back().array) {
+      ++m_stack.back().index;
+    } else {
+      m_stack.back().key.clear();
+    }
+    return true;
+  }
+  bool end() {
+    m_stack.pop_back();
+    return value();
+  }
+
+  std::vector<Frame> m_stack;
+  int m_level = -1;
+};
+
+// Any JSON error, a syntax error or a number no double can hold (1e400), becomes a
+// problem with the field it lies in, so the file can be fixed without a JSON tool.
+struct JsonProblem {
+  std::string field;
+  std::string problem;
+  int level = -1;  // the file's "level" when it was read before the error
+};
+
+std::optional<json> parseJson(const std::string& text, JsonProblem& out) {
+  std::string what;
+  try {
+    return json::parse(text);
+  } catch (const json::parse_error& e) {
+    what = fmt::format("is not valid JSON (at byte {}): {}", e.byte, e.what());
+  } catch (const json::out_of_range& e) {
+    what = fmt::format("is not a number a level can hold: {}", e.what());
+  } catch (const json::exception& e) {
+    what = fmt::format("is not valid JSON: {}", e.what());
+  }
+  JsonErrorLocator locator;
+  json::sax_parse(text, &locator);
+  out = JsonProblem{locator.path(), std::move(what), locator.level()};
+  return std::nullopt;
+}
+
+// Level number in a file name "levelNN.json", or -1.
+int levelFromName(const std::string& name) {
+  if (name.size() < 10 || name.rfind("level", 0) != 0 || name.substr(name.size() - 5) != ".json") return -1;
+  std::string digits = name.substr(5, name.size() - 10);
+  int n = -1;
+  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return -1;
+  return n;
+}
+
+int environmentFromName(const std::string& name) {
+  const std::string prefix = "environment";
+  if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) return -1;
+  int n = -1;
+  auto r = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), n);
+  if (r.ec != std::errc() || r.ptr != name.data() + name.size()) return -1;
+  return n;
+}
+
+}  // namespace
+
+std::string LevelError::message() const {
+  std::string where = level >= 0 ? fmt::format("level {}", level) : std::string("level ?");
+  if (field.empty()) return fmt::format("{}: {}: {}", file, where, problem);
+  return fmt::format("{}: {}: {}: {}", file, where, field, problem);
+}
+
+std::string environmentDir(const std::string& assetsDir, int environment) {
+  return (fs::path(assetsDir) / "levels" / fmt::format("environment{}", environment)).string();
+}
+
+std::string levelFilePath(const std::string& assetsDir, int environment, int level) {
+  return (fs::path(environmentDir(assetsDir, environment)) / fmt::format("level{:02}.json", level)).string();
+}
+
+LevelLoad parseLevel(const std::string& text, const std::string& file, int expectedEnvironment, int expectedLevel,
+                     int levelCount) {
+  LevelLoad out;
+  JsonProblem problem;
+  auto j = parseJson(text, problem);
+  if (!j) {
+    out.error = LevelError{file, problem.level >= 0 ? problem.level : expectedLevel, problem.field, problem.problem};
+    return out;
+  }
+  int levelSeen = expectedLevel;
+  try {
+    out.level = level(*j, expectedEnvironment, expectedLevel, levelCount, levelSeen);
+    out.level->file = file;
+  } catch (const FieldError& e) {
+    out.error = LevelError{file, levelSeen, e.field, e.problem};
+  } catch (const std::exception& e) {
+    out.error = LevelError{file, levelSeen, "", e.what()};
+  }
+  return out;
+}
+
+LevelLoad loadLevelFile(const std::string& path, int expectedEnvironment, int expectedLevel, int levelCount) {
+  std::string problem;
+  auto text = readText(path, problem);
+  if (!text) {
+    LevelLoad out;
+    out.error = LevelError{path, expectedLevel, "", problem};
+    return out;
+  }
+  return parseLevel(*text, path, expectedEnvironment, expectedLevel, levelCount);
+}
+
+EnvironmentLoad parseEnvironment(const std::string& text, const std::string& file, int expectedEnvironment) {
+  EnvironmentLoad out;
+  JsonProblem problem;
+  auto j = parseJson(text, problem);
+  if (!j) {
+    out.error = LevelError{file, -1, problem.field, problem.problem};
+    return out;
+  }
+  try {
+    Fields f(*j, "", {"environment", "levelCount", "freeDrive"});
+    EnvironmentDef env;
+    env.file = file;
+    env.environment = f.integer("environment", std::nullopt, 0, 1000);
+    if (expectedEnvironment >= 0 && env.environment != expectedEnvironment)
+      bad("environment", fmt::format("is {}, but the file lies in environment {}'s folder", env.environment, expectedEnvironment));
+    env.levelCount = f.integer("levelCount", std::nullopt, 1, 1000);
+    Fields free(f.required("freeDrive"), "freeDrive", {"terrain", "start", "props"});
+    env.freeTerrain = terrain(free.required("terrain"), free.at("terrain"));
+    Bounds b{env.freeTerrain.size / 2};
+    env.freeStart = pose(free.required("start"), free.at("start"), b);
+    env.freeProps = props(free.list("props"), free.at("props"), b);
+    out.environment = std::move(env);
+  } catch (const FieldError& e) {
+    out.error = LevelError{file, -1, e.field, e.problem};
+  } catch (const std::exception& e) {
+    out.error = LevelError{file, -1, "", e.what()};
+  }
+  return out;
+}
+
+EnvironmentLoad loadEnvironmentFile(const std::string& path, int expectedEnvironment) {
+  std::string problem;
+  auto text = readText(path, problem);
+  if (!text) {
+    EnvironmentLoad out;
+    out.error = LevelError{path, -1, "", problem};
+    return out;
+  }
+  return parseEnvironment(*text, path, expectedEnvironment);
+}
+
+LevelSetLoad loadLevelSet(const std::string& assetsDir, int environment) {
+  LevelSetLoad out;
+  auto env = loadEnvironmentFile((fs::path(environmentDir(assetsDir, environment)) / "environment.json").string(),
+                                 environment);
+  if (env.error) {
+    out.error = env.error;
+    return out;
+  }
+  out.environment = *env.environment;
+  for (int n = 0; n < out.environment.levelCount; ++n) {
+    auto l = loadLevelFile(levelFilePath(assetsDir, environment, n), environment, n, out.environment.levelCount);
+    if (l.error) {
+      out.error = l.error;
+      out.levels.clear();
+      return out;
+    }
+    out.levels.push_back(std::move(*l.level));
+  }
+  return out;
+}
+
+namespace {
+
+// A folder's entries, through the error-code forms: a folder that cannot be read, or
+// an entry the walk cannot step past (a symlink loop), ends the list and sets `error`.
+std::vector<fs::directory_entry> listFolder(const fs::path& dir, std::string& error) {
+  std::vector<fs::directory_entry> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) out.push_back(*it);
+  if (ec) error = ec.message();
+  return out;
+}
+
+}  // namespace
+
+std::vector<int> environmentsOnDisk(const std::string& assetsDir) {
+  std::vector<int> out;
+  std::string error;
+  for (const auto& entry : listFolder(fs::path(assetsDir) / "levels", error)) {
+    std::error_code ec;
+    if (!entry.is_directory(ec)) continue;
+    int e = environmentFromName(entry.path().filename().string());
+    if (e >= 0) out.push_back(e);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+int checkLevels(const std::string& assetsDir, std::ostream& err) {
+  std::vector<int> environments = environmentsOnDisk(assetsDir);
+  if (environments.empty()) {
+    err << (fs::path(assetsDir) / "levels").string() << ": no environment folders (environment0, ...) found\n";
+    return 2;
+  }
+  int problems = 0;
+  int checked = 0;
+  for (int e : environments) {
+    std::string dir = environmentDir(assetsDir, e);
+    auto env = loadEnvironmentFile((fs::path(dir) / "environment.json").string(), e);
+    if (env.error) {
+      err << env.error->message() << "\n";
+      ++problems;
+      continue;
+    }
+    int count = env.environment->levelCount;
+    std::string listError;
+    std::vector<fs::path> files;
+    // Every .json name is checked, whatever it is: a folder or a device named like a
+    // level file is reported by the reader, not skipped as if it were not there.
+    for (const auto& entry : listFolder(dir, listError))
+      if (entry.path().extension() == ".json" && entry.path().filename() != "environment.json")
+        files.push_back(entry.path());
+    if (!listError.empty()) {
+      err << LevelError{dir, -1, "", "cannot be listed (" + listError + ")"}.message() << "\n";
+      ++problems;
+    }
+    std::sort(files.begin(), files.end());
+    std::set<int> seen;
+    for (const auto& path : files) {
+      int n = levelFromName(path.filename().string());
+      if (n < 0) {
+        err << LevelError{path.string(), -1, "", "is not named levelNN.json"}.message() << "\n";
+        ++problems;
+        continue;
+      }
+      seen.insert(n);
+      auto l = loadLevelFile(path.string(), e, n, count);
+      ++checked;
+      if (l.error) {
+        err << l.error->message() << "\n";
+        ++problems;
+        continue;
+      }
+      // Sound as data but not as a promise to the player: the level still loads.
+      for (const ObjectiveProblem& p : objectiveProblems(*l.level)) {
+        err << LevelError{path.string(), n, p.field, p.problem}.message() << "\n";
+        ++problems;
+      }
+    }
+    for (int n = 0; n < count; ++n)
+      if (!seen.count(n)) {
+        err << LevelError{levelFilePath(assetsDir, e, n), n, "", "is missing: the environment has " +
+                                                                    std::to_string(count) + " levels"}
+                   .message()
+            << "\n";
+        ++problems;
+      }
+  }
+  if (problems == 0) err << "levels: " << checked << " level files of " << environments.size() << " environments are sound\n";
+  return problems == 0 ? 0 : 2;
+}
+
+}  // namespace offroad

@@ -1,0 +1,460 @@
+#include "content/scenes/gameplay_scene.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "content/ui/gameplay_screens.h"
+#include "content/ui/ingame_hud.h"
+#include "content/levels/level_loader.h"
+#include "content/levels/prop_models.h"
+#include "content/scenes/scene_builders.h"
+#include "content/levels/terrain_look.h"
+#include "content/levels/terrain_shape.h"
+#include "content/vehicles/vehicle_loader.h"
+#include "content/vehicles/vehicle_template.h"
+#include "content/levels/world_bounds.h"
+#include "flow/fade_inand_fade_out.h"
+#include "flow/loadingmanager.h"
+#include "flow/scene_names.h"
+#include "flow/sound_and_music_controller.h"
+#include "gameplay/triggers/barrier_controller.h"
+#include "gameplay/triggers/check_point.h"
+#include "gameplay/triggers/check_point_script.h"
+#include "gameplay/triggers/collectible.h"
+#include "gameplay/triggers/detect_the_carand_btn.h"
+#include "gameplay/controller/game_controller.h"
+#include "gameplay/countdown/increase_timer.h"
+#include "gameplay/triggers/level_completeon_trigger.h"
+#include "gameplay/triggers/objects_disabler_afer_player_collision.h"
+#include "gameplay/triggers/sheep_script.h"
+#include "gameplay/triggers/stones_script.h"
+#include "gameplay/controller/tags.h"
+#include "gameplay/countdown/timer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/character/walking_character.h"
+#include "platform/character/walking_controls_canvas.h"
+#include "platform/character/walking_follow_camera.h"
+#include "content/ui/menu_widgets.h"
+#include "platform/path/path_follower.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/height_field_collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/render/graphics.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/shader_library.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/animator.h"
+#include "cameras/still_view_camera.h"
+#include "platform/render/camera.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/ground_surface.h"
+#include "platform/vehicle/vehicle_effects.h"
+#include "platform/vehicle/vehicle_chase_camera.h"
+#include "platform/vehicle/vehicle_controls_canvas.h"
+#include "state/pref_keys.h"
+
+namespace offroad {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+// [Section] Choices read at build time
+
+// The level the controller will set up: the store's choice when the set has it, else 0,
+// exactly as the controller checks it, so the terrain built is the one it drives on.
+int chosenLevel(engine::Engine& e, int environment, int levelCount) {
+  auto set = environmentKeys(environment);
+  if (!set) return 0;
+  int stored = set->selectedLevel.read(e.prefs());
+  return stored >= 0 && stored < levelCount ? stored : 0;
+}
+
+// [Section] World
+
+void worldDressing(engine::Engine& e) {
+  auto& g = engine::graphics(e);
+  engine::Ref<engine::Material> sky = g.findMaterial("GameplaySky");
+  if (!sky) {
+    sky = g.createMaterial("GameplaySky", "Sky");
+    if (auto* m = sky.get()) engine::applyDefaultSky(*m);
+  }
+  g.setSkyMaterial(sky);
+  g.environment().fog.enabled = true;
+  g.environment().fog.matchSky = true;
+  g.environment().fog.density = 0.004f;
+
+  SceneObject& sun = e.world().createObject("Sun");
+  sun.transform().setEulerAngles({48, 35, 0});
+  sun.addComponent<engine::Light>();
+}
+
+engine::HeightFieldCollider& terrain(engine::Engine& e, const TerrainDef& def) {
+  SceneObject& ground = e.world().createObject("Terrain");
+  float half = terrainHalfSize(def);
+  ground.transform().setPosition({-half, 0, -half});
+  ground.setStatic(true);
+  int n = std::max(2, def.resolution);
+  float cell = def.size / static_cast<float>(n - 1);
+  std::vector<float> heights = terrainHeights(def);
+
+  engine::HeightField field;
+  field.columns = n;
+  field.rows = n;
+  field.cellSize = cell;
+  field.heights = heights;
+  auto& renderer = ground.addComponent<engine::MeshRenderer>();
+  renderer.mesh = terrainMesh(def, field);
+  renderer.material = groundMaterial(e, GroundSeason::Green);
+  renderer.castShadows = false;
+  auto& collider = ground.addComponent<engine::HeightFieldCollider>();
+  collider.setHeights(n, n, cell, std::move(heights));
+  ground.addComponent<engine::GroundSurface>(engine::Surface::Dirt);
+  return collider;
+}
+
+engine::BoxCollider& triggerBox(SceneObject& o, Vec3 size, Vec3 center = {0, 0, 0}) {
+  auto& box = o.addComponent<engine::BoxCollider>(size);
+  box.setCenter(center);
+  box.setTrigger(true);
+  return box;
+}
+
+// The vehicle package's chase camera and on-screen controls, wired into the controller.
+void drivingRig(engine::Engine& e, GameController& c) {
+  SceneObject& cameraObject = e.world().createObject("VehicleCamera");
+  auto& camera = cameraObject.addComponent<engine::Camera>();
+  camera.isMainCamera = true;
+  camera.farClip = 600;
+  c.vehicleCamera = &cameraObject.addComponent<engine::VehicleChaseCamera>();
+  c.VehicleCameraObject = &cameraObject;
+  // The end screens hide the driving camera; the level's last view stays behind them.
+  e.world().createObject("StillViewCamera").addComponent<StillViewCamera>();
+
+  engine::VehicleControlsCanvas& controls = engine::VehicleControlsCanvas::create(e.world());
+  SceneObject& canvas = controls.object();
+  c.VehicleCanvas = &canvas;
+  c.SteeringBtn = canvas.findChild("SteeringWheel");
+  c.ArrowBtn = canvas.findChild("Arrows");
+  controls.steeringWheelSet = c.SteeringBtn;
+  controls.arrowSet = c.ArrowBtn;
+}
+
+// The player on foot, for levels that start with a walk to the parked vehicle: the
+// character (tagged "Player", with a "PlayerCollider" child for the get-in spot and
+// finish volumes), its controls, its camera and the get-in button, all hidden until the
+// controller's set-up shows them.
+void onFootRig(engine::Engine& e, GameController& c, SceneObject& hud) {
+  SceneObject& person = e.world().createObject("PlayerCharacter");
+  person.setTag(std::string(tags::Player));
+  engine::WalkingCharacter::create(person);
+  models::part(e, person, "Body", engine::makeCylinderMesh(0.5f, 1, 12),
+               models::material(e, "Jacket", {0.85f, 0.45f, 0.12f, 1}), {0, 1.0f, 0}, {0.6f, 1.1f, 0.45f});
+  models::part(e, person, "Head", engine::makeSphereMesh(0.5f, 12, 8),
+               models::material(e, "Skin", {0.93f, 0.76f, 0.62f, 1}), {0, 1.7f, 0}, {0.36f, 0.36f, 0.36f});
+  // Solid and inside the capsule, so it takes part in the body's contacts without
+  // changing how the person collides.
+  SceneObject& collider = e.world().createObject("PlayerCollider", &person);
+  collider.setTag(std::string(tags::PlayerCollider));
+  collider.addComponent<engine::BoxCollider>(Vec3{0.4f, 1.2f, 0.4f}).setCenter({0, 0.9f, 0});
+  person.setActive(false);
+  c.PlayerCharacter = &person;
+
+  engine::WalkingControlsCanvas& walking = engine::WalkingControlsCanvas::create(e.world());
+  walking.object().setActive(false);
+  c.PlayerControllerCanvas = &walking.object();
+
+  SceneObject& cameraObject = e.world().createObject("PlayerCamera");
+  cameraObject.addComponent<engine::Camera>().isMainCamera = true;
+  cameraObject.addComponent<engine::WalkingFollowCamera>();
+  cameraObject.setActive(false);
+  c.PlayerCamera = &cameraObject;
+
+  engine::Ref<GameController> controller = &c;
+  engine::Button& getIn = ui::button(hud, "GetInButton", "Get in", ui::ButtonStyle::Primary, ui::anchor::Bottom,
+                                     {0, ui::SafeMargin}, {260, 104}, [controller] {
+                                       if (auto* gc = controller.get()) gc->SitInCarButtonPressed();
+                                     });
+  getIn.object().setActive(false);
+  c.GoinsideTheCarBtn = &getIn.object();
+  for (DetectTheCarandBtn* spot : e.world().findAllObjectsOfType<DetectTheCarandBtn>()) spot->GoInsidertheCarBtn = c.GoinsideTheCarBtn;
+}
+
+// [Section] Level content
+
+SceneObject& placed(engine::Engine& e, SceneObject& parent, const std::string& name, const TerrainDef& t,
+                    const PoseDef& p) {
+  SceneObject& o = e.world().createObject(name, &parent);
+  o.transform().setPosition(groundedPosition(t, p.position));
+  o.transform().setEulerAngles(p.rotation);
+  return o;
+}
+
+
+void addProps(engine::Engine& e, SceneObject& parent, const TerrainDef& t, const std::vector<PropDef>& props) {
+  int n = 0;
+  for (const PropDef& p : props) {
+    std::string name = p.name.empty() ? fmt::format("Prop{:02}", n) : p.name;
+    ++n;
+    SceneObject& o = placed(e, parent, name, t, p.pose);
+    o.transform().setLocalScale({p.scale, p.scale, p.scale});
+    models::prop(e, o, p.kind);
+    switch (p.kind) {
+      case PropKind::Tree: o.addComponent<engine::BoxCollider>(Vec3{0.6f, 3, 0.6f}).setCenter({0, 1.5f, 0}); break;
+      case PropKind::Rock: o.addComponent<engine::BoxCollider>(Vec3{2, 1.5f, 1.7f}).setCenter({0, 0.5f, 0}); break;
+      case PropKind::Fence: o.addComponent<engine::BoxCollider>(Vec3{9.4f, 1.2f, 0.3f}).setCenter({0, 0.6f, 0}); break;
+      case PropKind::Hut: o.addComponent<engine::BoxCollider>(Vec3{5, 3, 4}).setCenter({0, 1.5f, 0}); break;
+      case PropKind::Bridge: o.addComponent<engine::BoxCollider>(Vec3{6, 0.4f, 12}).setCenter({0, 0.2f, 0}); break;
+      case PropKind::Key:
+      case PropKind::Marker: break;
+    }
+    if (p.hidden) o.setActive(false);
+  }
+}
+
+void addChain(engine::Engine& e, SceneObject& root, const TerrainDef& t, const CheckpointChainDef& chain) {
+  std::map<std::string, SceneObject*> byName;
+  for (const CheckpointDef& p : chain.points) {
+    SceneObject& o = placed(e, root, p.name, t, p.pose);
+    o.setTag(std::string(tags::CheckPoint));
+    models::checkpointArch(e, o, p.size);
+    triggerBox(o, p.size, {0, p.size.y * 0.5f, 0});
+    o.setActive(p.name == chain.first);
+    byName[p.name] = &o;
+  }
+  for (const CheckpointDef& p : chain.points) {
+    SceneObject& o = *byName[p.name];
+    SceneObject* next = p.next.empty() ? nullptr : byName[p.next];
+    switch (chain.kind) {
+      case ChainKind::CheckPoint: o.addComponent<checkPoint>().nextCheckPoint = next; break;
+      case ChainKind::CheckPointScript: o.addComponent<CheckPointScript>().nextChk = next; break;
+      case ChainKind::StonesScript: {
+        auto& s = o.addComponent<StonesScript>();
+        s.nextCP = next;
+        for (const std::string& stone : p.stones) s.stones.push_back(root.findChild(stone));
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& level) {
+  const TerrainDef& t = level.terrain;
+  addProps(e, root, t, level.props);
+  for (const CheckpointChainDef& chain : level.chains) addChain(e, root, t, chain);
+
+  int n = 0;
+  for (const CollectibleDef& item : level.collectibles.items) {
+    SceneObject& o = placed(e, root, fmt::format("Key{:02}", ++n), t, item.pose);
+    models::key(e, o);
+    // Generous, so a key on the track is taken by driving over it, not only dead centre.
+    triggerBox(o, {4, 3, 4});
+    o.addComponent<Collectible>().total = level.collectibles.total;
+    o.addComponent<ObjectsDisablerAferPlayerCollision>();
+  }
+  n = 0;
+  for (const TimeBonusDef& bonus : level.timeBonuses) {
+    SceneObject& o = placed(e, root, fmt::format("TimeBonus{:02}", ++n), t, bonus.pose);
+    models::timeBonus(e, o);
+    triggerBox(o, {2.5f, 2.5f, 2.5f}, {0, 0.6f, 0});
+    o.addComponent<IncreaseTimer>().TimetoIncrease = bonus.seconds;
+  }
+  n = 0;
+  for (const FinishDef& finish : level.finishes) {
+    SceneObject& o = placed(e, root, fmt::format("Finish{:02}", ++n), t, finish.pose);
+    o.setTag(std::string(tags::Finish));
+    models::finishArch(e, o, finish.size);
+    triggerBox(o, finish.size, {0, finish.size.y * 0.5f, 0});
+    o.addComponent<LevelCompleteonTrigger>();
+  }
+  n = 0;
+  for (const HazardDef& h : level.hazards) {
+    std::string name = h.name.empty() ? fmt::format("Hazard{:02}", n) : h.name;
+    ++n;
+    SceneObject& o = placed(e, root, name, t, h.pose);
+    switch (h.kind) {
+      case HazardKind::GroundVolume:
+        o.setTag(std::string(tags::GroundCollider));
+        models::water(e, o, h.size, [&t](float x, float z) { return terrainHeight(t, x, z); });
+        triggerBox(o, h.size);
+        o.addComponent<engine::WaterVolume>(h.size);
+        break;
+      case HazardKind::GroundBody:
+        o.setTag(std::string(tags::Ground));
+        models::cliffRocks(e, o, h.size);
+        o.addComponent<engine::BoxCollider>(h.size);
+        break;
+      case HazardKind::Animal: {
+        // The model sits on a child, so the fall (about the body's long axis) leaves
+        // the walking object's pose to the path follower.
+        SceneObject& model = e.world().createObject("Model", &o);
+        models::sheep(e, model);
+        auto& fall = model.addComponent<engine::Animator>();
+        fall.addState("Walk", engine::AnimationClip::idle());
+        fall.addState("Dead", engine::AnimationClip::rotate({0, 0, 0}, {0, 0, 90}, 0.6f));
+        fall.addBool(std::string(sheepScript::DeadFlag));
+        fall.addBoolTransition("Walk", "Dead", std::string(sheepScript::DeadFlag), true);
+        auto& body = o.addComponent<engine::RigidBody>();
+        body.setKinematic(true);
+        o.addComponent<engine::BoxCollider>(Vec3{1, 1.2f, 1.6f}).setCenter({0, 0.7f, 0});
+        auto& path = o.addComponent<engine::PathFollower>();
+        for (const Vec3& w : h.path) path.waypoints.push_back(groundedPosition(t, w));
+        path.speed = h.speed;
+        path.loop = engine::PathLoop::Loop;
+        o.addComponent<sheepScript>();
+        break;
+      }
+    }
+  }
+  if (level.hasBarrier) {
+    SceneObject& o = placed(e, root, "Barrier", t, level.barrier.pose);
+    SceneObject& arm = models::barrier(e, o, level.barrier.width);
+    triggerBox(o, {level.barrier.width, 4, 8}, {0, 2, 0});
+    o.addComponent<BarrierController>().anim = arm.getComponent<engine::Animator>();
+  }
+}
+
+namespace {
+
+// The spot beside the parked vehicle and the props of the walk live outside the level's
+// content root: the root stays hidden while the player walks, until getting in sets the
+// level up.
+SceneObject& onFootStart(engine::Engine& e, const LevelDef& level) {
+  SceneObject& holder = e.world().createObject("OnFootStart");
+  SceneObject& spot = placed(e, holder, "GetInSpot", level.terrain, level.getInSpot);
+  triggerBox(spot, {2.5f, 2.5f, 2.5f});
+  spot.addComponent<DetectTheCarandBtn>();
+  addProps(e, holder, level.terrain, level.walkProps);
+  return holder;
+}
+
+}  // namespace
+
+
+int levelSetFor(const std::string& assetsDir, int environment) {
+  std::error_code ec;
+  if (environment == 2 && std::filesystem::exists(environmentDir(assetsDir, 2), ec)) return 2;
+  return 0;
+}
+
+void buildGameplayScene(engine::Engine& e) {
+  // Started directly (tests, development) there are no services from the splash yet.
+  if (!loadingmanager::Instance) buildPersistentServices(e);
+
+  const int environment = keys::EnvironmentType.read(e.prefs());
+  const int setEnvironment = levelSetFor(e.assetsDir(), environment);
+  if (environment == 2 && setEnvironment != 2)
+    e.log().warning("Gameplay: environment 2 has no level files yet; playing environment 0's levels");
+  LevelSetLoad set = loadLevelSet(e.assetsDir(), setEnvironment);
+  if (set.error) {
+    e.log().error("Gameplay: " + set.error->message());
+    e.log().error("Gameplay: the level files cannot be used; back to the main menu");
+    e.scenes().loadScene(scenes::MainMenu);
+    return;
+  }
+  const VehicleSetLoad vehicles = loadVehicles(e.assetsDir());
+  if (vehicles.error) {
+    e.log().error("Gameplay: " + vehicles.error->message());
+    e.log().error("Gameplay: the vehicle data file cannot be used; back to the main menu");
+    e.scenes().loadScene(scenes::MainMenu);
+    return;
+  }
+  const bool freeMode = keys::FreeMode.read(e.prefs()) == 1;
+  const int levelCount = static_cast<int>(set.levels.size());
+  const int chosen = chosenLevel(e, environment, levelCount);
+  const LevelDef& playing = set.levels[static_cast<size_t>(chosen)];
+
+  worldDressing(e);
+  const TerrainDef& world = freeMode ? set.environment.freeTerrain : playing.terrain;
+  buildWorldBounds(e, world, terrain(e, world));
+  if (freeMode) {
+    SceneObject& scenery = e.world().createObject("FreeDriveScenery");
+    addProps(e, scenery, set.environment.freeTerrain, set.environment.freeProps);
+  }
+
+  GameplayScreens screens = buildGameplayScreens(e, playing, freeMode);
+
+  // The blackout that hides the cut from walking to driving.
+  SceneObject& fadeCanvas = ui::canvas(e, "FadeCanvas", 100);
+  SceneObject& blackout = ui::stretch(fadeCanvas, "BlackoutImage");
+  ui::paint(blackout, {0, 0, 0, 1}).raycastTarget = false;
+  blackout.setActive(false);
+  fadeCanvas.addComponent<FadeInandFadeOut>().BlackoutImage = &blackout;
+
+  SceneObject& controllerObject = e.world().createObject("GameController");
+  GameController& c = controllerObject.addComponent<GameController>();
+  SceneObject& markers = e.world().createObject("LevelMarkers");
+  auto marker = [&](const std::string& name, const TerrainDef& t, const PoseDef& p) {
+    return engine::Ref<SceneObject>(&placed(e, markers, name, t, p));
+  };
+
+  for (const LevelDef& def : set.levels) {
+    std::string id = fmt::format("{:02}", def.level);
+    SceneObject& root = e.world().createObject("Level" + id);
+    root.setActive(false);
+    // One level runs per scene load: only its content is built; the other roots stay empty.
+    if (def.level == chosen && !freeMode) buildLevelContent(e, root, def);
+    SceneObject* walk = def.level == chosen && def.startsOnFoot ? &onFootStart(e, def) : nullptr;
+
+    LevelInfo info;
+    info.vehiclePosition = marker("Start" + id, def.terrain, def.vehicleStart);
+    info.CharacterPositon = marker("CharacterStart" + id, def.terrain, def.characterStart);
+    info.ObjectiveText = def.objective;
+    info.levelTime = def.timeLimitSec;
+    info.parentLevelObject = &root;
+    info.IsCharStartheGame = def.startsOnFoot;
+    for (size_t i = 0; i < def.cameraTour.size(); ++i)
+      info.CameraPositions.push_back(marker(fmt::format("Tour{}_{}", id, i), def.terrain, def.cameraTour[i]));
+    info.LevelEndCinematicPosition = marker("EndScene" + id, def.terrain, def.endScene);
+    for (const std::string& name : def.hideOnGettingIn) {
+      SceneObject* o = root.findChild(name);
+      if (!o && walk) o = walk->findChild(name);
+      if (o) info.objectsToDisable.push_back(o);
+    }
+    c.levelInfo.push_back(std::move(info));
+    c.NewLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
+    c.NewLevelsParent.push_back(&root);
+    c.TerrainLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
+    c.TerrainLevelsParent.push_back(&root);
+  }
+  for (const VehicleDef& v : vehicles.vehicles) c.vehicleArray.push_back(vehicleTemplate(v));
+  drivingRig(e, c);
+  onFootRig(e, c, *screens.hud);
+
+  engine::Ref<SceneObject> freeStart = marker("FreeDriveStart", set.environment.freeTerrain, set.environment.freeStart);
+  c.freeModePos = freeStart;
+  c.NewFreeModePos = freeStart;
+  c.thirdNewFreeModePos = freeStart;
+
+  connectScreens(c, screens);
+  c.LevelEndScene = &e.world().createObject("LevelEndScene");
+
+  SceneObject& sounds = e.world().createObject("LevelSounds");
+  SceneObject& checkpointSound = e.world().createObject("CheckpointSound", &sounds);
+  checkpointSound.addComponent<engine::AudioSource>().setClip(engine::loadAudioClip(e, "checkpoint"));
+  SceneObject& timeSound = e.world().createObject("TimeBonusSound", &sounds);
+  timeSound.addComponent<engine::AudioSource>().setClip(engine::loadAudioClip(e, "time_bonus"));
+  c.CheckpointSoud = &checkpointSound;
+  c.TimeAudiosound = &timeSound;
+
+  Timer& timer = screens.countdown->addComponent<Timer>();
+  timer.TimerText = screens.countdownText;
+  timer.HurryText = screens.hurryNotice;
+  timer.MaxTime = playing.timeLimitSec;
+
+  // Each vehicle's rear-view camera rides just behind its roof.
+  std::vector<RearViewPlacement> rearViews;
+  for (const VehicleDef& v : vehicles.vehicles)
+    rearViews.push_back({v.tuning.chassisCenter.y + v.tuning.chassisSize.y * 0.5f + 1.0f, v.tuning.chassisSize.z * 0.5f + 0.3f});
+  buildVehicleHud(e, c, *screens.buttons, rearViews, freeMode ? nullptr : screens.countdown);
+}
+
+}  // namespace offroad

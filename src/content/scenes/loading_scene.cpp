@@ -1,0 +1,25 @@
+#include "content/scenes/scene_builders.h"
+
+#include "content/ui/ui_builder.h"
+#include "flow/loading_manager.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+
+namespace offroad {
+
+void buildLoadingScene(engine::Engine& engine) {
+  engine::World& world = engine.world();
+  auto& screen = ui::canvas(world, "LoadingCanvas", 0);
+  ui::image(ui::fullScreen(world, screen, "Backdrop"), {0.08f, 0.11f, 0.14f, 1});
+  ui::text(world, screen, "Title", "Loading", ui::TitleSize, ui::topCentre(160, {800, 80}), true);
+  auto& line = ui::progressBar(world, screen, "LoadingLine", ui::centred({0, -40}, {900, 32}));
+  auto& tip = ui::text(world, screen, "Tip", "Tip: low gear and steady throttle climb the steepest hills.",
+                       ui::SmallSize, ui::centred({0, -220}, {1000, 30}));
+
+  auto& loader = world.createObject("LoadingManager").addComponent<LoadingManager>();
+  loader.loadingScreen = &screen;
+  loader.LoadingLine = &line;
+  loader.loadingText = &tip;
+}
+
+}  // namespace offroad

@@ -1,0 +1,389 @@
+// The main menu scene: the main screen, the mode selection, the environment and
+// weather choice, the settings dialog, and the exit and rate-us dialog templates.
+
+#include "content/scenes/menu_scenes.h"
+
+#include <array>
+#include <string>
+
+#include "content/ui/menu_bindings.h"
+#include "content/ui/menu_look.h"
+#include "content/scenes/menu_showcase.h"
+#include "content/ui/menu_widgets.h"
+#include "flow/exit_dialog_button_handler.h"
+#include "flow/gp_sound_settings.h"
+#include "flow/main_menu_back_handler.h"
+#include "flow/main_menu_button_handler.h"
+#include "flow/main_menu_rate_us_handler.h"
+#include "flow/mainmenu_settings_handler.h"
+#include "flow/rate_us_buttons_handler.h"
+#include "flow/scene_names.h"
+#include "flow/sound_and_music_controller.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/world.h"
+#include "platform/ui/animator.h"
+#include "state/pref_keys.h"
+
+namespace offroad {
+
+using engine::SceneObject;
+using engine::Vec2;
+using ui::ButtonStyle;
+using ui::Icon;
+namespace anchor = ui::anchor;
+namespace colors = ui::colors;
+namespace type = ui::type;
+
+namespace {
+
+// [Section] Music player
+
+void buildMusicPlayer(engine::Engine& e) {
+  SceneObject& root = e.world().createObject("MusicPlayer");
+  auto& player = root.addComponent<SoundAndMusicController>();
+  auto source = [&](const char* name, const char* clip) {
+    auto& s = e.world().createObject(name, &root).addComponent<engine::AudioSource>();
+    if (*clip) s.setClip(engine::loadAudioClip(e, clip));
+    return engine::Ref<engine::AudioSource>(s);
+  };
+  player.Music = source("Music", "");
+  player.Music.get()->setLoop(true);
+  player.KeyHit = source("KeyHit", "key_hit");
+  player.buttonClick = source("ButtonClick", "button_click");
+  player.missionFailed = source("MissionFailed", "failure");
+  player.missionCompleted = source("MissionCompleted", "completion");
+  player.mainMenuMusic = {engine::loadAudioClip(e, "menu_music")};
+  player.gameplayMusic = {engine::loadAudioClip(e, "gameplay_music")};
+}
+
+// [Section] Main screen
+
+void buildMainScreen(SceneObject& canvas, MainMenuButtonHandler& menu, MainMenuBackHandler& back,
+                     MainMenuRateUsHandler& rateUs) {
+  SceneObject& screen = ui::stretch(canvas, "MainScreen");
+  menu.MainMenuScreen = &screen;
+
+  ui::label(screen, "Title", "OFFROAD", 96, true, anchor::Top, {0, -64}, {900, 110}, engine::TextAlign::Center,
+            colors::Amber);
+  ui::label(screen, "Tagline", "Trails, mud and mountains", type::Body, false, anchor::Top, {0, -178}, {900, 36},
+            engine::TextAlign::Center, colors::White);
+
+  auto& exit = ui::button(screen, "ExitButton", "", ButtonStyle::Round, anchor::TopLeft,
+                          {ui::SafeMargin, -ui::SafeMargin}, {ui::MinTouch, ui::MinTouch},
+                          bind(back, [](MainMenuBackHandler& b) { b.showBackDialog(); }));
+  ui::icon(exit.object(), "Icon", Icon::Power, 52);
+
+  // On the right, leaving the middle of the screen to the vehicle.
+  auto& play = ui::button(screen, "PlayButton", "PLAY", ButtonStyle::Primary, anchor::Right, {-ui::SafeMargin, -20},
+                          {320, 128},
+                          bind(menu, [](MainMenuButtonHandler& m) { m.EnableModeSelectionScreen(); }));
+  play.object().findChild("Caption")->getComponent<engine::Text>()->fontSize = 48;
+
+  struct RoundButton {
+    const char* name;
+    const char* caption;
+    Icon icon;
+    std::function<void()> onClick;
+  };
+  const RoundButton row[] = {
+      {"SettingsButton", "Settings", Icon::Gear, bind(menu, [](MainMenuButtonHandler& m) { m.SettingsBtnPressed(); })},
+      {"MoreGamesButton", "More games", Icon::Grid,
+       bind(menu, [](MainMenuButtonHandler& m) { m.moreAppsButtonPressed(); })},
+      {"RateUsButton", "Rate us", Icon::Star, bind(rateUs, [](MainMenuRateUsHandler& r) { r.showRateUsDialog(); })},
+      {"PrivacyButton", "Privacy", Icon::Document, bind(menu, [](MainMenuButtonHandler& m) { m.PrivacyPolicy(); })},
+      {"RemoveAdsButton", "Remove ads", Icon::NoAds, bind(menu, [](MainMenuButtonHandler& m) { m.RemoveAds(); })},
+  };
+  constexpr float Diameter = 112;
+  constexpr float Pitch = 176;
+  for (size_t i = 0; i < std::size(row); ++i) {
+    const float x = (static_cast<float>(i) - 2.0f) * Pitch;
+    auto& b = ui::button(screen, row[i].name, "", ButtonStyle::Round, anchor::Bottom, {x, 84}, {Diameter, Diameter},
+                         row[i].onClick);
+    ui::icon(b.object(), "Icon", row[i].icon, 56);
+    ui::label(screen, std::string(row[i].name) + "Label", row[i].caption, type::Small, false, anchor::Bottom,
+              {x, 44}, {Pitch, 32});
+  }
+}
+
+// [Section] Mode selection
+
+void buildModeSelection(SceneObject& canvas, MainMenuButtonHandler& menu) {
+  SceneObject& screen = ui::stretch(canvas, "ModeSelectionScreen");
+  menu.ModeSelectionScreen = &screen;
+  backButton(screen, bind(menu, [](MainMenuButtonHandler& m) { m.EnableMainMenuScreen(); }));
+  ui::label(screen, "Title", "Choose a mode", type::Title, true, anchor::Top, {0, -52}, {900, 72});
+
+  const Vec2 cardSize{520, 440};
+  SceneObject& levels = modeCard(screen, "LevelBasedCard", {-290, -50}, cardSize, Icon::Flag, "Level based",
+                                 "Missions against the clock");
+  ui::label(levels, "Pick", "Pick a world", type::Small, false, anchor::Bottom, {0, 150}, {460, 28},
+            engine::TextAlign::Center, colors::Muted);
+  for (int env = 0; env < 3; ++env) {
+    const float x = (static_cast<float>(env) - 1.0f) * 160.0f;
+    auto& chip = ui::button(levels, "LevelBasedEnv" + std::to_string(env), "", ButtonStyle::Secondary,
+                            anchor::Bottom, {x, 28}, {136, 116},
+                            bind(menu, [env](MainMenuButtonHandler& m) { m.LevelBasedBtnPressed(env); }));
+    environmentPreview(chip.object(), env, {112, 56}, {0, 18});
+    ui::label(chip.object(), "Name", environmentShortName(env), type::Small, true, anchor::Bottom, {0, 8},
+              {128, 28});
+  }
+
+  SceneObject& free = modeCard(screen, "FreeDriveCard", {290, -50}, cardSize, Icon::Wheel, "Free drive",
+                               "No timer, no missions: just drive");
+  ui::button(free, "FreeDriveButton", "CHOOSE WORLD", ButtonStyle::Primary, anchor::Bottom, {0, 40}, {360, 104},
+             bind(menu, [](MainMenuButtonHandler& m) {
+               m.FreemodeBtnPressed();
+               m.EnableEnvironmentSelection();
+             }));
+  screen.setActive(false);
+}
+
+// [Section] Environment and weather
+
+void buildEnvironmentSelection(engine::Engine& e, SceneObject& canvas, MainMenuButtonHandler& menu) {
+  SceneObject& screen = ui::stretch(canvas, "EnvironmentSelectionScreen");
+  menu.EnvironmentSelectionScreen = &screen;
+  backButton(screen, bind(menu, [](MainMenuButtonHandler& m) { m.EnableMainMenuScreen(); }));
+  ui::label(screen, "Title", "Choose your world", type::Title, true, anchor::Top, {0, -52}, {900, 72});
+
+  // Weather: one of three, the stored one marked.
+  const int32_t weather = keys::WeatherType.read(e.prefs());
+  SceneObject& weatherRow = ui::box(screen, "Weather", anchor::Top, {0, -150}, {1040, 110});
+  auto& row = weatherRow.addComponent<ToggleRow>();
+  ui::label(weatherRow, "Label", "Weather", type::Body, true, anchor::Left, {0, 0}, {200, 40},
+            engine::TextAlign::Left);
+  struct Weather {
+    const char* name;
+    const char* caption;
+    Icon icon;
+  };
+  const Weather kinds[] = {
+      {"WeatherClear", "Clear", Icon::Sun}, {"WeatherRain", "Rain", Icon::Rain}, {"WeatherDust", "Dust storm", Icon::Dust}};
+  for (int w = 0; w < 3; ++w) {
+    auto& t = optionToggle(weatherRow, kinds[w].name, kinds[w].caption, kinds[w].icon, anchor::Left,
+                           {220.0f + 280.0f * static_cast<float>(w), 0}, {256, 104});
+    t.setIsOnWithoutNotify(w == weather);
+    row.add(t);
+    engine::Ref<MainMenuButtonHandler> ref(menu);
+    t.addOnValueChanged([ref, w](bool on) {
+      if (MainMenuButtonHandler* m = ref.get(); m && on) m->ChooseWeatherType(w);
+    });
+  }
+
+  // Environments: pressing a card goes on to the garage; the stored one is marked.
+  const int32_t current = keys::EnvironmentType.read(e.prefs());
+  for (int env = 0; env < 3; ++env) {
+    const float x = (static_cast<float>(env) - 1.0f) * 370.0f;
+    auto& card = ui::button(screen, "Environment" + std::to_string(env), "", ButtonStyle::Secondary, anchor::Center,
+                            {x, -110}, {340, 300},
+                            bind(menu, [env](MainMenuButtonHandler& m) { m.ChooseEnvironmentType(env); }));
+    card.object().getComponent<engine::Image>()->color = colors::Slate;
+    environmentPreview(card.object(), env, {300, 180}, {0, 40});
+    ui::label(card.object(), "Name", environmentName(env), type::Button, true, anchor::Bottom, {0, 20}, {320, 44});
+    selectedMarker(card.object(), {340, 300}).setActive(env == current);
+  }
+  screen.setActive(false);
+}
+
+// [Section] Settings dialog
+
+// The sound switch's animator: either trigger gives the switch a short bounce.
+engine::Animator& switchAnimator(SceneObject& toggleObject) {
+  auto& animator = toggleObject.addComponent<engine::Animator>();
+  animator.addState("Idle", engine::AnimationClip::idle());
+  engine::AnimationClip bounce;
+  bounce.durationSec = 0.2f;
+  bounce.tracks.push_back({engine::AnimatedProperty::UiScale, {1.12f, 1.12f, 0, 0}, {1, 1, 0, 0}});
+  animator.addState("Bounce", bounce);
+  for (const char* trigger : {"SoundOn", "SoundOff"}) {
+    animator.addTrigger(trigger);
+    animator.addTriggerTransition("", "Bounce", trigger);
+  }
+  animator.addExitTransition("Bounce", "Idle");
+  return animator;
+}
+
+void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSoundSettings& sound) {
+  SceneObject& dialog = ui::stretch(canvas, "SettingsDialog");
+  menu.SettingDialogueBox = &dialog;
+  SceneObject& card = ui::dialogCard(dialog, {920, 660}, "Settings");
+  auto& settings = dialog.addComponent<MainmenuSettingsHandler>();
+  settings.settingsparent = &dialog;
+
+  auto& close = ui::button(card, "CloseButton", "X", ButtonStyle::Round, anchor::TopRight, {-20, -20},
+                           {ui::MinTouch, ui::MinTouch},
+                           bind(settings, [](MainmenuSettingsHandler& s) { s.CloseSettingsDialogue(); }));
+  (void)close;
+
+  const float labelX = 40;
+  const float controlX = 250;
+  // Rows of 96-unit controls, 24 units apart; `top` is the row's top edge in the card.
+  constexpr float RowHeight = 96;
+  auto rowLabel = [&](const char* name, const char* text, float top) {
+    ui::label(card, name, text, type::Body, true, anchor::TopLeft, {labelX, top - (RowHeight - 40) * 0.5f},
+              {200, 40}, engine::TextAlign::Left);
+  };
+
+  // Graphics quality: option 1 is the best look (engine level 2).
+  const float qualityY = -140;
+  rowLabel("GraphicsLabel", "Graphics", qualityY);
+  const char* qualityNames[] = {"High", "Medium", "Low"};
+  for (int option = 1; option <= 3; ++option) {
+    auto& b = ui::button(card, "Quality" + std::to_string(option), "", ButtonStyle::Secondary, anchor::TopLeft,
+                         {controlX + 208.0f * static_cast<float>(option - 1), qualityY}, {184, 96},
+                         bind(settings, [option](MainmenuSettingsHandler& s) { s.QualitySettingsFunctions(option); }));
+    selectedMarker(b.object(), {184, 96});  // child 0: the marker
+    ui::label(b.object(), "Caption", qualityNames[option - 1], type::Button, true, anchor::Center, {0, 0}, {184, 96});
+    settings.QualitySettingsSprite.emplace_back(b.object());
+  }
+
+  // Controls: the marked option and the vehicle's controls are chosen together.
+  const float controlsY = qualityY - RowHeight - ui::Gap;
+  rowLabel("ControlsLabel", "Controls", controlsY);
+  struct Control {
+    const char* name;
+    const char* caption;
+    Icon icon;
+    int32_t option;
+    int32_t carControls;  // 0 arrow buttons, 1 steering wheel
+  };
+  const Control controls[] = {{"ControlsArrows", "Arrows", Icon::Arrows, 1, 0},
+                              {"ControlsWheel", "Steering wheel", Icon::Wheel, 2, 1}};
+  for (size_t i = 0; i < 2; ++i) {
+    const Control c = controls[i];
+    auto& b = ui::button(card, c.name, "", ButtonStyle::Secondary, anchor::TopLeft,
+                         {controlX + 312.0f * static_cast<float>(i), controlsY}, {288, RowHeight},
+                         bind(settings, [c](MainmenuSettingsHandler& s) {
+                           s.ControlsSettingsFunctions(c.option);
+                           s.SelectCarControls(c.carControls);
+                         }));
+    SceneObject& marker = selectedMarker(b.object(), {288, RowHeight});
+    ui::icon(b.object(), "Icon", c.icon, 60, colors::White, {-92, 0});
+    ui::label(b.object(), "Caption", c.caption, type::Body, true, anchor::Right, {-16, 0}, {190, 40},
+              engine::TextAlign::Center);
+    settings.ControlsSettingsSprite.emplace_back(marker);
+  }
+
+  // Sound: on/off switch, volume steps around the volume slider.
+  const float soundY = controlsY - RowHeight - ui::Gap;
+  rowLabel("SoundLabel", "Sound", soundY);
+  SceneObject& toggleObject = ui::box(card, "SoundToggle", anchor::TopLeft, {controlX, soundY}, {136, 96});
+  auto& toggle = switchToggle(toggleObject);
+  toggle.setIsOnWithoutNotify(true);
+  engine::Ref<GPSoundSettings> soundRef(sound);
+  toggle.addOnValueChanged([soundRef](bool on) {
+    if (GPSoundSettings* s = soundRef.get()) s->SetSound(on);
+  });
+  sound.soundtoggle = &toggle;
+  sound.soundtoggle_parent = &switchAnimator(toggleObject);
+
+  auto& down = ui::button(card, "VolumeDown", "-", ButtonStyle::Round, anchor::TopLeft, {controlX + 160, soundY},
+                          {ui::MinTouch, ui::MinTouch}, bind(sound, [](GPSoundSettings& s) { s.AudioDecrease(); }));
+  (void)down;
+  SceneObject& sliderObject =
+      ui::box(card, "VolumeSlider", anchor::TopLeft, {controlX + 280, soundY}, {240, ui::MinTouch});
+  auto& slider = sliderObject.addComponent<engine::Slider>();
+  // The handle's centre travels the track, which is inset by the handle's radius.
+  constexpr float Handle = 44;
+  constexpr float TrackWidth = 240 - Handle;
+  ui::shape(sliderObject, "Track", anchor::Center, {0, 0}, {TrackWidth, 20}, colors::SlateDeep, 10);
+  auto& gauge = ui::shape(sliderObject, "Gauge", anchor::Center, {0, 0}, {TrackWidth, 20}, colors::Amber, 10);
+  gauge.filled = true;
+  gauge.fillMethod = engine::FillMethod::Horizontal;
+  SceneObject& travel = ui::box(sliderObject, "Travel", anchor::Center, {0, 0}, {TrackWidth, ui::MinTouch});
+  SceneObject& handle = ui::box(travel, "Handle", anchor::Left, {0, 0}, {Handle, Handle - ui::MinTouch});
+  ui::paint(handle, colors::White, Handle * 0.5f).raycastTarget = false;
+  slider.handleRect = handle.getComponent<engine::UiRect>();
+  slider.handleRect.get()->pivot = {0.5f, 0.5f};
+  sound.slider = &slider;
+  sound.audiofill = &gauge;
+  ui::button(card, "VolumeUp", "+", ButtonStyle::Round, anchor::TopLeft, {controlX + 544, soundY},
+             {ui::MinTouch, ui::MinTouch}, bind(sound, [](GPSoundSettings& s) { s.AudioIncrease(); }));
+
+  auto& display = dialog.addComponent<VolumeDisplay>();
+  display.slider = &slider;
+  display.gauge = &gauge;
+  display.soundToggle = &toggle;
+
+  ui::button(card, "DoneButton", "DONE", ButtonStyle::Primary, anchor::BottomRight, {-40, 32}, {240, 96},
+             bind(settings, [](MainmenuSettingsHandler& s) { s.CloseSettingsDialogue(); }));
+  dialog.setActive(false);
+}
+
+}  // namespace
+
+// [Section] Scene
+
+void buildMainMenuScene(engine::Engine& e) {
+  // First, so the music player registers before the menu asks it for music.
+  buildMusicPlayer(e);
+  buildMenuShowcase(e);
+
+  SceneObject& canvas = ui::canvas(e, "MainMenuCanvas", 0);
+  auto& menu = canvas.addComponent<MainMenuButtonHandler>();
+  auto& back = canvas.addComponent<MainMenuBackHandler>();
+  back.exitDialogTemplate = exitDialogTemplate();
+  auto& rateUs = canvas.addComponent<MainMenuRateUsHandler>();
+  rateUs.RateUsPrefeb = rateUsDialogTemplate();
+  // The sound panel applies the stored volume as the menu opens.
+  auto& sound = canvas.addComponent<GPSoundSettings>();
+
+  menuVignette(canvas);
+  buildMainScreen(canvas, menu, back, rateUs);
+  buildModeSelection(canvas, menu);
+  buildEnvironmentSelection(e, canvas, menu);
+  coinCounter(canvas);
+  buildSettingsDialog(canvas, menu, sound);
+}
+
+// [Section] Dialog templates
+
+namespace {
+
+// A dialog on its own canvas above the menus: title, one line of text, a secondary
+// button on the left and the amber confirm on the right.
+template <class Handler>
+SceneObject& twoButtonDialog(engine::Engine& e, SceneObject* parent, const char* rootName, const char* title,
+                             const char* line, const char* noName, const char* noCaption, const char* yesName,
+                             const char* yesCaption, void (Handler::*no)() noexcept,
+                             void (Handler::*yes)() noexcept, const std::function<void(SceneObject&)>& art) {
+  SceneObject& root = ui::canvas(e, rootName, 50, parent);
+  auto& handler = root.addComponent<Handler>();
+  SceneObject& card = ui::dialogCard(root, {720, 400}, title);
+  art(card);
+  ui::label(card, "Text", line, type::Body, false, anchor::Center, {0, -14}, {640, 44});
+  ui::button(card, noName, noCaption, ButtonStyle::Secondary, anchor::Bottom, {-166, 40}, {300, 104},
+             bind(handler, [no](Handler& h) { (h.*no)(); }));
+  ui::button(card, yesName, yesCaption, ButtonStyle::Primary, anchor::Bottom, {166, 40}, {300, 104},
+             bind(handler, [yes](Handler& h) { (h.*yes)(); }));
+  return root;
+}
+
+}  // namespace
+
+engine::Template exitDialogTemplate() {
+  return {"ExitDialog", [](engine::Engine& e, SceneObject* parent) -> SceneObject& {
+            return twoButtonDialog<ExitDialogButtonHandler>(
+                e, parent, "ExitDialog", "Leave the game?", "Your progress and coins are saved.", "ExitNoButton",
+                "STAY", "ExitYesButton", "QUIT", &ExitDialogButtonHandler::ExitNoPressed,
+                &ExitDialogButtonHandler::ExitYesPressed,
+                [](SceneObject& card) { ui::icon(card, "Icon", Icon::Power, 56, colors::Muted, {0, 48}); });
+          }};
+}
+
+engine::Template rateUsDialogTemplate() {
+  return {"RateUsDialog", [](engine::Engine& e, SceneObject* parent) -> SceneObject& {
+            return twoButtonDialog<RateUsButtonsHandler>(
+                e, parent, "RateUsDialog", "Enjoying the ride?", "Tell us with five stars on the store.",
+                "RateUsNoButton", "LATER", "RateUsYesButton", "RATE NOW", &RateUsButtonsHandler::RateUsNoPressed,
+                &RateUsButtonsHandler::RateUsYesPressed, [](SceneObject& card) {
+                  for (int i = 0; i < 5; ++i)
+                    ui::icon(card, "Star", Icon::Star, 48, colors::Amber, {(static_cast<float>(i) - 2) * 60, 48});
+                });
+          }};
+}
+
+}  // namespace offroad

@@ -1,0 +1,427 @@
+#include "content/scenes/gameplay_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "content/levels/level_loader.h"
+#include "content/levels/level_objective.h"
+#include "content/levels/terrain_shape.h"
+#include "content/levels/world_bounds.h"
+#include "gameplay/world/below_ground_recovery.h"
+#include "gameplay/triggers/check_point.h"
+#include "gameplay/triggers/collectible.h"
+#include "gameplay/controller/game_controller.h"
+#include "gameplay/triggers/level_completeon_trigger.h"
+#include "gameplay/triggers/sheep_script.h"
+#include "gameplay/triggers/stones_script.h"
+#include "platform/path/path_follower.h"
+#include "gameplay/countdown/timer.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/height_field_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/widgets.h"
+#include "state/game_context.h"
+
+namespace offroad {
+namespace {
+
+// A headless engine on the shipped assets (or another folder), with the gameplay
+// scene and a main menu to fall back to.
+struct GameplayEngine {
+  explicit GameplayEngine(std::string assets = OFFROAD_SOURCE_ASSETS) {
+    resetGameStatics();
+    engine::EngineConfig config;
+    config.assetsDir = std::move(assets);
+    e = std::make_unique<engine::Engine>(config);
+    e->log().addSink(logs);
+    bindGameEngine(*e);
+    e->addSubsystem(std::make_unique<engine::PhysicsWorld>(*e));
+    e->scenes().registerScene("MainMenu", [](engine::Engine& en) { en.world().createObject("MainMenuMarker"); });
+    e->scenes().registerScene("Gameplay", buildGameplayScene, {"GamePlay"});
+  }
+  ~GameplayEngine() {
+    e.reset();
+    resetGameStatics();
+  }
+  void start() {
+    e->scenes().startWith("Gameplay");
+    e->runFrame();
+  }
+  GameController* controller() { return GameController::Instance.get(); }
+  std::unique_ptr<engine::Engine> e;
+  std::shared_ptr<engine::MemorySink> logs = std::make_shared<engine::MemorySink>();
+};
+
+TEST(GameplayScene, BuildsTheChosenLevelFromItsFile) {
+  GameplayEngine g;
+  g.e->prefs().setInt("SelectedLevel", 2);
+  g.start();
+  GameController* c = g.controller();
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->levelInfo.size(), 10u);
+  EXPECT_EQ(c->currentLevelNo, 2);
+  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 0);
+  ASSERT_FALSE(set.error);
+  EXPECT_EQ(c->levelInfo[2].ObjectiveText, set.levels[2].objective);
+  EXPECT_TRUE(c->NewLevelsParent[2].get()->activeSelf());
+  EXPECT_FALSE(c->NewLevelsParent[0].get()->activeSelf());
+  // Level 2 collects keys: the counter shows the shared count against the total.
+  ASSERT_TRUE(c->CollectibleText);
+  g.e->runFrame();
+  EXPECT_EQ(c->CollectibleText.get()->text, "0 / 5");
+  ASSERT_TRUE(Timer::Instance);
+  EXPECT_TRUE(Timer::Instance.get()->isRunning);
+  EXPECT_FLOAT_EQ(Timer::Instance.get()->CurrentTime, set.levels[2].timeLimitSec);
+  EXPECT_EQ(Timer::Instance.get()->TimerText.get()->text, Timer::formatTime(set.levels[2].timeLimitSec, false));
+}
+
+TEST(GameplayScene, FreeModeBuildsTheFreeWorldWithoutContentOrCountdown) {
+  GameplayEngine g;
+  g.e->prefs().setInt("FreeMode", 1);
+  g.start();
+  GameController* c = g.controller();
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->isFreeMode);
+  for (auto& root : c->NewLevelsParent) EXPECT_FALSE(root.get()->activeSelf());
+  EXPECT_TRUE(!Timer::Instance || !Timer::Instance.get()->isRunning);  // the countdown stays hidden
+  EXPECT_NE(g.e->world().find("FreeDriveScenery"), nullptr);
+}
+
+TEST(GameplayScene, BrokenLevelFileIsReportedAndTheGameGoesBackToTheMenu) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("offroad_gameplay_broken_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "levels");
+  fs::copy(fs::path(OFFROAD_SOURCE_ASSETS) / "levels" / "environment0", root / "levels" / "environment0");
+  {
+    std::ifstream in(root / "levels/environment0/level04.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    text.replace(text.find("\"timeLimitSec\""), 14, "\"timeLimit\"");
+    std::ofstream(root / "levels/environment0/level04.json") << text;
+  }
+  {
+    GameplayEngine g(root.string());
+    g.start();
+    g.e->runFrame();
+    EXPECT_TRUE(g.e->scenes().isActive("MainMenu"));
+    EXPECT_TRUE(g.logs->contains("level04.json: level 4: timeLimit: is not a known field"));
+    EXPECT_TRUE(g.logs->contains("back to the main menu"));
+  }
+  fs::remove_all(root);
+}
+
+// Every shipped level builds into a playable content root: each chain starts with its
+// first checkpoint shown and the rest hidden, each level can be completed, and every
+// mission object sits near the track the terrain smooths for driving.
+TEST(GameplayScene, EveryShippedLevelBuildsSoundContent) {
+  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 0);
+  ASSERT_FALSE(set.error) << set.error->message();
+  ASSERT_EQ(set.levels.size(), 10u);
+  std::set<uint32_t> seeds;
+  std::set<std::string> objectives;
+  for (const LevelDef& level : set.levels) {
+    SCOPED_TRACE(level.file);
+    seeds.insert(level.terrain.seed);
+    objectives.insert(level.objective);
+
+    GameplayEngine g;
+    g.e->prefs().setInt("SelectedLevel", level.level);
+    g.start();
+    GameController* c = g.controller();
+    ASSERT_NE(c, nullptr);
+    engine::SceneObject& root = *c->NewLevelsParent[static_cast<size_t>(level.level)].get();
+    if (level.startsOnFoot) {
+      EXPECT_FALSE(root.activeSelf()) << "an on-foot level waits for the player to get in";
+      c->initLevel(c->currentVehicle.get());
+    }
+    ASSERT_TRUE(root.activeSelf()) << "level " << level.level << " did not start";
+
+    size_t shownCheckpoints = 0, checkpoints = 0;
+    for (const auto& chain : level.chains) {
+      for (const auto& p : chain.points) {
+        engine::SceneObject* o = root.findChild(p.name);
+        ASSERT_NE(o, nullptr) << p.name;
+        EXPECT_EQ(o->tag(), "CheckPoint");
+        ++checkpoints;
+        shownCheckpoints += o->activeSelf() ? 1 : 0;
+        EXPECT_LE(distanceToTrack(level.terrain, p.pose.position.x, p.pose.position.z), level.terrain.trackWidth)
+            << p.name << " lies off the track";
+      }
+    }
+    EXPECT_EQ(shownCheckpoints, level.chains.size());
+    EXPECT_EQ(g.e->world().findObjectsOfType<LevelCompleteonTrigger>().size(), level.finishes.size());
+    for (const auto& f : level.finishes)
+      EXPECT_LE(distanceToTrack(level.terrain, f.pose.position.x, f.pose.position.z), level.terrain.trackWidth);
+    for (const auto& item : level.collectibles.items)
+      EXPECT_LE(distanceToTrack(level.terrain, item.pose.position.x, item.pose.position.z), level.terrain.trackWidth);
+    EXPECT_LE(distanceToTrack(level.terrain, level.vehicleStart.position.x, level.vehicleStart.position.z),
+              level.terrain.trackWidth);
+    // Hidden stones start hidden; hazards and props are all there.
+    for (const auto& p : level.props)
+      if (!p.name.empty()) {
+        engine::SceneObject* o = root.findChild(p.name);
+        ASSERT_NE(o, nullptr) << p.name;
+        EXPECT_EQ(o->activeSelf(), !p.hidden) << p.name;
+      }
+    for (const auto& h : level.hazards) {
+      engine::SceneObject* o = root.findChild(h.name);
+      ASSERT_NE(o, nullptr) << h.name;
+      if (h.kind == HazardKind::Animal) {
+        EXPECT_NE(o->getComponent<engine::PathFollower>(), nullptr);
+        EXPECT_NE(o->getComponent<sheepScript>(), nullptr);
+      } else {
+        EXPECT_EQ(o->tag(), h.kind == HazardKind::GroundVolume ? "GroundCollider" : "Ground");
+      }
+    }
+    EXPECT_GE(checkpoints + level.finishes.size() + level.collectibles.items.size(), 2u);
+  }
+  EXPECT_EQ(seeds.size(), 10u) << "every level drives over its own terrain";
+  EXPECT_EQ(objectives.size(), 10u) << "every level has its own objective";
+  // Harder towards the end: the last level asks for more per second than the first.
+  auto trackLength = [](const TerrainDef& t) {
+    float sum = 0;
+    for (size_t i = 0; i + 1 < t.track.size(); ++i) sum += glm::length(t.track[i + 1] - t.track[i]);
+    return sum;
+  };
+  const LevelDef& first = set.levels.front();
+  const LevelDef& last = set.levels.back();
+  EXPECT_LT(trackLength(first.terrain) / first.timeLimitSec, trackLength(last.terrain) / last.timeLimitSec);
+  EXPECT_LT(first.terrain.heightScale, last.terrain.heightScale);
+}
+
+// Whether the vehicle stands in one of the level's finish volumes (with room for its
+// own length, since its collider reaches ahead of its origin).
+bool inAFinish(engine::World& world, const engine::SceneObject& car) {
+  for (LevelCompleteonTrigger* finish : world.findObjectsOfType<LevelCompleteonTrigger>()) {
+    const engine::Transform& t = finish->object().transform();
+    auto* box = finish->object().getComponent<engine::BoxCollider>();
+    if (!box) continue;
+    const engine::Vec3 local = glm::inverse(t.rotation()) * (car.transform().position() - t.position());
+    const engine::Vec3 half = box->size() * 0.5f + engine::Vec3{3, 3, 3};
+    if (std::abs(local.x) <= half.x && std::abs(local.z) <= half.z && local.y <= box->size().y + 3) return true;
+  }
+  return false;
+}
+
+// A simple driver follows each level's route from start to end (steering toward a point
+// a few metres ahead on it, full throttle, easing off in sharp bends). Every level must
+// be completed within its time limit that way: no level is impossible, blocked by its
+// own props or timed too tightly for its route. And what completed it must be what its
+// objective promised: every key where it asks for the keys, the finish where it names one.
+TEST(GameplayScene, EveryShippedLevelCanBeDrivenToItsEnd) {
+  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 0);
+  ASSERT_FALSE(set.error);
+  std::vector<float> timeShare;  // share of the time limit the drive took
+  for (const LevelDef& level : set.levels) {
+    SCOPED_TRACE(level.file);
+    GameplayEngine g;
+    g.e->prefs().setInt("SelectedLevel", level.level);
+    g.e->prefs().setInt("TotalLevels", 10);
+    g.start();
+    GameController* c = g.controller();
+    ASSERT_NE(c, nullptr);
+    if (level.startsOnFoot) c->ChangeControlstoCar();  // the walk has its own test
+    g.e->runFrame();
+    c->VehicleCanvas.get()->setActive(false);  // the driver below is the only input
+    const auto& track = level.terrain.track;
+    size_t segment = 0;
+    const int maxFrames = static_cast<int>((level.timeLimitSec + 5) * 60);
+    int frame = 0;
+    engine::Vec3 lastPos{0, 0, 0};
+    float lastUp = 1, lastKmh = 0;
+    for (; frame < maxFrames && c->outcome() == GameController::Outcome::None; ++frame) {
+      engine::SceneObject* car = c->currentVehicle.get();
+      ASSERT_NE(car, nullptr);
+      auto* v = car->getComponent<engine::VehicleController>();
+      engine::Vec3 p = car->transform().position();
+      lastPos = p;
+      lastUp = car->transform().up().y;
+      lastKmh = v->currentSpeedKmh();
+      engine::Vec2 at{p.x, p.z};
+      // Move on along the route once the next point is passed or close.
+      while (segment + 2 < track.size()) {
+        engine::Vec2 a = track[segment], b = track[segment + 1];
+        engine::Vec2 ab = b - a;
+        if (glm::dot(at - a, ab) / glm::dot(ab, ab) < 1.0f && glm::length(b - at) > 4) break;
+        ++segment;
+      }
+      engine::Vec2 a = track[segment], b = track[segment + 1];
+      engine::Vec2 ab = glm::normalize(b - a);
+      float along = glm::dot(at - a, ab);
+      // The point 7 m further along the route, into the next segment when this one ends.
+      float left = 7.0f;
+      engine::Vec2 aim = a + ab * std::max(along, 0.0f);
+      for (size_t k = segment; k + 1 < track.size(); ++k) {
+        engine::Vec2 end = track[k + 1];
+        float room = glm::length(end - aim);
+        if (room >= left || k + 2 == track.size()) {
+          aim += (room > 0 ? (end - aim) / room : engine::Vec2{0, 0}) * left;
+          break;
+        }
+        left -= room;
+        aim = end;
+      }
+      engine::Vec3 f = car->transform().forward();
+      engine::Vec2 fwd = glm::normalize(engine::Vec2{f.x, f.z});
+      engine::Vec2 to = glm::normalize(aim - at);
+      float cross = fwd.x * to.y - fwd.y * to.x;  // left-handed: positive means the aim is to the left
+      float angle = std::atan2(cross, glm::dot(fwd, to)) * engine::Rad2Deg;
+      const bool pastTheEnd = segment + 2 == track.size() && along > glm::length(b - a) + 5;
+      engine::DriverInput in;
+      in.steering = std::clamp(-angle / 25.0f, -1.0f, 1.0f);
+      in.throttle = std::abs(angle) > 35 ? 0.3f : (v->currentSpeedKmh() > 45 ? 0.0f : 1.0f);
+      if (pastTheEnd) {
+        in.throttle = 0;
+        in.brake = 1;
+      }
+      // A careful driver waits for animals crossing just ahead.
+      for (sheepScript* sheep : g.e->world().findObjectsOfType<sheepScript>()) {
+        engine::Vec3 d = sheep->object().transform().position() - p;
+        float ahead = d.x * fwd.x + d.z * fwd.y;
+        float side = std::abs(d.x * fwd.y - d.z * fwd.x);
+        if (ahead > 0 && ahead < 16 && side < 5) {
+          in.throttle = 0;
+          in.brake = v->currentSpeedKmh() > 1 ? 1.0f : 0.0f;
+        }
+      }
+      v->setDriverInput(in);
+      g.e->runFrame();
+    }
+    std::string why;
+    for (const auto& entry : g.logs->entries())
+      if (entry.text.find("failed after") != std::string::npos || entry.text.find("Time's Up") != std::string::npos ||
+          entry.text.find("Ground Collided") != std::string::npos)
+        why += " [" + entry.text + "]";
+    timeShare.push_back(static_cast<float>(frame) / 60.0f / level.timeLimitSec);
+    const ObjectiveGoal goal = objectiveGoal(level.objective);
+    if (goal.keys) {
+      EXPECT_EQ(Collectible::collected(), static_cast<int>(level.collectibles.items.size()))
+          << "level " << level.level << " completed before every key was collected";
+    }
+    if (goal.finish) {
+      ASSERT_NE(c->currentVehicle.get(), nullptr);
+      EXPECT_TRUE(inAFinish(g.e->world(), *c->currentVehicle.get()))
+          << "level " << level.level << " completed away from its finish, at "
+          << fmt::format("{:.1f},{:.1f},{:.1f}", lastPos.x, lastPos.y, lastPos.z);
+    }
+    EXPECT_EQ(c->outcome(), GameController::Outcome::Completed)
+        << why << " level " << level.level << " after " << frame / 60 << " s of " << level.timeLimitSec << " s, on segment "
+        << segment << " of " << track.size() - 1 << ", " << Collectible::collected() << " of "
+        << level.collectibles.total << " items, vehicle at "
+        << fmt::format("{:.1f},{:.1f},{:.1f} up {:.2f} at {:.0f} km/h", lastPos.x, lastPos.y, lastPos.z, lastUp, lastKmh);
+  }
+  // The clock presses harder towards the end: the last level leaves less spare time.
+  ASSERT_EQ(timeShare.size(), 10u);
+  EXPECT_LT(timeShare.front() * 2, timeShare.back());
+}
+
+// Every world, each level's and the free-driving one, is closed by solid bounds: along
+// each side of the square the wall's colliders leave no gap, reach under the lowest
+// ground and well over the highest, so nothing drives or climbs out.
+TEST(WorldBounds, EveryWorldIsClosedOnEverySide) {
+  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 0);
+  ASSERT_FALSE(set.error);
+  std::vector<std::pair<std::string, TerrainDef>> worlds = {{"free drive", set.environment.freeTerrain}};
+  for (const LevelDef& level : set.levels) worlds.push_back({level.file, level.terrain});
+  for (const auto& [name, terrain] : worlds) {
+    SCOPED_TRACE(name);
+    engine::Engine e;
+    e.addSubsystem(std::make_unique<engine::PhysicsWorld>(e));
+    auto& ground = e.world().createObject("Terrain").addComponent<engine::HeightFieldCollider>();
+    engine::SceneObject& bounds = buildWorldBounds(e, terrain, ground);
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> boxes;  // world min, max
+    for (engine::BoxCollider* box : bounds.getComponentsInChildren<engine::BoxCollider>()) {
+      const engine::Vec3 c = box->object().transform().position() + box->center();
+      boxes.push_back({c - box->size() * 0.5f, c + box->size() * 0.5f});
+    }
+    ASSERT_FALSE(boxes.empty());
+    const float line = insideBoundsHalfSize(terrain) + BoundsThicknessM * 0.5f;
+    // Every metre of the wall's middle line, corners included, lies in some box that
+    // spans from under the ground to far above it.
+    for (float t = -line; t <= line; t += 1.0f)
+      for (engine::Vec2 p : {engine::Vec2{t, line}, engine::Vec2{t, -line}, engine::Vec2{line, t}, engine::Vec2{-line, t}}) {
+        const float h = terrainHeight(terrain, p.x, p.y);
+        bool covered = false;
+        for (const auto& [lo, hi] : boxes)
+          covered = covered || (p.x >= lo.x && p.x <= hi.x && p.y >= lo.z && p.y <= hi.z && lo.y <= h - 5 && hi.y >= h + 15);
+        EXPECT_TRUE(covered) << "gap at " << p.x << "," << p.y;
+      }
+  }
+}
+
+// Whatever still ends up below the ground (a fall through it, a launch over the wall)
+// is put back upright on the ground near where it left, at rest, with a warning.
+TEST(WorldBounds, AFallBelowTheGroundIsPutBackNearWhereItLeft) {
+  GameplayEngine g;
+  g.start();
+  GameController* c = g.controller();
+  ASSERT_NE(c, nullptr);
+  auto* guard = g.e->world().findObjectOfType<BelowGroundRecovery>();
+  ASSERT_NE(guard, nullptr);
+  engine::SceneObject* car = c->currentVehicle.get();
+  ASSERT_NE(car, nullptr);
+  struct Case {
+    const char* what;
+    engine::Vec3 lastGood;  // where it drove before the fall
+    engine::Vec3 fallen;
+    float backX, backZ;     // where it must land, within a metre and a half
+  } cases[] = {
+      {"through the ground", {40, 0, 30}, {40, -30, 30}, 40, 30},
+      // Back inside, clear of the wall it went over.
+      {"over the east wall", {118, 0, 10}, {150, -60, 10}, guard->insideHalfSize - BelowGroundRecovery::BackInsideM, 10},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    g.logs->clear();
+    engine::Vec3 good = k.lastGood;
+    good.y = guard->groundAt(good.x, good.z) + 0.6f;
+    car->transform().setPosition(good);
+    g.e->runFrame();
+    car->transform().setPositionAndRotation(k.fallen, engine::Quat(glm::radians(engine::Vec3{170, 30, 0})));
+    g.e->runFrame();
+    const engine::Vec3 p = car->transform().position();
+    EXPECT_NEAR(p.x, k.backX, 1.5f);
+    EXPECT_NEAR(p.z, k.backZ, 1.5f);
+    EXPECT_NEAR(p.y, guard->groundAt(p.x, p.z), 1.5f) << "on the ground";
+    EXPECT_GT(car->transform().up().y, 0.99f) << "upright";
+    EXPECT_TRUE(g.logs->contains("the vehicle fell below the ground"));
+    for (int i = 0; i < 60; ++i) g.e->runFrame();
+    EXPECT_GE(car->transform().position().y, guard->groundAt(p.x, p.z) - 1) << "and it stays there";
+  }
+}
+
+TEST(WorldBounds, ThePlayerOnFootIsPutBackToo) {
+  GameplayEngine g;
+  g.e->prefs().setInt("SelectedLevel", 8);
+  g.start();
+  GameController* c = g.controller();
+  ASSERT_NE(c, nullptr);
+  auto* guard = g.e->world().findObjectOfType<BelowGroundRecovery>();
+  ASSERT_NE(guard, nullptr);
+  engine::SceneObject* person = c->PlayerCharacter.get();
+  ASSERT_TRUE(person && person->activeInHierarchy());
+  g.e->runFrame();
+  const engine::Vec3 stood = person->transform().position();
+  person->transform().setPosition(stood - engine::Vec3{0, 20, 0});
+  g.e->runFrame();
+  const engine::Vec3 p = person->transform().position();
+  EXPECT_NEAR(p.x, stood.x, 1.0f);
+  EXPECT_NEAR(p.z, stood.z, 1.0f);
+  EXPECT_GT(p.y, guard->groundAt(p.x, p.z) - 0.5f);
+  EXPECT_TRUE(g.logs->contains("the player fell below the ground"));
+  EXPECT_FALSE(g.logs->contains("the vehicle fell below the ground")) << "the parked truck stood where it was";
+}
+
+}  // namespace
+}  // namespace offroad
