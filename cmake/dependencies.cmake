@@ -10,8 +10,12 @@ find_package(SQLite3 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(glm REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+if(BUILD_TESTING AND NOT OFFROAD_FUZZ)
+  find_package(GTest REQUIRED)
+endif()
+if(OFFROAD_BENCH AND NOT OFFROAD_FUZZ)
+  find_package(benchmark REQUIRED)
+endif()
 find_package(Threads REQUIRED)
 find_package(TinyGLTF CONFIG REQUIRED)  # TinyGLTF::TinyGLTF: the glTF reader, built as a shared library
 
@@ -23,6 +27,7 @@ target_link_libraries(bullet_deps INTERFACE ${BULLET_LIBRARIES})
 add_library(imgui_deps INTERFACE)
 target_link_libraries(imgui_deps INTERFACE PkgConfig::IMGUI ${CMAKE_DL_LIBS})
 
-# stb is header-only under /usr/include/stb.
+# stb is header-only; its package says where the headers are.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 add_library(stb_deps INTERFACE)
-target_include_directories(stb_deps SYSTEM INTERFACE /usr/include/stb)
+target_link_libraries(stb_deps INTERFACE PkgConfig::STB)

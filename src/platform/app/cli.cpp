@@ -12,6 +12,7 @@
 #include "platform/app/stop_signals.h"
 #include "platform/app/window_events.h"
 #include "platform/core/file_read.h"
+#include "platform/log/log_files.h"
 #include "platform/audio/audio_system.h"
 #include "platform/notifications/notification_store.h"
 #include "platform/physics/physics_world.h"
@@ -39,20 +40,19 @@ bool toDouble(const std::string& s, double& out) {
 // image, a log) from filling memory before the parser refuses it.
 constexpr size_t MaxScriptBytes = 16u << 20;
 
-// The game's data: --assets, else assets/ beside the executable, else the source tree's.
+// The game's data: --assets, else $OFFROAD_ASSETS, else assets/ beside the executable
+// (a build tree links it there), else share/offroad/assets beside its bin/ folder (an
+// installed tree, wherever its prefix), else assets/ in the working directory.
 std::string resolveAssets(const std::string& given, const char* argv0) {
   namespace fs = std::filesystem;
   if (!given.empty()) return given;
+  if (const char* env = std::getenv("OFFROAD_ASSETS"); env && *env) return env;
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::path(argv0);
   for (fs::path p : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "share/offroad/assets"})
     if (fs::is_directory(p, ec)) return p.string();
-#ifdef OFFROAD_SOURCE_ASSETS
-  return OFFROAD_SOURCE_ASSETS;
-#else
   return "assets";
-#endif
 }
 
 }  // namespace
@@ -217,6 +217,28 @@ std::shared_ptr<MemorySink> scriptLogLines(bool useScript, const std::vector<Scr
   return logLines;
 }
 
+// A player's run keeps its log where a bug report can find it, the last few runs of it.
+// Headless runs (tests, tools) write only where --log-file says.
+constexpr int KeptLogRuns = 5;
+
+void addDefaultLogFile(Engine& engine) {
+  const auto dir = defaultLogDirectory();
+  if (!dir) return;
+  std::string error;
+  const auto path = rotateLogFiles(*dir, KeptLogRuns, error);
+  if (!path) {
+    engine.log().warning("log: no log file: " + error);
+    return;
+  }
+  auto file = std::make_shared<FileSink>(path->string());
+  if (!file->isOpen()) {
+    engine.log().warning("log: cannot write " + path->string());
+    return;
+  }
+  engine.log().addSink(file);
+  engine.log().info("log: this run's log is " + path->string());
+}
+
 std::optional<int> addLogSinks(Engine& engine, const CliOptions& opt, const std::shared_ptr<MemorySink>& logLines) {
   engine.log().addSink(std::make_shared<StderrSink>());
   if (logLines) engine.log().addSink(logLines);
@@ -227,6 +249,8 @@ std::optional<int> addLogSinks(Engine& engine, const CliOptions& opt, const std:
       return 2;
     }
     engine.log().addSink(file);
+  } else if (!opt.headless) {
+    addDefaultLogFile(engine);
   }
   return std::nullopt;
 }

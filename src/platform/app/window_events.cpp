@@ -5,11 +5,18 @@
 
 #include <SDL2/SDL.h>
 
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
 #include "platform/input/sdl_input.h"
+#include "platform/render/render_system.h"
 
 namespace engine {
 
 namespace {
+
+// The window's own setting, kept beside the game's in the preference store.
+constexpr const char* FullscreenKey = "WindowFullscreen";
 
 // Where a controller mapping database may lie, first match wins: the player's own in
 // the data directory, then one a system package installed. SDL reads the file that
@@ -48,6 +55,7 @@ WindowEvents::WindowEvents(Engine& engine, SDL_Window* window)
     : m_engine(engine), m_window(window), m_input(std::make_unique<SdlInputTranslator>(engine.input())) {
   if (!m_window) return;
   m_controllers = startControllers(engine);
+  if (engine.prefs().getInt(FullscreenKey, 0) == 1) setFullscreen(true);
   Application& app = engine.app();
   app.setUrlHandler([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
   app.setSleepHandler([](SleepTimeout s) {
@@ -94,13 +102,39 @@ void WindowEvents::handle(const SDL_Event& e) {
     }
   }
   if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+  if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) saveScreenshotKey();
   m_input->handle(e);
 }
 
 void WindowEvents::toggleFullscreen() {
   if (!m_window) return;
-  const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  setFullscreen(!full);
+  m_engine.prefs().setInt(FullscreenKey, full ? 0 : 1);
+}
+
+void WindowEvents::setFullscreen(bool full) {
+  if (SDL_SetWindowFullscreen(m_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    m_engine.log().warning(std::string("window: cannot change full screen: ") + SDL_GetError());
+}
+
+void WindowEvents::saveScreenshotKey() {
+  const std::string& dataDir = m_engine.app().dataDir;
+  if (dataDir.empty()) {
+    m_engine.log().warning("screenshot: no data directory to save it in");
+    return;
+  }
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(dataDir) / "screenshots";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  // UTC time to the millisecond: shots taken in one second do not overwrite each other.
+  const auto now = std::chrono::system_clock::now();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  const fs::path file =
+      dir / fmt::format("offroad-{:%Y%m%d-%H%M%S}-{:03}.png", fmt::gmtime(std::chrono::system_clock::to_time_t(now)), ms);
+  if (saveScreenshot(m_engine, file.string())) m_engine.log().info("screenshot: saved " + file.string());
+  else m_engine.log().warning("screenshot: cannot save " + file.string() + (ec ? " (" + ec.message() + ")" : ""));
 }
 
 void WindowEvents::applyScreenSize() {

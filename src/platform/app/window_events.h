@@ -2,7 +2,8 @@
 // The window system's side of a run, whatever renderer draws. Once a frame, before the
 // frame's input is read, it takes every event SDL has queued: a quit request or closing
 // the window ends the run, minimising pauses it and restoring resumes it, F11 toggles
-// full screen, a new drawable size becomes the application's screen size, and input
+// full screen (remembered for the next run), F12 saves a screenshot into the data
+// directory's screenshots folder, a new drawable size becomes the application's screen size, and input
 // events go on to Input through the SDL input translator. A window run starts SDL's
 // game controllers (plugged in before or during the run). A run without a window
 // (headless, or the null renderer) still gets the events SDL queues, once SDL's event
@@ -32,6 +33,8 @@ class WindowEvents final : public Subsystem {
 
  private:
   void toggleFullscreen();
+  void setFullscreen(bool full);
+  void saveScreenshotKey();
   // The drawable size becomes the screen size when it changed.
   void applyScreenSize();
 

@@ -96,9 +96,15 @@ GlRenderer::GlRenderer(Engine& engine, RenderBackend kind, std::unique_ptr<GlCon
       m_cache(engine.log()),
       m_shadows(engine.log()),
       m_cameras(m_cache, m_instances, m_shadows),
-      m_gui(engine.log()),
+      m_gui(engine.log(), engine.assets()),
       m_post(engine.log()) {
   gui(engine).setBackend(&m_gui);
+  // Which driver draws is the first thing a report of a wrong picture needs.
+  auto text = [](GLenum what) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(what));
+    return std::string(s ? s : "unknown");
+  };
+  engine.log().info("render: OpenGL " + text(GL_VERSION) + " on " + text(GL_RENDERER) + " (" + text(GL_VENDOR) + ")");
 }
 
 GlRenderer::~GlRenderer() {

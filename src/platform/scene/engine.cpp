@@ -15,6 +15,7 @@ void reportToLog(void* log, std::string_view text) noexcept { static_cast<Log*>(
 
 Engine::Engine(EngineConfig config, std::unique_ptr<PreferenceStore> prefs)
     : m_config(std::move(config)),
+      m_assets(std::make_unique<FileAssetReader>(m_config.assetsDir)),
       m_time(std::make_unique<Time>(makeClock(m_config))),
       m_prefs(prefs ? std::move(prefs) : std::make_unique<PreferenceStore>()),
       m_app(m_log),

@@ -17,6 +17,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/core/asset_reader.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -84,6 +85,12 @@ class Engine {
   Application& app() noexcept { return m_app; }
   Random& random() noexcept { return m_random; }
   const std::string& assetsDir() const noexcept { return m_config.assetsDir; }
+  // Every data file the game reads comes through here: by default the files under
+  // assetsDir(); a platform whose data is packaged otherwise swaps in its own reader.
+  const AssetReader& assets() const noexcept { return *m_assets; }
+  void setAssetReader(std::unique_ptr<AssetReader> reader) {
+    if (reader) m_assets = std::move(reader);
+  }
 
   // Subsystems run in the order they were added; the engine owns them.
   template <class T>
@@ -131,6 +138,7 @@ class Engine {
   };
 
   EngineConfig m_config;
+  std::unique_ptr<AssetReader> m_assets;
   Log m_log;
   std::vector<Service> m_services;  // declared early: freed after everything that uses them
   std::unique_ptr<Time> m_time;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -73,6 +75,35 @@ TEST_F(WindowEventsFixture, KeysReachInputByTheirNames) {
   pushKey(SDLK_w, false);
   e.runFrame();
   EXPECT_FALSE(e.input().key("W"));
+}
+
+TEST_F(WindowEventsFixture, F12SavesAScreenshotIntoTheDataDirectoryAndF11IsRemembered) {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::temp_directory_path() / ("offroad_shots_" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  e.app().dataDir = data.string();
+  auto lines = std::make_shared<engine::MemorySink>();
+  e.log().addSink(lines);
+  e.runFrame();
+  pushKey(SDLK_F12, true);
+  e.runFrame();
+  std::vector<fs::path> shots;
+  if (fs::is_directory(data / "screenshots"))
+    for (const auto& f : fs::directory_iterator(data / "screenshots")) shots.push_back(f.path());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].extension(), ".png");
+  EXPECT_GT(fs::file_size(shots[0]), 100u);
+  EXPECT_TRUE(lines->contains("screenshot: saved " + shots[0].string()));
+
+  EXPECT_EQ(e.prefs().getInt("WindowFullscreen", -1), -1);
+  pushKey(SDLK_F11, true);
+  e.runFrame();
+  EXPECT_EQ(e.prefs().getInt("WindowFullscreen", -1), 1);
+  pushKey(SDLK_F11, false);
+  pushKey(SDLK_F11, true);
+  e.runFrame();
+  EXPECT_EQ(e.prefs().getInt("WindowFullscreen", -1), 0);
+  fs::remove_all(data);
 }
 
 // No window: the null renderer draws nothing, yet what SDL queues (a quit from the

@@ -40,8 +40,14 @@ struct Picture {
 bool isRed(Color c) { return c.r > 0.5f && c.g < 0.2f && c.b < 0.2f; }
 bool isGreen(Color c) { return c.g > 0.5f && c.r < 0.2f && c.b < 0.2f; }
 
+engine::EngineConfig withGameData() {
+  engine::EngineConfig config;
+  config.assetsDir = OFFROAD_SOURCE_ASSETS;  // the fonts
+  return config;
+}
+
 struct HeadlessFixture : ::testing::Test {
-  engine::Engine e;
+  engine::Engine e{withGameData()};
   engine::RenderSystem* renderer = nullptr;
   int m_shots = 0;
 

@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/core/asset_reader.h"
 #include "platform/log/log.h"
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gpu_cache.h"
@@ -17,6 +18,9 @@
 namespace engine::gl {
 
 namespace {
+
+// A font file is a few hundred kilobytes; the limit keeps a wrong file out of memory.
+constexpr size_t MaxFontBytes = 16u << 20;
 
 int alignX(GuiAlign a) {
   switch (a) {
@@ -36,7 +40,7 @@ int alignY(GuiAlign a) {
 
 }  // namespace
 
-ImGuiBackend::ImGuiBackend(Log& log) : m_log(log) {
+ImGuiBackend::ImGuiBackend(Log& log, const AssetReader& assets) : m_log(log) {
   IMGUI_CHECKVERSION();
   m_imgui = ImGui::CreateContext();
   ImGui::SetCurrentContext(m_imgui);
@@ -48,7 +52,7 @@ ImGuiBackend::ImGuiBackend(Log& log) : m_log(log) {
   style.WindowBorderSize = 0;
   style.FrameRounding = 4;
   style.Colors[ImGuiCol_CheckMark] = ImVec4(1.0f, 0.69f, 0.125f, 1);
-  loadFonts();
+  loadFonts(assets);
   ImGui_ImplOpenGL3_Init("#version 330 core");
 }
 
@@ -59,7 +63,7 @@ ImGuiBackend::~ImGuiBackend() {
   ImGui::DestroyContext(m_imgui);
 }
 
-void ImGuiBackend::loadFonts() {
+void ImGuiBackend::loadFonts(const AssetReader& assets) {
   ImGuiIO& io = ImGui::GetIO();
   // Latin-1, dashes and ellipsis, arrows, geometric triangles, stars and ticks; other
   // characters draw as '?'.
@@ -73,14 +77,25 @@ void ImGuiBackend::loadFonts() {
   const Bake bakes[] = {{"DejaVuSans.ttf", 16, false},      {"DejaVuSans-Bold.ttf", 16, true},
                         {"DejaVuSans.ttf", 30, false},      {"DejaVuSans-Bold.ttf", 30, true},
                         {"DejaVuSans.ttf", 60, false},      {"DejaVuSans-Bold.ttf", 60, true}};
+  m_fontFiles.reserve(std::size(bakes));  // the atlas holds pointers into them
   for (const Bake& b : bakes) {
     ImFontConfig cfg;
     cfg.OversampleH = b.size < 20 ? 2 : 1;
     cfg.OversampleV = 1;
-    const std::string path = std::string("/usr/share/fonts/truetype/dejavu/") + b.file;
-    ImFont* f = io.Fonts->AddFontFromFileTTF(path.c_str(), b.size, &cfg, ranges);
+    const std::string path = std::string("fonts/") + b.file;
+    std::string problem;
+    auto bytes = assets.read(path, MaxFontBytes, problem);
+    if (!bytes) {
+      m_log.warning("render: font " + assets.where(path) + " " + problem);
+      continue;
+    }
+    // The atlas keeps reading the bytes until it is built: they stay here, not with it.
+    m_fontFiles.push_back(std::move(*bytes));
+    std::string& data = m_fontFiles.back();
+    cfg.FontDataOwnedByAtlas = false;
+    ImFont* f = io.Fonts->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), b.size, &cfg, ranges);
     if (!f) {
-      m_log.warning("render: font missing: " + path);
+      m_log.warning("render: font " + assets.where(path) + " is not a font ImGui can read");
       continue;
     }
     m_fonts.baked.push_back({f, b.size, b.bold});

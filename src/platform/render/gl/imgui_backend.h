@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/render/gl/objects.h"
 #include "platform/render/ui_painter.h"
@@ -17,6 +18,7 @@ struct ImFont;
 
 namespace engine {
 
+class AssetReader;
 class Engine;
 class Log;
 
@@ -26,7 +28,8 @@ class GpuCache;
 
 class ImGuiBackend final : public GuiBackend {
  public:
-  explicit ImGuiBackend(Log& log);
+  // The fonts come from `assets` (fonts/ under the game data).
+  ImGuiBackend(Log& log, const AssetReader& assets);
   ~ImGuiBackend() override;
   ImGuiBackend(const ImGuiBackend&) = delete;
   ImGuiBackend& operator=(const ImGuiBackend&) = delete;
@@ -45,7 +48,7 @@ class ImGuiBackend final : public GuiBackend {
   float horizontalScrollbar(const GuiRect& rect, float value, float thumbSize, float left, float right) override;
 
  private:
-  void loadFonts();
+  void loadFonts(const AssetReader& assets);
   bool inGuiPass() const { return m_guiOpen; }
   // Logs, once per character, text the fonts cannot draw (it shows as '?').
   void reportMissingGlyphs(const std::string& text);
@@ -59,6 +62,7 @@ class ImGuiBackend final : public GuiBackend {
   int m_guiId = 0;
   std::unordered_set<std::string> m_checkedTexts;
   std::unordered_set<unsigned> m_missingGlyphs;
+  std::vector<std::string> m_fontFiles;  // the bytes the font atlas reads while it builds
 };
 
 }  // namespace gl
