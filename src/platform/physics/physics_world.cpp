@@ -18,7 +18,9 @@
 #include "platform/physics/bullet_bridge.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/step_world.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/world.h"
 
 namespace engine {
 
@@ -48,7 +50,9 @@ struct ColliderRecord {
   BodyRecord* body = nullptr;                 // owning body, or null when static
   std::unique_ptr<btCollisionObject> object;  // own Bullet object: static colliders and triggers
   uint64_t seenVersion = 0;                   // pose versions last pushed (see chainVersion)
+  size_t slot = 0;                            // index in the world's collider list
   bool trigger = false;
+  bool marked = false;  // a pose on or above it was set since the last push
 };
 
 struct BodyRecord {
@@ -61,6 +65,7 @@ struct BodyRecord {
   uint64_t seenVersion = 0;
   btVector3 preLinear{0, 0, 0};  // velocities before the current step, for impacts
   btVector3 preAngular{0, 0, 0};
+  bool marked = false;  // a pose on or above it, or on one of its solids, was set since the last push
   bool dynamic() const { return !rigidBody->isKinematic(); }
 };
 
@@ -147,26 +152,112 @@ Vec3 absScale(const SceneObject& o) { return glm::abs(o.transform().lossyScale()
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
+// Poses set by code reach the world through the scene's pose watchers: every record
+// adds one on its own object, so a pose set on that object or any ancestor marks the
+// records below it, and a step pushes the marked ones alone. Static colliders that
+// nothing moves cost nothing per step.
+struct PhysicsWorld::Impl final : PoseObserver {
   explicit Impl(Engine& e)
       : engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Static objects keep their bounds until code moves them (see pushPoses).
     world.setForceUpdateAllAabbs(false);
+    sweptMarks = e.world().removalMarks();
   }
 
   ~Impl() {
+    // Records left here belong to components that outlive the physics world, so their
+    // objects and the scene are still there.
     for (auto& c : colliders) {
+      if (!c) continue;
       if (c->object) world.removeCollisionObject(c->object.get());
+      unwatch(c->collider->object());
       c->collider->m_record = nullptr;
       c->collider->m_world = nullptr;
     }
     for (auto& b : bodies) {
       world.removeRigidBody(b->rb.get());
+      unwatch(b->rigidBody->object());
       b->rigidBody->m_record = nullptr;
       b->rigidBody->m_world = nullptr;
     }
+  }
+
+  // [Section] Pose marks --------------------------------------------------------------
+
+  void watch(SceneObject& o) {
+    o.addPoseWatchers(1);
+    if (watched++ == 0) engine.world().setPoseObserver(this);
+  }
+
+  void unwatch(SceneObject& o) {
+    o.addPoseWatchers(-1);
+    if (--watched == 0) engine.world().setPoseObserver(nullptr);
+  }
+
+  void poseSet(SceneObject& o) noexcept override {
+    if (!pulling) markTree(o);
+  }
+
+  // Marks every record on `o` and below it; only watched children hold any.
+  void markTree(SceneObject& o) {
+    for (auto& comp : o.components()) {
+      if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+        if (c->m_record) mark(*c->m_record);
+      } else if (auto* b = dynamic_cast<RigidBody*>(comp.get())) {
+        if (b->m_record) mark(*b->m_record);
+      }
+    }
+    for (size_t i = 0; i < o.childCount(); ++i)
+      if (SceneObject* child = o.child(i); child && child->poseWatchers()) markTree(*child);
+  }
+
+  void mark(ColliderRecord& r) {
+    if (!r.marked) {
+      r.marked = true;
+      markedColliders.push_back(&r);
+    }
+    // A solid's pose is part of its body's compound shape.
+    if (r.body) mark(*r.body);
+  }
+
+  void mark(BodyRecord& b) {
+    if (b.marked) return;
+    b.marked = true;
+    markedBodies.push_back(&b);
+  }
+
+  void unmark(ColliderRecord& r) {
+    if (!r.marked) return;
+    r.marked = false;
+    markedColliders.erase(std::remove(markedColliders.begin(), markedColliders.end(), &r), markedColliders.end());
+  }
+
+  void unmark(BodyRecord& b) {
+    if (!b.marked) return;
+    b.marked = false;
+    markedBodies.erase(std::remove(markedBodies.begin(), markedBodies.end(), &b), markedBodies.end());
+  }
+
+  // [Section] Collider list -------------------------------------------------------------
+
+  // Registration order with holes where records left, so a removal costs no search;
+  // the holes close once they are half the list.
+  ColliderRecord& addRecord(std::unique_ptr<ColliderRecord> rec) {
+    rec->slot = colliders.size();
+    colliders.push_back(std::move(rec));
+    return *colliders.back();
+  }
+
+  void eraseRecord(ColliderRecord* r) {
+    unmark(*r);
+    unwatch(r->collider->object());
+    colliders[r->slot].reset();
+    if (++holes * 2 <= colliders.size()) return;
+    colliders.erase(std::remove(colliders.begin(), colliders.end(), nullptr), colliders.end());
+    for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = i;
+    holes = 0;
   }
 
   static BodyRecord* recordOf(const RigidBody& b) { return b.m_record; }
@@ -340,9 +431,9 @@ struct PhysicsWorld::Impl {
     rec->order = nextOrder++;
     rec->trigger = c.isTrigger();
     rebuildShape(*rec);
-    ColliderRecord& r = *rec;
     c.m_record = rec.get();
-    colliders.push_back(std::move(rec));
+    ColliderRecord& r = addRecord(std::move(rec));
+    watch(c.object());
     join(r, findOwner(c));
   }
 
@@ -352,7 +443,7 @@ struct PhysicsWorld::Impl {
     leave(*r);
     dropContacts(r);
     c.m_record = nullptr;
-    colliders.erase(std::find_if(colliders.begin(), colliders.end(), [r](auto& p) { return p.get() == r; }));
+    eraseRecord(r);
   }
 
   void colliderChanged(Collider& c) {
@@ -368,6 +459,7 @@ struct PhysicsWorld::Impl {
   // Moves every collider whose nearest body changed onto that body.
   void rehome() {
     for (size_t i = 0; i < colliders.size(); ++i) {
+      if (!colliders[i]) continue;
       ColliderRecord& r = *colliders[i];
       BodyRecord* owner = findOwner(*r.collider);
       if (owner == r.body) continue;
@@ -395,6 +487,7 @@ struct PhysicsWorld::Impl {
     b.seenVersion = chainVersion(c.object());
     c.m_record = &b;
     bodies.push_back(std::move(rec));
+    watch(c.object());
     applyBodyParams(b);
     insertBody(b);
     rehome();
@@ -406,6 +499,8 @@ struct PhysicsWorld::Impl {
     c.m_velocity = fromBt(b->rb->getLinearVelocity());
     c.m_angularVelocity = fromBt(b->rb->getAngularVelocity());
     c.m_record = nullptr;
+    unmark(*b);
+    unwatch(c.object());
     std::vector<ColliderRecord*> former = b->solids;
     former.insert(former.end(), b->triggers.begin(), b->triggers.end());
     for (ColliderRecord* r : b->solids) r->body = nullptr;
@@ -423,7 +518,7 @@ struct PhysicsWorld::Impl {
       if (col.object().isMarkedForRemoval() || !col.isActiveAndEnabled()) {
         dropContacts(r);
         col.m_record = nullptr;
-        colliders.erase(std::find_if(colliders.begin(), colliders.end(), [r](auto& p) { return p.get() == r; }));
+        eraseRecord(r);
       } else {
         join(*r, findOwner(col));
       }
@@ -436,11 +531,15 @@ struct PhysicsWorld::Impl {
 
   // [Section] Step --------------------------------------------------------------------
 
-  // Objects marked for removal leave the world before anything else sees them.
+  // Objects marked for removal leave the world before anything else sees them. Frames
+  // that marked nothing new skip the search.
   void sweepMarked() {
+    const uint64_t marks = engine.world().removalMarks();
+    if (marks == sweptMarks) return;
+    sweptMarks = marks;
     std::vector<Ref<Collider>> doomedColliders;
     for (auto& r : colliders)
-      if (r->collider->object().isMarkedForRemoval()) doomedColliders.emplace_back(r->collider);
+      if (r && r->collider->object().isMarkedForRemoval()) doomedColliders.emplace_back(r->collider);
     std::vector<Ref<RigidBody>> doomedBodies;
     for (auto& b : bodies)
       if (b->rigidBody->object().isMarkedForRemoval()) doomedBodies.emplace_back(b->rigidBody);
@@ -452,62 +551,75 @@ struct PhysicsWorld::Impl {
 
   bool scaleChanged(const ColliderRecord& r) const { return absScale(r.collider->object()) != r.builtScale; }
 
-  // Pushes poses set by code since the last step into Bullet, keeping velocities.
+  // Pushes poses set by code since the last step into Bullet, keeping velocities: the
+  // marked bodies, then the marked colliders, each in registration order.
   void pushPoses() {
-    for (auto& bp : bodies) {
-      BodyRecord& b = *bp;
-      const SceneObject& o = b.rigidBody->object();
-      const uint64_t v = chainVersion(o);
-      bool rebuild = false;
-      bool moved = false;
-      if (v != b.seenVersion) {
-        for (ColliderRecord* r : b.solids)
-          if (scaleChanged(*r)) {
-            rebuildShape(*r);
-            rebuild = true;
-          }
-        const btTransform pose = bodyPose(b);
-        b.rb->setWorldTransform(pose);
-        // A kinematic body keeps its previous interpolation pose, so Bullet derives
-        // its velocity from the move and it pushes what it meets.
-        if (b.dynamic()) b.rb->setInterpolationWorldTransform(pose);
-        b.seenVersion = v;
-        moved = true;
-      }
-      for (ColliderRecord* r : b.solids)
-        if (chainVersion(r->collider->object(), &o) != r->seenVersion) rebuild = true;
-      if (rebuild) {
-        rebuildCompound(b);
-      } else if (moved) {
-        world.updateSingleAabb(b.rb.get());
-      }
+    auto byOrder = [](const auto* x, const auto* y) { return x->order < y->order; };
+    std::sort(markedBodies.begin(), markedBodies.end(), byOrder);
+    for (size_t i = 0; i < markedBodies.size(); ++i) {
+      BodyRecord& b = *markedBodies[i];
+      b.marked = false;
+      pushBody(b);
     }
-    for (size_t i = 0; i < colliders.size(); ++i) {
-      ColliderRecord& r = *colliders[i];
-      if (!r.object) continue;
-      const uint64_t v = chainVersion(r.collider->object());
-      if (r.body) {
-        // Triggers on a body follow it every step.
-        if (v != r.seenVersion && scaleChanged(r)) {
-          colliderChanged(*r.collider);
-          continue;
+    markedBodies.clear();
+    std::sort(markedColliders.begin(), markedColliders.end(), byOrder);
+    // Taken while it is pushed: a changed scale rebuilds a collider on the way.
+    std::vector<ColliderRecord*> marked;
+    marked.swap(markedColliders);
+    for (ColliderRecord* r : marked) r->marked = false;
+    for (ColliderRecord* r : marked) pushCollider(*r);
+    marked.clear();
+    if (markedColliders.empty()) markedColliders.swap(marked);  // keeps the capacity
+    // Triggers on a body follow it every step.
+    for (auto& bp : bodies)
+      for (ColliderRecord* r : bp->triggers)
+        if (r->object) r->object->setWorldTransform(colliderPose(*r));
+  }
+
+  void pushBody(BodyRecord& b) {
+    const SceneObject& o = b.rigidBody->object();
+    const uint64_t v = chainVersion(o);
+    bool rebuild = false;
+    bool moved = false;
+    if (v != b.seenVersion) {
+      for (ColliderRecord* r : b.solids)
+        if (scaleChanged(*r)) {
+          rebuildShape(*r);
+          rebuild = true;
         }
-        r.object->setWorldTransform(colliderPose(r));
-        r.seenVersion = v;
-        continue;
-      }
-      if (v == r.seenVersion) continue;
-      if (scaleChanged(r)) {
-        colliderChanged(*r.collider);
-        continue;
-      }
-      r.object->setWorldTransform(colliderPose(r));
-      world.updateSingleAabb(r.object.get());
-      r.seenVersion = v;
+      const btTransform pose = bodyPose(b);
+      b.rb->setWorldTransform(pose);
+      // A kinematic body keeps its previous interpolation pose, so Bullet derives
+      // its velocity from the move and it pushes what it meets.
+      if (b.dynamic()) b.rb->setInterpolationWorldTransform(pose);
+      b.seenVersion = v;
+      moved = true;
+    }
+    for (ColliderRecord* r : b.solids)
+      if (chainVersion(r->collider->object(), &o) != r->seenVersion) rebuild = true;
+    if (rebuild) {
+      rebuildCompound(b);
+    } else if (moved) {
+      world.updateSingleAabb(b.rb.get());
     }
   }
 
-  // Dynamic bodies write their poses back to their objects.
+  void pushCollider(ColliderRecord& r) {
+    if (!r.object) return;  // a solid: its body took the move
+    const uint64_t v = chainVersion(r.collider->object());
+    if (v == r.seenVersion) return;
+    if (scaleChanged(r)) {
+      colliderChanged(*r.collider);
+      return;
+    }
+    r.seenVersion = v;
+    if (r.body) return;  // a trigger on a body: it follows the body below
+    r.object->setWorldTransform(colliderPose(r));
+    world.updateSingleAabb(r.object.get());
+  }
+
+  // Dynamic bodies write their poses back to their objects. That moves nothing the
+  // body does not carry itself, unless other records sit below it (a nested body).
   void pullPoses() {
     for (auto& bp : bodies) {
       BodyRecord& b = *bp;
@@ -516,8 +628,11 @@ struct PhysicsWorld::Impl {
       const Quat rot = glm::normalize(fromBt(t.getRotation()));
       const Vec3 pos = fromBt(t.getOrigin()) - rot * b.rigidBody->centerOfMass();
       SceneObject& o = b.rigidBody->object();
+      pulling = true;
       o.transform().setPositionAndRotation(pos, rot);
+      pulling = false;
       b.seenVersion = chainVersion(o);
+      if (o.poseWatchers() != 1 + b.solids.size() + b.triggers.size()) markTree(o);
     }
   }
 
@@ -681,15 +796,21 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  detail::StepWorld world;
   detail::PairFilter filter;
-  std::vector<std::unique_ptr<ColliderRecord>> colliders;  // registration order
+  std::vector<std::unique_ptr<ColliderRecord>> colliders;  // registration order, with holes (see addRecord)
   std::vector<std::unique_ptr<BodyRecord>> bodies;         // registration order
   std::vector<Contact> contacts;                           // pairs in contact, sorted
   std::vector<Contact> next;
   std::vector<PairPoint> touches;
   std::vector<Event> events;
   std::vector<StepListener*> listeners;
+  std::vector<ColliderRecord*> markedColliders;
+  std::vector<BodyRecord*> markedBodies;
+  size_t holes = 0;       // empty slots in `colliders`
+  size_t watched = 0;     // pose watchers this world added
+  bool pulling = false;   // writing body poses back: not a code move
+  uint64_t sweptMarks = 0;  // the scene's removal marks at the last sweep
   uint64_t nextOrder = 1;
   uint64_t steps = 0;
 };

@@ -41,6 +41,8 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
   const Vec3 pos = m_transform.position();
   const Quat rot = m_transform.rotation();
   const bool was = activeInHierarchy();
+  const bool wasMarked = isMarkedForRemoval();
+  for (SceneObject* p = m_parent; p; p = p->m_parent) p->m_poseWatchers -= m_poseWatchers;
   std::unique_ptr<SceneObject> self = m_world.detach(*this);
   m_parent = parent;
   if (parent) {
@@ -48,9 +50,14 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
   } else {
     m_world.m_roots.push_back(std::move(self));
   }
+  for (SceneObject* p = m_parent; p; p = p->m_parent) p->m_poseWatchers += m_poseWatchers;
+  if (!wasMarked && isMarkedForRemoval()) ++m_world.m_removalMarks;  // joined a marked tree
   if (keepWorldPose) {
     m_transform.setPosition(pos);
     m_transform.setRotation(rot);
+  } else {
+    // The same local pose under another parent is a new world pose: counted as set.
+    m_transform.setLocalPosition(m_transform.localPosition());
   }
   const bool now = activeInHierarchy();
   if (!was && now) m_world.onObjectActivated(*this);
@@ -79,6 +86,10 @@ SceneObject& SceneObject::root() noexcept {
   SceneObject* o = this;
   while (o->m_parent) o = o->m_parent;
   return *o;
+}
+
+void SceneObject::addPoseWatchers(int count) noexcept {
+  for (SceneObject* o = this; o; o = o->m_parent) o->m_poseWatchers += static_cast<uint32_t>(count);
 }
 
 bool SceneObject::isMarkedForRemoval() const noexcept {

@@ -108,6 +108,13 @@ class SceneObject : public Lifetime {
   // Kept across scene loads (the root of its tree was marked so).
   bool isPersistent() const noexcept;
 
+  // Pose watchers: a subsystem that mirrors poses (physics) adds one for each thing it
+  // mirrors on this object. The count covers the whole subtree, so a pose set anywhere
+  // above a watched object reaches the world's pose observer, and an unwatched pose
+  // costs one test.
+  void addPoseWatchers(int count) noexcept;  // on this object and every ancestor
+  uint32_t poseWatchers() const noexcept { return m_poseWatchers; }
+
  private:
   friend class World;
   template <class T>
@@ -133,6 +140,7 @@ class SceneObject : public Lifetime {
   std::vector<std::unique_ptr<SceneObject>> m_children;
   std::vector<std::unique_ptr<Component>> m_components;
   size_t m_slot = 0;  // index in the world's creation-order object list
+  uint32_t m_poseWatchers = 0;  // over the subtree
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/scene/transform.h"
 
 #include "platform/scene/scene_object.h"
+#include "platform/scene/world.h"
 
 namespace engine {
 
@@ -11,17 +12,22 @@ const Transform* parentOf(const Transform& t) {
 }
 }  // namespace
 
+void Transform::changed() noexcept {
+  ++m_version;
+  if (m_owner.poseWatchers()) m_owner.world().notePoseSet(m_owner);
+}
+
 void Transform::setLocalPosition(const Vec3& p) noexcept {
   m_localPosition = p;
-  ++m_version;
+  changed();
 }
 void Transform::setLocalRotation(const Quat& q) noexcept {
   m_localRotation = glm::normalize(q);
-  ++m_version;
+  changed();
 }
 void Transform::setLocalScale(const Vec3& s) noexcept {
   m_localScale = s;
-  ++m_version;
+  changed();
 }
 
 Mat4 Transform::localToWorld() const {

@@ -52,6 +52,9 @@ class Transform {
   SceneObject& object() const noexcept { return m_owner; }
 
  private:
+  // Counts the change and tells the world's pose observer when the object is watched.
+  void changed() noexcept;
+
   SceneObject& m_owner;
   Vec3 m_localPosition{0, 0, 0};
   Quat m_localRotation{1, 0, 0, 0};

@@ -186,6 +186,7 @@ void World::disableComponent(Component& c) {
 void World::destroy(SceneObject& object) {
   if (object.m_removing || object.m_marked) return;
   object.m_marked = true;
+  ++m_removalMarks;
   m_marked.emplace_back(&object);
 }
 

@@ -20,6 +20,17 @@ namespace internal {
 class FramePhases;
 }
 
+// Told of every pose set by code on an object that has pose watchers (see
+// SceneObject::addPoseWatchers), or on one of its ancestors' behalf when it is moved
+// under another parent.
+class PoseObserver {
+ public:
+  virtual void poseSet(SceneObject& object) noexcept = 0;
+
+ protected:
+  ~PoseObserver() = default;
+};
+
 // A named builder of an object tree ("make a dialog from its template").
 struct Template {
   std::string name;
@@ -93,6 +104,15 @@ class World {
 
   int64_t nextId() noexcept { return ++m_lastId; }
 
+  // One observer of watched poses (the physics world), or null.
+  void setPoseObserver(PoseObserver* observer) noexcept { m_poseObserver = observer; }
+  void notePoseSet(SceneObject& object) noexcept {
+    if (m_poseObserver) m_poseObserver->poseSet(object);
+  }
+  // Grows whenever an object is marked for removal (or joins a marked tree), so that
+  // a subsystem can tell at a glance that nothing new is on its way out.
+  uint64_t removalMarks() const noexcept { return m_removalMarks; }
+
  private:
   friend class SceneObject;
   friend class Component;
@@ -139,6 +159,8 @@ class World {
   std::vector<std::unique_ptr<Component>> m_componentGraveyard;
   size_t m_liveObjects = 0;
   size_t m_liveComponents = 0;
+  PoseObserver* m_poseObserver = nullptr;
+  uint64_t m_removalMarks = 0;
 };
 
 }  // namespace engine

@@ -359,6 +359,68 @@ TEST(PhysicsWorld, StaticColliderMovedByCodeIsFoundAtItsNewPlaceAfterAStep) {
   EXPECT_NEAR(hit->distance, 8.5f, 1e-3f);
 }
 
+// Every way code can move a static collider without touching its own object: the step
+// pushes the moves it was told of, so each one must reach the collider.
+TEST(PhysicsWorld, StaticColliderFollowsEveryCodeMoveAboveIt) {
+  struct Case {
+    const char* name;
+    void (*move)(SceneObject& grandparent, SceneObject& parent, SceneObject& box, SceneObject& elsewhere);
+    float distance;  // of the box's near face along +z from the origin afterwards
+  };
+  const Case cases[] = {
+      {"own pose", [](SceneObject&, SceneObject&, SceneObject& b, SceneObject&) { b.transform().setLocalPosition({0, 0, 5}); }, 8.5f},
+      {"parent pose", [](SceneObject&, SceneObject& p, SceneObject&, SceneObject&) { p.transform().setPosition({0, 0, 7}); }, 7.5f},
+      {"grandparent turned",
+       [](SceneObject& g, SceneObject&, SceneObject&, SceneObject&) { g.transform().setEulerAngles({0, 180, 0}); }, -1},
+      {"parent scaled", [](SceneObject&, SceneObject& p, SceneObject&, SceneObject&) { p.transform().setLocalScale({1, 1, 3}); },
+       5.5f},
+      {"moved under another parent",
+       [](SceneObject&, SceneObject&, SceneObject& b, SceneObject& e) { b.setParent(&e, /*keepWorldPose=*/false); }, 11.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsScene s;
+    auto& grandparent = s.world().createObject("Grandparent");
+    auto& parent = s.world().createObject("Parent", &grandparent);
+    parent.transform().setLocalPosition({0, 0, 4});
+    auto& box = s.world().createObject("Box", &parent);
+    box.transform().setLocalPosition({0, 0, 1});
+    box.addComponent<BoxCollider>(Vec3{1, 1, 1});
+    auto& elsewhere = s.world().createObject("Elsewhere");
+    elsewhere.transform().setPosition({0, 0, 11});
+    s.steps(1);
+    ASSERT_NEAR(s.physics.lineCast({0, 0, 0}, {0, 0, 20})->distance, 4.5f, 1e-3f);
+    c.move(grandparent, parent, box, elsewhere);
+    s.steps(1);
+    auto hit = s.physics.lineCast({0, 0, 0}, {0, 0, 20});
+    if (c.distance < 0) {
+      EXPECT_FALSE(hit) << "at " << hit->distance;
+      EXPECT_TRUE(s.physics.lineCast({0, 0, 0}, {0, 0, -20}));
+    } else {
+      ASSERT_TRUE(hit);
+      EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    }
+  }
+}
+
+// A body carried by another body's object moves with it, though the carrier's pose is
+// written by the physics world itself.
+TEST(PhysicsWorld, KinematicBodyUnderADynamicBodyMovesWithIt) {
+  PhysicsScene s;
+  auto& carrier = s.ball("Carrier", {0, 10, 0});
+  carrier.getComponent<RigidBody>()->setUseGravity(false);
+  carrier.getComponent<RigidBody>()->setVelocity({5, 0, 0});
+  auto& rider = s.world().createObject("Rider", &carrier);
+  rider.transform().setLocalPosition({0, 3, 0});
+  rider.addComponent<RigidBody>().setKinematic(true);
+  rider.addComponent<BoxCollider>(Vec3{1, 1, 1});
+  s.steps(50);  // one second: 5 m along x
+  auto hit = s.physics.lineCast({5, 20, 0}, {5, 0, 0}, engine::AllLayers, carrier.getComponent<RigidBody>());
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &rider);
+  EXPECT_NEAR(hit->point.y, 13.5f, 1e-2f);
+}
+
 TEST(PhysicsWorld, BodySettingsShapeItsMotion) {
   PhysicsScene s;
   s.ground();
