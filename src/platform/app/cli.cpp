@@ -1,5 +1,6 @@
 #include "platform/app/cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -69,7 +70,7 @@ std::string usageText() {
          "  --log-file FILE      also write the log to FILE\n"
          "  --scene NAME         start in scene NAME (default: build index 0)\n"
          "  --seed N             seed of the random generator (default 12345)\n"
-         "  --renderer gl|null   renderer (headless default: gl when possible, else null)\n"
+         "  --renderer gl|null   renderer (headless default: gl when the script takes a screenshot)\n"
          "  --assets DIR         game data directory\n"
          "  --check-levels       validate every level file and the vehicle data file, exit 0 or 2\n"
          "  --notifications      list the scheduled notifications of the data directory and exit\n";
@@ -271,9 +272,17 @@ std::optional<int> openStore(Engine& engine, const CliOptions& opt) {
   return std::nullopt;
 }
 
+// A headless run draws only when someone will look: a script that takes a screenshot
+// gets OpenGL, every other run the null renderer, which leaves the run as fast as the
+// simulation allows (a software rasteriser takes longer than real time per frame).
+bool headlessRunDraws(const CliOptions& opt, bool scriptTakesScreenshots) {
+  if (opt.renderer != RendererChoice::Auto) return opt.renderer == RendererChoice::Gl;
+  return scriptTakesScreenshots;
+}
+
 // A window run needs its window: without one there is nothing to play, so it ends with
 // the reason instead of running on unseen. Headless runs may fall back to drawing nothing.
-std::optional<int> addRenderer(Engine& engine, const CliOptions& opt) {
+std::optional<int> addRenderer(Engine& engine, const CliOptions& opt, bool scriptTakesScreenshots) {
   std::unique_ptr<RenderSystem> renderer;
   if (!opt.headless) {
     std::string error;
@@ -282,9 +291,13 @@ std::optional<int> addRenderer(Engine& engine, const CliOptions& opt) {
       std::cerr << "offroad: cannot open a window with OpenGL: " << error << " (--headless runs without one)\n";
       return 1;
     }
+  } else if (headlessRunDraws(opt, scriptTakesScreenshots)) {
+    renderer = createRenderSystem(engine, RenderBackend::Headless);
+    if (renderer->backend() == RenderBackend::Headless) engine.log().info("render: headless OpenGL");
   } else {
-    renderer = createRenderSystem(engine, opt.renderer == RendererChoice::Null ? RenderBackend::Null
-                                                                                 : RenderBackend::Headless);
+    renderer = createRenderSystem(engine, RenderBackend::Null);
+    engine.log().info(opt.renderer == RendererChoice::Null ? "render: null renderer"
+                                                           : "render: null renderer (nothing takes a screenshot)");
   }
   RenderSystem& added = engine.addSubsystem(std::move(renderer));
   engine.addSubsystem(std::make_unique<WindowEvents>(engine, rendererWindow(added)));
@@ -292,10 +305,11 @@ std::optional<int> addRenderer(Engine& engine, const CliOptions& opt) {
 }
 
 // The backends, in the order their phases must run.
-std::optional<int> addBackends(Engine& engine, const CliOptions& opt, ScriptRunner* runner) {
+std::optional<int> addBackends(Engine& engine, const CliOptions& opt, ScriptRunner* runner,
+                               bool scriptTakesScreenshots) {
   engine.addSubsystem(std::make_unique<UiSystem>());
   engine.addSubsystem(std::make_unique<PhysicsWorld>(engine));
-  if (auto status = addRenderer(engine, opt)) return status;
+  if (auto status = addRenderer(engine, opt, scriptTakesScreenshots)) return status;
   // Headless runs stay silent and reproducible: the null audio backend keeps time.
   engine.addSubsystem(createAudioSystem(engine, !opt.headless));
   if (runner) runner->setScreenshotHandler([&engine](const std::string& png) { return saveScreenshot(engine, png); });
@@ -357,12 +371,14 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
   if (auto status = loadScript(opt, hooks, useScript, commands)) return *status;
 
   const std::shared_ptr<MemorySink> logLines = scriptLogLines(useScript, commands);
+  const bool takesScreenshots =
+      std::any_of(commands.begin(), commands.end(), [](const ScriptCommand& c) { return c.verb == "screenshot"; });
   Engine engine(engineConfig(opt));
   if (auto status = addLogSinks(engine, opt, logLines)) return *status;
   if (auto status = openStore(engine, opt)) return *status;
   ScriptRunner* runner = nullptr;
   if (useScript) runner = &engine.addSubsystem(std::make_unique<ScriptRunner>(std::move(commands), logLines));
-  if (auto status = addBackends(engine, opt, runner)) return *status;
+  if (auto status = addBackends(engine, opt, runner, takesScreenshots)) return *status;
   if (auto status = startScene(engine, opt, hooks)) return *status;
   return runFrames(engine, opt, runner, stop);
 }

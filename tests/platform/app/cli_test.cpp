@@ -105,3 +105,30 @@ TEST(CommandLine, FileSizeLimitFailsTheSaveInsteadOfEndingTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A headless run draws only for a script that takes a screenshot; everything else (the
+// demo, scripts that only drive and check) runs on the null renderer.
+TEST(CommandLine, HeadlessRunsDrawOnlyWhenTheirScriptTakesAScreenshot) {
+  testsupport::TempDir dir;
+  const std::string data = " --data-dir " + quoted(dir / "data");
+  const GameRun demo = runGame("--headless" + data);
+  EXPECT_EQ(demo.status, 0) << demo.output.substr(0, 2000);
+  EXPECT_NE(demo.output.find("render: null renderer (nothing takes a screenshot)"), std::string::npos);
+
+  writeText(dir / "drive.txt", "wait-frames 3\nquit\n");
+  const GameRun drive = runGame("--headless" + data + " --script " + quoted(dir / "drive.txt"));
+  EXPECT_EQ(drive.status, 0) << drive.output.substr(0, 2000);
+  EXPECT_NE(drive.output.find("render: null renderer"), std::string::npos);
+
+  writeText(dir / "shot.txt", "wait-frames 3\nscreenshot " + (dir / "shot.png") + "\nquit\n");
+  const GameRun shot = runGame("--headless" + data + " --script " + quoted(dir / "shot.txt"));
+  EXPECT_EQ(shot.output.find("render: null renderer"), std::string::npos) << shot.output.substr(0, 2000);
+  if (shot.output.find("no OpenGL context") != std::string::npos) GTEST_SKIP() << "no OpenGL through EGL here";
+  EXPECT_EQ(shot.status, 0) << shot.output.substr(0, 2000);
+  EXPECT_NE(shot.output.find("render: headless OpenGL"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "shot.png"));
+}
+
+}  // namespace
