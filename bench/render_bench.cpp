@@ -1,5 +1,5 @@
 // Cost of a rendered gameplay frame at 1280x720: the real gameplay scene of every
-// shipped level, built by the game and driven as a player would (objective dismissed,
+// shipped level, built by the game and driven as a player would (tour skipped, objective dismissed,
 // throttle held, so the HUD, the dust and the tyre marks are all there), drawn headless
 // at each quality level; and the same frames through the null renderer (the CPU side
 // alone). Counters: "pct_of_budget" is the frame against its quality level's budget
@@ -47,7 +47,7 @@ struct GameplayRun {
     offroad::keys::FreeMode.write(engine->prefs(), 0);
     if (auto set = offroad::environmentKeys(0)) set->selectedLevel.write(engine->prefs(), level);
     std::vector<engine::ScriptCommand> commands;
-    if (engine::parseScript("wait 0.5\nclick GotItButton\nkey Up down\n", commands)) return false;
+    if (engine::parseScript("wait 0.5\nclick SkipTourButton\nclick StartButton\nclick GotItButton\nkey Up down\n", commands)) return false;
     script = &engine->addSubsystem(std::make_unique<engine::ScriptRunner>(std::move(commands), nullptr));
     engine->addSubsystem(std::make_unique<engine::UiSystem>());
     engine->addSubsystem(std::make_unique<engine::PhysicsWorld>(*engine));

@@ -1,6 +1,7 @@
 #include "support/gameplay_frames.h"
 
 #include "content/game.h"
+#include "gameplay/controller/game_controller.h"
 #include "platform/audio/audio_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
@@ -32,6 +33,12 @@ GameplayFrames::GameplayFrames(int warmUpFrames)
   offroad::registerGame(e);
   e.prefs().setInt("TotalLevels", 10);
   e.scenes().startWith("Gameplay");
+  // Past the level's opening tour and its objective, as a player in a hurry would.
+  runFrames(2);
+  if (auto* controller = offroad::GameController::Instance.get()) {
+    controller->SkipCameraAnimations();
+    if (auto* objective = controller->objectiveScreen.get()) objective->setActive(false);
+  }
   e.input().setKey("Up", true);
   runFrames(warmUpFrames);
 }

@@ -110,6 +110,13 @@ struct PropDef {
   bool hidden = false;  // starts hidden (stones that a checkpoint drops)
 };
 
+// How a completed level reaches its completion screen.
+enum class EndSceneKind {
+  None,     // straight to the screen
+  Vehicle,  // the camera circles the vehicle where it stopped
+  Set,      // a set at the end-scene pose shows a copy of the vehicle
+};
+
 struct LevelDef {
   std::string file;  // where it was read from, for messages
   int environment = 0;
@@ -121,8 +128,9 @@ struct LevelDef {
   PoseDef vehicleStart;
   PoseDef characterStart;
   PoseDef getInSpot;  // beside the parked vehicle (levels that start on foot)
-  std::vector<PoseDef> cameraTour;
+  std::vector<PoseDef> cameraTour;  // the first pose opens the tour, the others are visited
   PoseDef endScene;
+  EndSceneKind endSceneKind = EndSceneKind::None;
   // Props of the walk to the parked vehicle, outside the level's content (which stays
   // hidden until the player gets in).
   std::vector<PropDef> walkProps;

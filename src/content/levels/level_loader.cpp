@@ -316,7 +316,18 @@ LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int le
   }
   const json& tour = f.list("cameraTour");
   for (size_t i = 0; i < tour.size(); ++i) d.cameraTour.push_back(pose(tour[i], element("cameraTour", i), b));
-  if (f.has("endScene")) d.endScene = pose(f.required("endScene"), "endScene", b);
+  if (f.has("endScene")) {
+    Fields ef(f.required("endScene"), "endScene", {"kind", "position", "rotation"});
+    d.endScene = poseFrom(ef, b);
+    const std::string kind = ef.text("kind", "none");
+    if (kind == "vehicle") {
+      d.endSceneKind = EndSceneKind::Vehicle;
+    } else if (kind == "set") {
+      d.endSceneKind = EndSceneKind::Set;
+    } else if (kind != "none") {
+      bad(ef.at("kind"), fmt::format("\"{}\" is not an end scene (none, vehicle, set)", kind));
+    }
+  }
 
   d.props = props(f.list("props"), "props", b);
 

@@ -14,6 +14,7 @@
 #include "content/vehicles/vehicle_loader.h"
 #include "content/vehicles/vehicle_template.h"
 #include "content/levels/world_bounds.h"
+#include "content/scenes/level_story.h"
 #include "flow/fade_inand_fade_out.h"
 #include "flow/loadingmanager.h"
 #include "flow/scene_names.h"
@@ -31,6 +32,7 @@
 #include "gameplay/triggers/stones_script.h"
 #include "gameplay/controller/tags.h"
 #include "gameplay/countdown/timer.h"
+#include "gameplay/hud/gameplay_key_disabler.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/character/walking_character.h"
@@ -414,6 +416,9 @@ void buildGameplayScene(engine::Engine& e) {
     for (size_t i = 0; i < def.cameraTour.size(); ++i)
       info.CameraPositions.push_back(marker(fmt::format("Tour{}_{}", id, i), def.terrain, def.cameraTour[i]));
     info.LevelEndCinematicPosition = marker("EndScene" + id, def.terrain, def.endScene);
+    info.endScene = def.endSceneKind == EndSceneKind::Vehicle ? LevelEnding::Vehicle
+                    : def.endSceneKind == EndSceneKind::Set   ? LevelEnding::Set
+                                                              : LevelEnding::None;
     for (const std::string& name : def.hideOnGettingIn) {
       SceneObject* o = root.findChild(name);
       if (!o && walk) o = walk->findChild(name);
@@ -425,7 +430,7 @@ void buildGameplayScene(engine::Engine& e) {
     c.TerrainLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
     c.TerrainLevelsParent.push_back(&root);
   }
-  for (const VehicleDef& v : vehicles.vehicles) c.vehicleArray.push_back(vehicleTemplate(v));
+  for (const VehicleDef& v : vehicles.vehicles) c.vehicleArray.push_back(withEndSceneRig(vehicleTemplate(v)));
   drivingRig(e, c);
   onFootRig(e, c, *screens.hud);
 
@@ -435,7 +440,7 @@ void buildGameplayScene(engine::Engine& e) {
   c.thirdNewFreeModePos = freeStart;
 
   connectScreens(c, screens);
-  c.LevelEndScene = &e.world().createObject("LevelEndScene");
+  buildLevelStory(e, c, vehicles.vehicles);
 
   SceneObject& sounds = e.world().createObject("LevelSounds");
   SceneObject& checkpointSound = e.world().createObject("CheckpointSound", &sounds);
@@ -454,7 +459,12 @@ void buildGameplayScene(engine::Engine& e) {
   std::vector<RearViewPlacement> rearViews;
   for (const VehicleDef& v : vehicles.vehicles)
     rearViews.push_back({v.tuning.chassisCenter.y + v.tuning.chassisSize.y * 0.5f + 1.0f, v.tuning.chassisSize.z * 0.5f + 0.3f});
-  buildVehicleHud(e, c, *screens.buttons, rearViews, freeMode ? nullptr : screens.countdown);
+  VehicleHud vehicleHud = buildVehicleHud(e, c, *screens.buttons, rearViews, freeMode ? nullptr : screens.countdown);
+  // The controls card follows the opening tour: it is the screen the tour ends on after
+  // the objective, so it must not come up over the tour at the scene's first frame.
+  c.CharacterController = vehicleHud.keyScreen;
+  if (!freeMode && !playing.cameraTour.empty())
+    if (auto* cardOpener = e.world().findObjectOfType<GameplayKeyDisabler>()) cardOpener->setEnabled(false);
 }
 
 }  // namespace offroad

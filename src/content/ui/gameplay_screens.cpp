@@ -82,7 +82,9 @@ void hud(engine::Engine& e, const LevelDef& level, bool freeMode, const engine::
 
 void objectiveDialog(engine::Engine& e, const LevelDef& level, GameplayScreens& out) {
   SceneObject* card = nullptr;
-  SceneObject& root = screenCard(e, "ObjectiveDialog", 40, {760, 360}, "Objective", card);
+  // Titled with the level's name, so the player knows which level opens.
+  const std::string title = level.title.empty() ? std::string("Objective") : level.title;
+  SceneObject& root = screenCard(e, "ObjectiveDialog", 40, {760, 360}, title.c_str(), card);
   engine::Text& text =
       ui::label(*card, "ObjectiveText", level.objective, ui::type::Body, false, a::Center, {0, 10}, {680, 120});
   auto& closer = root.addComponent<ObjectiveScreenDisabler>();

@@ -112,6 +112,9 @@ void GameController::setUp() {
   advirtismentTimer.Start();
 
   hideLargeBanner();
+
+  // Free mode has no objective to open on.
+  if (!isFreeMode) openLevel();
 }
 
 void GameController::hideLargeBanner() {
@@ -258,8 +261,9 @@ engine::Sequence GameController::cycleCamera() {
   if (auto* camera = vehicleCamera.get()) camera->object().setActive(false);
   co_await engine::WaitSeconds{0.5};
   // On foot the walking camera is the one that draws; the chase camera comes with
-  // getting in.
-  if (m_onFoot) co_return;
+  // getting in. While the opening tour plays, its camera draws and the tour's end
+  // brings the chase camera back.
+  if (m_onFoot || m_tourHeld) co_return;
   if (auto* camera = vehicleCamera.get()) camera->object().setActive(true);
 }
 
@@ -291,7 +295,12 @@ void GameController::LevelCompleted() {
   m_outcome = Outcome::Completed;
   payLevelCompleted(engine().prefs());
   if (auto* v = vehicleController()) v->setCurrentSpeedKmh(CompletedVehicleSpeed);
-  invoke(ENGINE_OP(GameController::LevelCompletedScreen), CompletedScreenDelaySec);
+  const LevelInfo* level = currentLevel();
+  if (level && level->endScene != LevelEnding::None) {
+    startEndScene(level->endScene);
+  } else {
+    invoke(ENGINE_OP(GameController::LevelCompletedScreen), CompletedScreenDelaySec);
+  }
   if (auto* sounds = SoundAndMusicController::Instance.get()) sounds->PlayMissionCompleteSound();
   unlockAfterCompletion(engine().prefs(), currentLevelNo);
   stopVehicleSounds();
@@ -308,6 +317,8 @@ void GameController::LevelCompletedScreen() {
   }
   m_outcome = Outcome::Completed;
   m_completedScreenShown = true;
+  m_endScenePlaying = false;
+  if (auto* skip = EndSceneSkipButton.get()) skip->setActive(false);
   stopVehicleSounds();
   if (auto* vehicle = currentVehicle.get()) world().destroy(*vehicle);
   engine().time().setTimeScale(EndedTimeScale);

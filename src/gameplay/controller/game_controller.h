@@ -156,6 +156,34 @@ class GameController : public engine::Component {
   void FadeInFunction();
   void FadeoutFunction();
 
+  // [Section] Level start and end sequences (game_controller_sequences.cpp)
+  static constexpr double TourStepSec = 2;               // each wait of the tour
+  static constexpr double TourPictureBackSec = 1;        // from the tour's last step to the dialog
+  static constexpr double CharacterScreenDelaySec = 2;   // from the tour's last step
+  static constexpr double EndSceneFadeSec = 1.5;         // finish to end scene, behind the blackout
+  static constexpr double VehicleEndSceneSec = 5;        // LevelEndCinematics to the completion screen
+  static constexpr double SetEndSceneSec = 4;            // RunCinematics to the completion screen
+  // The opening camera tour: fades to black, moves AnimationCamera to each of the level's
+  // CameraPositions after the first, fades back, and ends black with the objective
+  // dialog 1 s later. A level without positions goes straight to the dialog.
+  engine::Sequence CameraAnimations();
+  void ShowObjectiveDialgoue();
+  void ShowCharacterControllerScreen();
+  void LevelEndCinematics();
+  void RunCinematics();
+  void DeactivateControls();
+  // The level's opening, run by the set-up in level mode: while a tour plays the player
+  // watches, so the driving (or walking) controls and the countdown wait for its end.
+  void openLevel();
+  // The tour's skip button: the tour stops where it is and the level opens at once.
+  void SkipCameraAnimations();
+  // The end scene's skip button: the completion screen at once.
+  void SkipEndScene();
+  bool isTourPlaying() const noexcept { return m_tourPlaying; }
+  bool isEndScenePlaying() const noexcept { return m_endScenePlaying; }
+  ObjectRef TourSkipButton;      // shown while the tour plays
+  ObjectRef EndSceneSkipButton;  // shown while an end scene plays
+
   Outcome outcome() const noexcept { return m_outcome; }
   // What failed the run (Unknown until it fails, or when nothing named the cause).
   FailureCause failureCause() const noexcept { return m_failureCause; }
@@ -198,6 +226,12 @@ class GameController : public engine::Component {
 
   // Whether the run may still end, and with what; logs when it may not.
   bool mayEnd(std::string_view what);
+  // What the tour holds back while it plays, and gives back at its end.
+  void holdForTour(const LevelInfo& level);
+  void releaseTour();
+  void stopFades();
+  // LevelCompleted's way to the completion screen when the level has an end scene.
+  void startEndScene(LevelEnding kind);
 
   Outcome m_outcome = Outcome::None;
   bool m_completedScreenShown = false;
@@ -207,6 +241,11 @@ class GameController : public engine::Component {
   FailureCause m_failingBecause = FailureCause::Unknown;  // set by failLevel around levelFailed
   bool m_vehicleWarned = false;  // the stored vehicle number was reported once
   int32_t m_environment = 0;
+  bool m_tourPlaying = false;
+  bool m_tourHeld = false;         // holdForTour took the controls away
+  bool m_tourHeldCountdown = false;  // and paused a running countdown
+  uint64_t m_tourRun = 0;          // a skip moves it on, ending the running tour at its next wait
+  bool m_endScenePlaying = false;
 };
 
 }  // namespace offroad

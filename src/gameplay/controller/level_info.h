@@ -14,6 +14,13 @@ class SceneObject;
 
 namespace offroad {
 
+// Which end scene a completed level plays before its completion screen.
+enum class LevelEnding {
+  None,     // the completion screen comes 1.5 s after the finish
+  Vehicle,  // LevelEndCinematics: the vehicle's own end-scene children
+  Set,      // RunCinematics: the separate set with the stand-by vehicle
+};
+
 struct LevelInfo {
   engine::Ref<engine::SceneObject> vehiclePosition;    // start pose when the environment type is none of 0, 1, 2
   engine::Ref<engine::SceneObject> CharacterPositon;   // on-foot start pose
@@ -27,6 +34,7 @@ struct LevelInfo {
   std::vector<engine::Ref<engine::SceneObject>> objectsToDisable;  // hidden on getting in
   bool isDifferentVehiclesInLevels = false;                        // scene data
   int32_t currentLevelPlayerVehicle = 0;                           // scene data
+  LevelEnding endScene = LevelEnding::None;                      // played by LevelCompleted
 };
 
 }  // namespace offroad

@@ -49,6 +49,16 @@ TEST(LevelLoader, ReadsASoundLevel) {
   ASSERT_EQ(d.timeBonuses.size(), 1u);
   EXPECT_FLOAT_EQ(d.timeBonuses[0].seconds, 15);
   EXPECT_EQ(d.file, "levels/test/level03.json");
+  EXPECT_EQ(d.endSceneKind, EndSceneKind::None) << "no end scene unless the file asks for one";
+
+  for (const auto& [kind, expected] : {std::pair{"vehicle", EndSceneKind::Vehicle}, std::pair{"set", EndSceneKind::Set},
+                                       std::pair{"none", EndSceneKind::None}}) {
+    j["endScene"] = {{"kind", kind}, {"position", {4, 0, 8}}};
+    auto e = parse(j);
+    ASSERT_FALSE(e.error) << e.error->message();
+    EXPECT_EQ(e.level->endSceneKind, expected) << kind;
+    EXPECT_FLOAT_EQ(e.level->endScene.position.z, 8);
+  }
 }
 
 struct BrokenCase {
@@ -104,6 +114,10 @@ TEST(LevelLoader, BrokenFilesNameFileLevelAndField) {
        ": hazards[0].path:", "at least two points"},
       {"terrain resolution too fine", [](json& j) { j["terrain"]["resolution"] = 4000; }, ": terrain.resolution:",
        "from 2 to 513"},
+      {"unknown end scene", [](json& j) { j["endScene"] = {{"kind", "fireworks"}, {"position", {0, 0, 0}}}; },
+       ": endScene.kind:", "not an end scene"},
+      {"tour pose off the terrain", [](json& j) { j["cameraTour"] = json::array({{{"position", {0, 9, 400}}}}); },
+       ": cameraTour[0].position:", "outside the terrain"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -79,6 +79,10 @@ TEST(GameplayScene, BuildsTheChosenLevelFromItsFile) {
   g.e->runFrame();
   EXPECT_EQ(c->CollectibleText.get()->text, "0 / 5");
   ASSERT_TRUE(Timer::Instance);
+  // The countdown waits while the level's opening tour plays.
+  EXPECT_TRUE(c->isTourPlaying());
+  EXPECT_FALSE(Timer::Instance.get()->isRunning);
+  c->SkipCameraAnimations();
   EXPECT_TRUE(Timer::Instance.get()->isRunning);
   EXPECT_FLOAT_EQ(Timer::Instance.get()->CurrentTime, set.levels[2].timeLimitSec);
   EXPECT_EQ(Timer::Instance.get()->TimerText.get()->text, Timer::formatTime(set.levels[2].timeLimitSec, false));

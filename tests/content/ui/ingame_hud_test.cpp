@@ -18,6 +18,7 @@
 #include "content/ui/menu_widgets.h"
 #include "gameplay/controller/failure_reason.h"
 #include "gameplay/hud/game_play_button_handler.h"
+#include "gameplay/controller/game_controller.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
 #include "state/game_context.h"
@@ -64,6 +65,12 @@ class InLevelHudTest : public testing::LevelSceneTest {
     screens = buildGameplayScreens(engine(), level, false);
     connectScreens(*controller, screens);
     vehicleHud = buildVehicleHud(engine(), *controller, *screens.buttons, {{}, {}}, screens.countdown);
+  }
+  // The level opens on its objective dialog; the player starts it, and the tests here
+  // begin from there.
+  void setUp() {
+    LevelSceneTest::setUp();
+    if (auto* objective = controller->objectiveScreen.get()) objective->setActive(false);
   }
   engine::ScreenRect rectOf(const engine::SceneObject& o) {
     return ui->screenRect(engine(), *o.getComponent<engine::UiRect>());
@@ -126,9 +133,9 @@ TEST_F(InLevelHudTest, FillsTheControllersScreensIndicatorsRearViewsAndSirenSoun
   EXPECT_TRUE(controller->sirenAudio);
   EXPECT_EQ(screens.buttons->pauseScreen.get(), screens.pauseScreen);
 
-  setUp();
+  LevelSceneTest::setUp();
   EXPECT_TRUE(vehicleHud.keyScreen->activeSelf()) << "the key screen opens with the level";
-  EXPECT_FALSE(screens.objectiveScreen->activeSelf());
+  EXPECT_TRUE(screens.objectiveScreen->activeSelf()) << "and so does the objective, without a camera tour";
   EXPECT_FALSE(screens.pauseScreen->activeSelf());
   EXPECT_FALSE(screens.completeScreen->activeSelf());
   EXPECT_EQ(controller->ObjectiveText.get()->getComponent<engine::Text>()->text, "Objective 0");
@@ -299,6 +306,9 @@ TEST(InLevelHudInGameplayScene, VehicleButtonsKeepClearOfTheScenesOwnHud) {
   e->scenes().registerScene("Gameplay", buildGameplayScene, {"GamePlay"});
   e->scenes().startWith("Gameplay");
   e->runFrame();
+  // The driving interface comes with the end of the level's opening tour.
+  ASSERT_TRUE(GameController::Instance);
+  GameController::Instance->SkipCameraAnimations();
 
   std::vector<std::pair<std::string, engine::ScreenRect>> placed;
   for (const char* layerName : {"GameplayHud", "VehicleHud"}) {

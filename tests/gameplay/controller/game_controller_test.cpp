@@ -74,7 +74,8 @@ TEST_P(GameControllerEnvironment, SetUpPicksPoseAndContentByEnvironment) {
   EXPECT_EQ(objectiveText->text, "Objective " + std::to_string(c.level));
   EXPECT_TRUE(timer->isRunning);
   EXPECT_FLOAT_EQ(timer->CurrentTime, controller->levelInfo[static_cast<size_t>(c.level)].levelTime);
-  EXPECT_FALSE(controller->objectiveScreen.get()->activeSelf());
+  // A level without a camera tour opens on its objective at once.
+  EXPECT_TRUE(controller->objectiveScreen.get()->activeSelf());
   EXPECT_FALSE(controller->LevelEndScene.get()->activeSelf());
   EXPECT_FLOAT_EQ(engine().time().timeScale(), 1);
 }
