@@ -140,7 +140,8 @@ void GameController::stopFades() {
 
 void GameController::ShowObjectiveDialgoue() {
   LevelInfo* level = currentLevel();
-  engine::Text* text = ObjectiveText ? ObjectiveText->getComponent<engine::Text>() : nullptr;
+  engine::SceneObject* textObject = ObjectiveText.get();
+  engine::Text* text = textObject ? textObject->getComponent<engine::Text>() : nullptr;
   if (!text) {
     engine().log().error("GameController: ObjectiveText is missing");
   } else if (level) {
@@ -183,14 +184,14 @@ void GameController::LevelEndCinematics() {
 void GameController::RunCinematics() {
   const int32_t n = keys::SelectedVehicle.read(engine().prefs());
   if (n >= 0 && static_cast<size_t>(n) < EndingSceneDummyCars.size() && EndingSceneDummyCars[static_cast<size_t>(n)]) {
-    EndingSceneDummyCars[static_cast<size_t>(n)]->setActive(true);
+    EndingSceneDummyCars[static_cast<size_t>(n)].get()->setActive(true);
   } else {
     engine().log().error(fmt::format("GameController: no EndingSceneDummyCars[{}]", n));
   }
   LevelInfo* level = currentLevel();
   if (auto* set = LevelEndScene.get()) {
-    if (level && level->LevelEndCinematicPosition) {
-      placeAt(*set, *level->LevelEndCinematicPosition);
+    if (engine::SceneObject* pose = level ? level->LevelEndCinematicPosition.get() : nullptr) {
+      placeAt(*set, *pose);
     } else {
       engine().log().error(fmt::format("GameController: level {} has no LevelEndCinematicPosition", currentLevelNo));
     }

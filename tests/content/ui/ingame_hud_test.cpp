@@ -308,7 +308,7 @@ TEST(InLevelHudInGameplayScene, VehicleButtonsKeepClearOfTheScenesOwnHud) {
   e->runFrame();
   // The driving interface comes with the end of the level's opening tour.
   ASSERT_TRUE(GameController::Instance);
-  GameController::Instance->SkipCameraAnimations();
+  GameController::Instance.get()->SkipCameraAnimations();
 
   std::vector<std::pair<std::string, engine::ScreenRect>> placed;
   for (const char* layerName : {"GameplayHud", "VehicleHud"}) {

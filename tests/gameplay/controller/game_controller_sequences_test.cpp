@@ -35,7 +35,7 @@ class SequencesTest : public testing::LevelSceneTest {
     controller->CharacterController = card = &makeObject("ControlsCard", false);
     controller->TourSkipButton = &makeObject("SkipTour", false);
     controller->EndSceneSkipButton = &makeObject("SkipEnd", false);
-    controller->objectiveScreen->setActive(false);
+    controller->objectiveScreen.get()->setActive(false);
     setUp();
   }
   float cameraX() const { return tourCamera->transform().position().x; }
@@ -69,7 +69,7 @@ TEST_F(SequencesTest, TourVisitsEachPoseAfterTheFirstThenOpensOnTheObjective) {
     runTo(s.at);
     EXPECT_FLOAT_EQ(cameraX(), s.cameraX);
     EXPECT_EQ(tourCamera->activeSelf(), s.cameraShown);
-    EXPECT_EQ(controller->objectiveScreen->activeSelf(), s.objective);
+    EXPECT_EQ(controller->objectiveScreen.get()->activeSelf(), s.objective);
     EXPECT_EQ(card->activeSelf(), s.card);
   }
   EXPECT_EQ(objectiveText->text, "Objective 0");
@@ -91,7 +91,7 @@ TEST_F(SequencesTest, HideOfOneFadeOnTheFrameOfTheNextFadeToBlackLeavesItShown) 
 
 TEST_F(SequencesTest, NoPositionsGoStraightToTheObjective) {
   start(0);
-  EXPECT_TRUE(controller->objectiveScreen->activeSelf());
+  EXPECT_TRUE(controller->objectiveScreen.get()->activeSelf());
   EXPECT_TRUE(card->activeSelf());
   EXPECT_FALSE(blackout->activeSelf()) << "and no fade";
   EXPECT_TRUE(vehicleCanvas->activeSelf());
@@ -101,10 +101,10 @@ TEST_F(SequencesTest, NoPositionsGoStraightToTheObjective) {
 TEST_F(SequencesTest, OnePositionGoesStraightToTheLastFade) {
   start(1);
   runTo(2.9);
-  EXPECT_FALSE(controller->objectiveScreen->activeSelf());
+  EXPECT_FALSE(controller->objectiveScreen.get()->activeSelf());
   EXPECT_FLOAT_EQ(cameraX(), 100) << "entry 0 is never moved to";
   runTo(3.05);
-  EXPECT_TRUE(controller->objectiveScreen->activeSelf()) << "one position: 2 s of black, then 1 s";
+  EXPECT_TRUE(controller->objectiveScreen.get()->activeSelf()) << "one position: 2 s of black, then 1 s";
 }
 
 // A paused game (0.001) stretches every wait of the tour a thousandfold.
@@ -128,12 +128,12 @@ TEST_F(SequencesTest, TourHoldsTheCountdownAndTheControls) {
   runTo(5.5);
   EXPECT_FLOAT_EQ(timer->CurrentTime, limit);
   EXPECT_FALSE(vehicleCanvas->activeSelf());
-  EXPECT_FALSE(controller->VehicleCameraObject->activeSelf()) << "the chase camera stays off behind the tour";
-  EXPECT_TRUE(controller->TourSkipButton->activeSelf());
+  EXPECT_FALSE(controller->VehicleCameraObject.get()->activeSelf()) << "the chase camera stays off behind the tour";
+  EXPECT_TRUE(controller->TourSkipButton.get()->activeSelf());
   runTo(7.05);  // the picture comes back 7 s in
   EXPECT_TRUE(vehicleCanvas->activeSelf());
-  EXPECT_TRUE(controller->VehicleCameraObject->activeSelf());
-  EXPECT_FALSE(controller->TourSkipButton->activeSelf());
+  EXPECT_TRUE(controller->VehicleCameraObject.get()->activeSelf());
+  EXPECT_FALSE(controller->TourSkipButton.get()->activeSelf());
   runTo(10.1);
   EXPECT_FLOAT_EQ(timer->CurrentTime, limit - 3);
 }
@@ -142,10 +142,10 @@ TEST_F(SequencesTest, OnFootTheWalkWaitsForTheTourAndNoCountdownStarts) {
   start(2, true);
   runTo(3);
   EXPECT_FALSE(characterCanvas->activeSelf());
-  EXPECT_FALSE(controller->PlayerCamera->activeSelf());
+  EXPECT_FALSE(controller->PlayerCamera.get()->activeSelf());
   runTo(7.05);
   EXPECT_TRUE(characterCanvas->activeSelf());
-  EXPECT_TRUE(controller->PlayerCamera->activeSelf());
+  EXPECT_TRUE(controller->PlayerCamera.get()->activeSelf());
   EXPECT_FALSE(timer->isRunning) << "the countdown starts on getting in";
   EXPECT_FALSE(vehicleCanvas->activeSelf());
 }
@@ -158,14 +158,14 @@ TEST_F(SequencesTest, SkipOpensTheLevelAtOnceAndNothingOfTheTourFollows) {
   controller->SkipCameraAnimations();
   EXPECT_FALSE(tourCamera->activeSelf());
   EXPECT_FALSE(blackout->activeSelf());
-  EXPECT_TRUE(controller->objectiveScreen->activeSelf());
+  EXPECT_TRUE(controller->objectiveScreen.get()->activeSelf());
   EXPECT_TRUE(card->activeSelf());
   EXPECT_TRUE(vehicleCanvas->activeSelf());
-  controller->objectiveScreen->setActive(false);
+  controller->objectiveScreen.get()->setActive(false);
   runTo(14);
   EXPECT_FLOAT_EQ(cameraX(), 200) << "the next pose is never reached";
   EXPECT_FALSE(blackout->activeSelf());
-  EXPECT_FALSE(controller->objectiveScreen->activeSelf()) << "the dialog is not shown a second time";
+  EXPECT_FALSE(controller->objectiveScreen.get()->activeSelf()) << "the dialog is not shown a second time";
   EXPECT_FLOAT_EQ(timer->CurrentTime, controller->levelInfo[0].levelTime - 11);
   controller->SkipCameraAnimations();
   EXPECT_TRUE(logs().contains("no camera tour is playing"));
@@ -180,7 +180,7 @@ TEST_F(SequencesTest, MissingReferencesAreLoggedAndTheTourGoesOn) {
   EXPECT_TRUE(logs().contains("FadeinFadeOutScript is missing"));
   EXPECT_TRUE(logs().contains("AnimationCamera is missing"));
   EXPECT_TRUE(logs().contains("has no CameraPositions[1]"));
-  EXPECT_TRUE(controller->objectiveScreen->activeSelf()) << "4 + 2 + 1 s: the dialog still comes";
+  EXPECT_TRUE(controller->objectiveScreen.get()->activeSelf()) << "4 + 2 + 1 s: the dialog still comes";
 }
 
 // [Section] End scenes
@@ -212,7 +212,7 @@ class EndSceneTest : public SequencesTest {
 TEST_F(EndSceneTest, OnTheVehicleShowsItsTaggedChildrenThenTheScreen) {
   finishWith(LevelEnding::Vehicle);
   EXPECT_EQ(prefs().getInt("TotalCoins", 0), coins + 250) << "the finish pays as ever";
-  EXPECT_TRUE(controller->EndSceneSkipButton->activeSelf());
+  EXPECT_TRUE(controller->EndSceneSkipButton.get()->activeSelf());
   runFrames(framesFor(1.45));
   EXPECT_FALSE(rig->activeSelf());
   EXPECT_FALSE(completeScreen->activeSelf()) << "no screen 1.5 s after the finish";
@@ -223,7 +223,7 @@ TEST_F(EndSceneTest, OnTheVehicleShowsItsTaggedChildrenThenTheScreen) {
   EXPECT_FALSE(completeScreen->activeSelf());
   runFrames(framesFor(0.1));
   EXPECT_TRUE(completeScreen->activeSelf());
-  EXPECT_FALSE(controller->EndSceneSkipButton->activeSelf());
+  EXPECT_FALSE(controller->EndSceneSkipButton.get()->activeSelf());
   EXPECT_EQ(prefs().getInt("TotalCoins", 0), coins + 250) << "nor does the end scene pay again";
 }
 
@@ -233,12 +233,12 @@ TEST_F(EndSceneTest, OnTheSetShowsTheStandByCopyOfTheSameVehicle) {
   SceneObject* driven = vehicle();
   runFrames(framesFor(1.55));
   EXPECT_FALSE(driven->activeSelf());
-  EXPECT_FALSE(controller->VehicleCameraObject->activeSelf());
+  EXPECT_FALSE(controller->VehicleCameraObject.get()->activeSelf());
   EXPECT_FALSE(vehicleCanvas->activeSelf());
-  EXPECT_TRUE(controller->EndingSceneDummyCars[1]->activeSelf());
-  EXPECT_FALSE(controller->EndingSceneDummyCars[0]->activeSelf());
-  EXPECT_TRUE(controller->LevelEndScene->activeSelf());
-  EXPECT_EQ(controller->LevelEndScene->transform().position(), (Vec3{7, 3, 9}));
+  EXPECT_TRUE(controller->EndingSceneDummyCars[1].get()->activeSelf());
+  EXPECT_FALSE(controller->EndingSceneDummyCars[0].get()->activeSelf());
+  EXPECT_TRUE(controller->LevelEndScene.get()->activeSelf());
+  EXPECT_EQ(controller->LevelEndScene.get()->transform().position(), (Vec3{7, 3, 9}));
   runFrames(framesFor(3.9));
   EXPECT_FALSE(completeScreen->activeSelf());
   runFrames(framesFor(0.1));
