@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/asset_reader.h"
 #include "content/levels/level_objective.h"
 #include "platform/core/file_read.h"
 
@@ -455,6 +456,9 @@ std::optional<std::string> readText(const std::string& path, std::string& proble
   return engine::readRegularFile(path, MaxLevelFileBytes, problem);
 }
 
+// Asset paths of an environment's files, relative to the game data.
+std::string environmentAsset(int environment) { return fmt::format("levels/environment{}", environment); }
+
 // Follows a parse as far as it gets, to say in which field a JSON error lies and, when
 // the file got that far, which level it is. Used only once parsing has failed.
 class JsonErrorLocator : public nlohmann::json_sax<json> {
@@ -664,16 +668,33 @@ EnvironmentLoad loadEnvironmentFile(const std::string& path, int expectedEnviron
 }
 
 LevelSetLoad loadLevelSet(const std::string& assetsDir, int environment) {
+  return loadLevelSet(engine::FileAssetReader(assetsDir), environment);
+}
+
+bool hasEnvironmentFolder(const engine::AssetReader& assets, int environment) {
+  return assets.exists(environmentAsset(environment));
+}
+
+LevelSetLoad loadLevelSet(const engine::AssetReader& assets, int environment) {
   LevelSetLoad out;
-  auto env = loadEnvironmentFile((fs::path(environmentDir(assetsDir, environment)) / "environment.json").string(),
-                                 environment);
+  const std::string dir = environmentAsset(environment);
+  std::string problem;
+  const std::string envPath = dir + "/environment.json";
+  EnvironmentLoad env;
+  if (auto text = assets.read(envPath, MaxLevelFileBytes, problem)) env = parseEnvironment(*text, assets.where(envPath), environment);
+  else env.error = LevelError{assets.where(envPath), -1, "", problem};
   if (env.error) {
     out.error = env.error;
     return out;
   }
   out.environment = *env.environment;
   for (int n = 0; n < out.environment.levelCount; ++n) {
-    auto l = loadLevelFile(levelFilePath(assetsDir, environment, n), environment, n, out.environment.levelCount);
+    const std::string path = dir + fmt::format("/level{:02}.json", n);
+    LevelLoad l;
+    if (auto text = assets.read(path, MaxLevelFileBytes, problem))
+      l = parseLevel(*text, assets.where(path), environment, n, out.environment.levelCount);
+    else
+      l.error = LevelError{assets.where(path), n, "", problem};
     if (l.error) {
       out.error = l.error;
       out.levels.clear();

@@ -13,6 +13,10 @@
 
 #include "content/levels/level_def.h"
 
+namespace engine {
+class AssetReader;
+}  // namespace engine
+
 namespace offroad {
 
 struct LevelError {
@@ -54,8 +58,12 @@ LevelLoad loadLevelFile(const std::string& path, int expectedEnvironment, int ex
 EnvironmentLoad parseEnvironment(const std::string& text, const std::string& file, int expectedEnvironment);
 EnvironmentLoad loadEnvironmentFile(const std::string& path, int expectedEnvironment);
 
-// Loads environment E and every one of its levels; stops at the first problem.
+// Loads environment E and every one of its levels; stops at the first problem. The game
+// reads them through the engine's asset reader; the folder form serves tools and tests.
+LevelSetLoad loadLevelSet(const engine::AssetReader& assets, int environment);
 LevelSetLoad loadLevelSet(const std::string& assetsDir, int environment);
+// Whether environment E has a folder of its own among the game data.
+bool hasEnvironmentFolder(const engine::AssetReader& assets, int environment);
 
 // Environments that have a folder under assets/levels/, in increasing order.
 std::vector<int> environmentsOnDisk(const std::string& assetsDir);

@@ -341,10 +341,8 @@ SceneObject& onFootStart(engine::Engine& e, const LevelDef& level) {
 }  // namespace
 
 
-int levelSetFor(const std::string& assetsDir, int environment) {
-  std::error_code ec;
-  if (environment == 2 && std::filesystem::exists(environmentDir(assetsDir, 2), ec)) return 2;
-  return 0;
+int levelSetFor(const engine::AssetReader& assets, int environment) {
+  return environment == 2 && hasEnvironmentFolder(assets, 2) ? 2 : 0;
 }
 
 void buildGameplayScene(engine::Engine& e) {
@@ -352,17 +350,17 @@ void buildGameplayScene(engine::Engine& e) {
   if (!loadingmanager::Instance) buildPersistentServices(e);
 
   const int environment = keys::EnvironmentType.read(e.prefs());
-  const int setEnvironment = levelSetFor(e.assetsDir(), environment);
+  const int setEnvironment = levelSetFor(e.assets(), environment);
   if (environment == 2 && setEnvironment != 2)
     e.log().warning("Gameplay: environment 2 has no level files yet; playing environment 0's levels");
-  LevelSetLoad set = loadLevelSet(e.assetsDir(), setEnvironment);
+  LevelSetLoad set = loadLevelSet(e.assets(), setEnvironment);
   if (set.error) {
     e.log().error("Gameplay: " + set.error->message());
     e.log().error("Gameplay: the level files cannot be used; back to the main menu");
     e.scenes().loadScene(scenes::MainMenu);
     return;
   }
-  const VehicleSetLoad vehicles = loadVehicles(e.assetsDir());
+  const VehicleSetLoad vehicles = loadVehicles(e.assets());
   if (vehicles.error) {
     e.log().error("Gameplay: " + vehicles.error->message());
     e.log().error("Gameplay: the vehicle data file cannot be used; back to the main menu");

@@ -10,6 +10,7 @@
 #include <string>
 
 namespace engine {
+class AssetReader;
 class Engine;
 class SceneObject;
 }  // namespace engine
@@ -22,7 +23,7 @@ void buildGameplayScene(engine::Engine& engine);
 
 // The environment whose level files serve environment type `environment`: its own
 // folder when it has one, else environment 0's (environment 1 always shares them).
-int levelSetFor(const std::string& assetsDir, int environment);
+int levelSetFor(const engine::AssetReader& assets, int environment);
 
 // Builds the mission objects of `level` under `root` (checkpoint chains, collectibles,
 // time bonuses, finishes, hazards, barrier, props), placed on the level's terrain. The

@@ -415,7 +415,7 @@ void purchaseDialogs(engine::Engine& e, Carselection& garage, VehicleInfoDisplay
 void buildGarageScene(engine::Engine& e) {
   // Started directly (tests, development) there are no services from the splash yet.
   if (!loadingmanager::Instance) buildPersistentServices(e);
-  const VehicleSetLoad vehicles = loadVehicles(e.assetsDir());
+  const VehicleSetLoad vehicles = loadVehicles(e.assets());
   if (vehicles.error) {
     e.log().error("Garage: " + vehicles.error->message());
     e.log().error("Garage: the vehicle data file cannot be used; back to the main menu");

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/asset_reader.h"
 #include "platform/core/file_read.h"
 #include "platform/render/model.h"
 #include "state/pref_keys.h"
@@ -325,7 +326,20 @@ VehicleSetLoad loadVehicleFile(const std::string& path) {
   return parseVehicles(*text, path);
 }
 
-VehicleSetLoad loadVehicles(const std::string& assetsDir) { return loadVehicleFile(vehicleFilePath(assetsDir)); }
+VehicleSetLoad loadVehicles(const std::string& assetsDir) { return loadVehicles(engine::FileAssetReader(assetsDir)); }
+
+VehicleSetLoad loadVehicles(const engine::AssetReader& assets) {
+  constexpr const char* Path = "vehicles/vehicles.json";
+  constexpr size_t MaxVehicleFileBytes = 4u << 20;
+  std::string problem;
+  const auto text = assets.read(Path, MaxVehicleFileBytes, problem);
+  if (!text) {
+    VehicleSetLoad out;
+    out.error = VehicleError{assets.where(Path), "", problem};
+    return out;
+  }
+  return parseVehicles(*text, assets.where(Path));
+}
 
 std::string vehicleModelPath(const std::string& assetsDir, const std::string& model) {
   return (std::filesystem::path(assetsDir) / "models" / (model + ".glb")).string();

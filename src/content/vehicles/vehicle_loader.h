@@ -11,6 +11,10 @@
 
 #include "content/vehicles/vehicle_def.h"
 
+namespace engine {
+class AssetReader;
+}  // namespace engine
+
 namespace offroad {
 
 struct VehicleError {
@@ -33,6 +37,8 @@ VehicleSetLoad parseVehicles(const std::string& text, const std::string& file);
 VehicleSetLoad loadVehicleFile(const std::string& path);
 // The shipped vehicles under `assetsDir`.
 VehicleSetLoad loadVehicles(const std::string& assetsDir);
+// The same through the engine's asset reader, as the game reads it.
+VehicleSetLoad loadVehicles(const engine::AssetReader& assets);
 
 // Where a vehicle's model file lies.
 std::string vehicleModelPath(const std::string& assetsDir, const std::string& model);

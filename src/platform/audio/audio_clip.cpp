@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/asset_reader.h"
 #include "platform/core/file_read.h"
 
 namespace engine {
@@ -125,6 +126,17 @@ std::shared_ptr<const AudioClip> AudioClip::load(const std::string& path, std::s
   return parse(path, *bytes, error);
 }
 
+std::shared_ptr<const AudioClip> AudioClip::load(const AssetReader& assets, std::string_view assetPath,
+                                                 std::string& error) {
+  std::string readError;
+  const auto bytes = assets.read(assetPath, MaxClipFileBytes, readError);
+  if (!bytes) {
+    error = "the file " + readError;
+    return nullptr;
+  }
+  return parse(assets.where(assetPath), *bytes, error);
+}
+
 std::shared_ptr<const AudioClip> AudioClip::parse(const std::string& path, std::string_view bytes,
                                                   std::string& error) {
   const std::vector<unsigned char> f(bytes.begin(), bytes.end());
@@ -140,8 +152,10 @@ std::shared_ptr<const AudioClip> AudioClip::parse(const std::string& path, std::
     error = "not a .wav or .ogg file";
   }
   if (!header) return nullptr;
-  return std::make_shared<const AudioClip>(p.stem().string(), path, header->lengthSec, header->sampleRate,
-                                           header->channels);
+  auto clip = std::make_shared<AudioClip>(p.stem().string(), path, header->lengthSec, header->sampleRate,
+                                          header->channels);
+  clip->keepBytes(std::make_shared<const std::string>(bytes));
+  return clip;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::silent(std::string name, double lengthSec) {

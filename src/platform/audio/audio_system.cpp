@@ -29,26 +29,23 @@ NullAudioBackend* AudioSystem::nullBackend() noexcept { return dynamic_cast<Null
 
 namespace {
 
-std::shared_ptr<const AudioClip> loadNamed(const std::string& assetsDir, std::string_view name, Log& log) {
-  const std::filesystem::path base = assetsDir.empty() ? std::filesystem::path(".") : std::filesystem::path(assetsDir);
-  std::vector<std::filesystem::path> candidates;
+std::shared_ptr<const AudioClip> loadNamed(const AssetReader& assets, std::string_view name, Log& log) {
+  std::vector<std::string> candidates;
   if (std::filesystem::path(name).has_extension()) {
-    candidates.push_back(base / name);
+    candidates.emplace_back(name);
   } else {
-    candidates.push_back(base / "audio" / (std::string(name) + ".wav"));
-    candidates.push_back(base / "audio" / (std::string(name) + ".ogg"));
+    candidates.push_back("audio/" + std::string(name) + ".wav");
+    candidates.push_back("audio/" + std::string(name) + ".ogg");
   }
   std::string error = "no such file";
   for (const auto& path : candidates) {
-    // symlink_status: a dangling link or a link loop is a broken clip to report, not an
-    // absent one, and never an exception.
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) continue;
-    if (auto clip = AudioClip::load(path.string(), error)) return clip;
-    log.warning("audio: cannot load clip " + path.string() + " (" + error + ")");
+    // A dangling link or a link loop is a broken clip to report, not an absent one.
+    if (!assets.exists(path)) continue;
+    if (auto clip = AudioClip::load(assets, path, error)) return clip;
+    log.warning("audio: cannot load clip " + assets.where(path) + " (" + error + ")");
     return nullptr;
   }
-  log.warning("audio: no clip named \"" + std::string(name) + "\" under " + (base / "audio").string());
+  log.warning("audio: no clip named \"" + std::string(name) + "\" under " + assets.where("audio"));
   return nullptr;
 }
 
@@ -56,14 +53,14 @@ std::shared_ptr<const AudioClip> loadNamed(const std::string& assetsDir, std::st
 
 std::shared_ptr<const AudioClip> AudioSystem::clip(std::string_view name) {
   if (auto it = m_clips.find(name); it != m_clips.end()) return it->second;
-  auto clip = loadNamed(m_engine.assetsDir(), name, m_engine.log());
+  auto clip = loadNamed(m_engine.assets(), name, m_engine.log());
   m_clips.emplace(std::string(name), clip);
   return clip;
 }
 
 std::shared_ptr<const AudioClip> loadAudioClip(Engine& engine, std::string_view name) {
   if (auto* audio = engine.subsystem<AudioSystem>()) return audio->clip(name);
-  return loadNamed(engine.assetsDir(), name, engine.log());
+  return loadNamed(engine.assets(), name, engine.log());
 }
 
 // [Section] Playback

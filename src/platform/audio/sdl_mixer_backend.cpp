@@ -131,7 +131,10 @@ VoiceId SdlMixerBackend::start(const std::shared_ptr<const AudioClip>& clip, con
   } else if (auto it = m_decoded.find(clip->path()); it != m_decoded.end()) {
     data = it->second;
   } else {
-    Mix_Chunk* chunk = Mix_LoadWAV(clip->path().c_str());
+    // The bytes the clip was read from: the device never opens a file of its own.
+    const auto& bytes = clip->bytes();
+    Mix_Chunk* chunk = bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                             : Mix_LoadWAV(clip->path().c_str());
     if (!chunk) return 0;
     data = std::make_shared<Decoded>();
     data->chunk = chunk;

@@ -34,7 +34,8 @@ std::optional<std::string> FileAssetReader::read(std::string_view path, size_t m
 bool FileAssetReader::exists(std::string_view path) const {
   if (!isAssetPath(path)) return false;
   std::error_code ec;
-  return std::filesystem::exists(where(path), ec);
+  // symlink_status: a dangling link is a broken asset to report, not an absent one.
+  return std::filesystem::exists(std::filesystem::symlink_status(where(path), ec));
 }
 
 }  // namespace engine

@@ -253,12 +253,17 @@ EsShaderCheck checkShadersForOpenGlEs(Graphics& graphics) {
 }
 
 std::unique_ptr<RenderSystem> createGlRenderSystem(Engine& engine, RenderBackend kind, std::string& error) {
+  return createGlRenderSystem(engine, kind, error, requestedGlApi() == GlApi::Es);
+}
+
+std::unique_ptr<RenderSystem> createGlRenderSystem(Engine& engine, RenderBackend kind, std::string& error,
+                                                   bool openGlEs) {
   std::unique_ptr<GlContext> context;
   if (kind == RenderBackend::Window)
     context = GlContext::createWindow(engine.app().productName, engine.app().screenWidth(),
-                                      engine.app().screenHeight(), error);
+                                      engine.app().screenHeight(), error, openGlEs);
   else if (kind == RenderBackend::Headless)
-    context = GlContext::createHeadless(engine.app().screenWidth(), engine.app().screenHeight(), error);
+    context = GlContext::createHeadless(engine.app().screenWidth(), engine.app().screenHeight(), error, openGlEs);
   if (!context) return nullptr;
   return std::make_unique<GlRenderer>(engine, kind, std::move(context));
 }

@@ -12,8 +12,11 @@ struct SDL_Window;
 
 namespace engine {
 
-// Null (with the reason in `error`) when no context can be made for that kind.
+// Null (with the reason in `error`) when no context can be made for that kind. `openGlEs`
+// asks for an OpenGL ES 3.0 context; by default the platform's flavour (gl::GlApi).
 std::unique_ptr<RenderSystem> createGlRenderSystem(Engine& engine, RenderBackend kind, std::string& error);
+std::unique_ptr<RenderSystem> createGlRenderSystem(Engine& engine, RenderBackend kind, std::string& error,
+                                                   bool openGlEs);
 
 // The SDL window a window renderer draws into; null for any other renderer. The window's
 // events belong to the application, which pumps them whatever renderer runs.

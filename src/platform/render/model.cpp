@@ -11,6 +11,9 @@
 #include <glm/gtx/matrix_decompose.hpp>
 #include <tiny_gltf.h>
 
+#include "platform/core/asset_reader.h"
+#include "platform/core/file_read.h"
+
 namespace engine {
 
 namespace {
@@ -352,23 +355,32 @@ ModelLoad loadModelFromMemory(const std::vector<uint8_t>& bytes, const std::stri
   return convert(src, name);
 }
 
+namespace {
+
+// A model is a few megabytes at most; the limit keeps a wrong file out of memory.
+constexpr size_t MaxModelFileBytes = 64u << 20;
+
+ModelLoad fromBytes(const std::optional<std::string>& text, const std::string& error, const std::string& path) {
+  if (!text) return {nullptr, error};
+  const std::vector<uint8_t> bytes(text->begin(), text->end());
+  return loadModelFromMemory(bytes, std::filesystem::path(path).stem().string());
+}
+
+}  // namespace
+
 ModelLoad loadModel(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return {nullptr, "no such file"};
-  std::vector<uint8_t> bytes;
-  {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {nullptr, "cannot be opened"};
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (size > 0) {
-      bytes.resize(static_cast<size_t>(size));
-      if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
-    }
-    std::fclose(f);
-  }
-  return loadModelFromMemory(bytes, std::filesystem::path(path).stem().string());
+  if (!std::filesystem::exists(path, ec)) return {nullptr, "no such file"};
+  std::string error;
+  const auto text = readRegularFile(path, MaxModelFileBytes, error);
+  return fromBytes(text, error, path);
+}
+
+ModelLoad loadModel(const AssetReader& assets, std::string_view assetPath) {
+  if (!assets.exists(assetPath)) return {nullptr, "no such file"};
+  std::string error;
+  const auto text = assets.read(assetPath, MaxModelFileBytes, error);
+  return fromBytes(text, error, std::string(assetPath));
 }
 
 }  // namespace engine

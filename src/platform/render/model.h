@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class AssetReader;
+
 struct ModelMaterial {
   std::string name;
   // Colours are sRGB-encoded like every colour the game writes; the file's linear
@@ -72,6 +74,8 @@ struct ModelLoad {
 // Reads a .glb file. Triangle lists only; positions are required, normals are
 // recomputed when missing.
 ModelLoad loadModel(const std::string& path);
+// A game asset ("models/jeep.glb") read through `assets`.
+ModelLoad loadModel(const AssetReader& assets, std::string_view assetPath);
 ModelLoad loadModelFromMemory(const std::vector<uint8_t>& bytes, const std::string& name);
 
 }  // namespace engine

@@ -17,9 +17,9 @@ class ModelLibrary {
  public:
   explicit ModelLibrary(Engine& engine);
 
-  // "pickup" reads <assets>/models/pickup.glb. Null when the file is missing or broken.
+  // "pickup" reads models/pickup.glb of the game data. Null when it is missing or broken.
   ModelPtr get(std::string_view name);
-  // Where `name` is read from.
+  // The asset path `name` is read from.
   std::string pathOf(std::string_view name) const;
   // Models asked for so far, loaded or not.
   size_t requestedCount() const noexcept { return m_models.size(); }

@@ -6,14 +6,28 @@
 #include <fmt/format.h>
 #include <stb_image.h>
 
+#include "platform/core/file_read.h"
 #include "platform/render/graphics.h"
 #include "platform/scene/engine.h"
 
 namespace engine {
 
+namespace {
+
+// Textures are a few hundred kilobytes; the limit keeps a wrong file out of memory.
+constexpr size_t MaxImageFileBytes = 64u << 20;
+
+}  // namespace
+
 bool decodeImage(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
+  const auto bytes = readRegularFile(path, MaxImageFileBytes, error);
+  return bytes && decodeImageBytes(*bytes, width, height, rgba, error);
+}
+
+bool decodeImageBytes(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
   int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+  unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                              static_cast<int>(bytes.size()), &width, &height, &channels, 4);
   if (!data) {
     const char* why = stbi_failure_reason();
     error = why ? why : "cannot be read";
@@ -29,11 +43,7 @@ bool decodeImage(const std::string& path, int& width, int& height, std::vector<u
 
 TextureLibrary::TextureLibrary(Engine& engine) : m_engine(engine) {}
 
-std::string TextureLibrary::pathOf(std::string_view name) const {
-  const std::filesystem::path base = m_engine.assetsDir().empty() ? std::filesystem::path(".")
-                                                                  : std::filesystem::path(m_engine.assetsDir());
-  return (base / "textures" / (std::string(name) + ".png")).string();
-}
+std::string TextureLibrary::pathOf(std::string_view name) const { return "textures/" + std::string(name) + ".png"; }
 
 Ref<ImageTexture> TextureLibrary::get(std::string_view name) {
   Graphics& g = graphics(m_engine);
@@ -43,8 +53,9 @@ Ref<ImageTexture> TextureLibrary::get(std::string_view name) {
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
   std::string error;
-  if (!decodeImage(path, w, h, rgba, error)) {
-    m_engine.log().error(fmt::format("render: texture {} not loaded: {}", path, error));
+  const auto bytes = m_engine.assets().read(path, MaxImageFileBytes, error);
+  if (!bytes || !decodeImageBytes(*bytes, w, h, rgba, error)) {
+    m_engine.log().error(fmt::format("render: texture {} not loaded: {}", m_engine.assets().where(path), error));
     m_failed.emplace(name);
     return {};
   }

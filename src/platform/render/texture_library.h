@@ -19,8 +19,9 @@ class TextureLibrary {
  public:
   explicit TextureLibrary(Engine& engine);
 
-  // "ground_grass" reads <assets>/textures/ground_grass.png, repeating, with mipmaps.
+  // "ground_grass" reads textures/ground_grass.png of the game data, repeating, with mipmaps.
   Ref<ImageTexture> get(std::string_view name);
+  // The asset path `name` is read from.
   std::string pathOf(std::string_view name) const;
 
  private:
@@ -33,5 +34,7 @@ TextureLibrary& textures(Engine& engine);
 // Decodes a PNG (or any format the image reader knows) into RGBA8 rows, bottom row
 // first as textures keep them; false with the reason in `error`.
 bool decodeImage(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error);
+// The same from a file's bytes.
+bool decodeImageBytes(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error);
 
 }  // namespace engine

@@ -25,6 +25,8 @@
 #include "gameplay/countdown/timer.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/height_field_collider.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/asset_reader.h"
 #include "platform/physics/physics_world.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/scene/engine.h"
@@ -60,6 +62,44 @@ struct GameplayEngine {
   std::unique_ptr<engine::Engine> e;
   std::shared_ptr<engine::MemorySink> logs = std::make_shared<engine::MemorySink>();
 };
+
+// The shipped data served under names of another store, every read recorded: a file the
+// game opened beside the reader would be looked for in a folder that does not exist.
+class RecordingAssets final : public engine::AssetReader {
+ public:
+  std::optional<std::string> read(std::string_view path, size_t maxBytes, std::string& error) const override {
+    reads.emplace_back(path);
+    return m_files.read(path, maxBytes, error);
+  }
+  bool exists(std::string_view path) const override { return m_files.exists(path); }
+  std::string where(std::string_view path) const override { return "store:" + std::string(path); }
+  mutable std::vector<std::string> reads;
+
+ private:
+  engine::FileAssetReader m_files{OFFROAD_SOURCE_ASSETS};
+};
+
+TEST(GameplayScene, ReadsEveryFileThroughTheEnginesAssetReader) {
+  GameplayEngine g("/nonexistent/offroad-assets");
+  auto assets = std::make_unique<RecordingAssets>();
+  const RecordingAssets& seen = *assets;
+  g.e->setAssetReader(std::move(assets));
+  g.e->addSubsystem(engine::createAudioSystem(*g.e, false));
+  g.start();
+  g.e->runFrame();
+  ASSERT_NE(g.controller(), nullptr) << "the level set came through the reader";
+  auto readAny = [&seen](std::string_view prefix) {
+    return std::any_of(seen.reads.begin(), seen.reads.end(),
+                       [prefix](const std::string& r) { return r.rfind(prefix, 0) == 0; });
+  };
+  for (const char* kind : {"levels/environment0/environment.json", "levels/environment0/level00.json",
+                           "vehicles/vehicles.json", "audio/", "models/"}) {
+    SCOPED_TRACE(kind);
+    EXPECT_TRUE(readAny(kind));
+  }
+  for (const auto& entry : g.logs->entries())
+    EXPECT_EQ(entry.text.find("/nonexistent"), std::string::npos) << entry.line;
+}
 
 TEST(GameplayScene, BuildsTheChosenLevelFromItsFile) {
   GameplayEngine g;

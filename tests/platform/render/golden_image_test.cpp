@@ -10,6 +10,8 @@
 #include <stb_image.h>
 
 #include "platform/render/camera.h"
+#include "platform/render/gl/shader_text.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/graphics.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh.h"
@@ -67,33 +69,11 @@ void buildScene(engine::Engine& e) {
   cam.clearMode = engine::ClearMode::Sky;
 }
 
-TEST(GoldenImage, SmallLitSceneMatchesStoredPicture) {
-  engine::EngineConfig config;
-  config.screenWidth = 320;
-  config.screenHeight = 180;
-  engine::Engine e(config);
-  auto& renderer = e.addSubsystem(engine::createRenderSystem(e, engine::RenderBackend::Headless));
-  if (renderer.backend() != engine::RenderBackend::Headless)
-    GTEST_SKIP() << "no OpenGL context could be created (EGL surfaceless); the golden image needs one";
-  e.app().setQualityLevel(1);
-  buildScene(e);
-  e.runFrame();
-
-  const fs::path shot = fs::temp_directory_path() / ("offroad_golden_" + std::to_string(::getpid()) + ".png");
-  ASSERT_TRUE(engine::saveScreenshot(e, shot.string()));
-  if (std::getenv("OFFROAD_UPDATE_GOLDEN")) {
-    fs::copy_file(shot, GoldenPath, fs::copy_options::overwrite_existing);
-    GTEST_SKIP() << "golden picture rewritten: " << GoldenPath;
-  }
-  Picture got, want;
-  ASSERT_TRUE(load(shot, got));
-  fs::remove(shot);
-  ASSERT_TRUE(load(GoldenPath, want)) << "missing " << GoldenPath << " (run with OFFROAD_UPDATE_GOLDEN=1)";
+// Software rasterisers may round a few edge pixels differently: a small channel
+// tolerance everywhere and a handful of pixels beyond it.
+void expectAlike(const Picture& got, const Picture& want) {
   ASSERT_EQ(got.width, want.width);
   ASSERT_EQ(got.height, want.height);
-
-  // Software rasterisers may round a few edge pixels differently: allow a small channel
-  // tolerance everywhere and a handful of pixels beyond it.
   constexpr int Tolerance = 12;
   size_t off = 0;
   int worst = 0;
@@ -106,6 +86,74 @@ TEST(GoldenImage, SmallLitSceneMatchesStoredPicture) {
   const size_t pixels = got.rgba.size() / 4;
   EXPECT_LE(off, pixels / 500) << off << " of " << pixels << " pixels differ by more than " << Tolerance
                                << " (worst " << worst << ")";
+}
+
+// The scene drawn once by a headless renderer of the given flavour, saved to `shot`.
+// False when this machine cannot make such a context.
+bool renderScene(bool openGlEs, const fs::path& shot, std::string& why) {
+  engine::EngineConfig config;
+  config.screenWidth = 320;
+  config.screenHeight = 180;
+  engine::Engine e(config);
+  std::string error;
+  auto renderer = engine::createGlRenderSystem(e, engine::RenderBackend::Headless, error, openGlEs);
+  if (!renderer) {
+    why = error;
+    return false;
+  }
+  if (engine::gl::currentContextIsEs() != openGlEs) {
+    why = "the context made is not of the flavour asked for";
+    ADD_FAILURE() << why;
+    return false;
+  }
+  e.addSubsystem(std::move(renderer));
+  e.app().setQualityLevel(1);
+  buildScene(e);
+  e.runFrame();
+  EXPECT_TRUE(engine::saveScreenshot(e, shot.string()));
+  return true;
+}
+
+TEST(GoldenImage, SmallLitSceneMatchesStoredPicture) {
+  const fs::path shot = fs::temp_directory_path() / ("offroad_golden_" + std::to_string(::getpid()) + ".png");
+  std::string why;
+  if (!renderScene(false, shot, why))
+    GTEST_SKIP() << "no OpenGL context could be created (EGL surfaceless): " << why;
+  if (std::getenv("OFFROAD_UPDATE_GOLDEN")) {
+    fs::copy_file(shot, GoldenPath, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "golden picture rewritten: " << GoldenPath;
+  }
+  Picture got, want;
+  ASSERT_TRUE(load(shot, got));
+  fs::remove(shot);
+  ASSERT_TRUE(load(GoldenPath, want)) << "missing " << GoldenPath << " (run with OFFROAD_UPDATE_GOLDEN=1)";
+  expectAlike(got, want);
+}
+
+// A phone's OpenGL ES 3.0 draws the picture the desktop context draws. The driver is
+// held to 3.0, so nothing of a later ES version slips in.
+TEST(GoldenImage, OpenGlEs30ContextDrawsTheDesktopPicture) {
+  setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
+  const std::string base = "offroad_golden_" + std::to_string(::getpid());
+  const fs::path desktopShot = fs::temp_directory_path() / (base + "_desktop.png");
+  const fs::path esShot = fs::temp_directory_path() / (base + "_es.png");
+  std::string why;
+  if (!renderScene(false, desktopShot, why)) GTEST_SKIP() << "no desktop OpenGL context here: " << why;
+  if (!renderScene(true, esShot, why)) GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << why;
+  Picture desktop, es, want;
+  ASSERT_TRUE(load(desktopShot, desktop));
+  ASSERT_TRUE(load(esShot, es));
+  fs::remove(desktopShot);
+  fs::remove(esShot);
+  ASSERT_TRUE(load(GoldenPath, want));
+  {
+    SCOPED_TRACE("ES against desktop");
+    expectAlike(es, desktop);
+  }
+  {
+    SCOPED_TRACE("ES against the stored picture");
+    expectAlike(es, want);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/render/gl/context.h"
 
+#include <cstdlib>
+#include <string_view>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <SDL2/SDL.h>
@@ -101,15 +103,24 @@ std::unique_ptr<GlContext> GlContext::createHeadless(int width, int height, std:
   return std::make_unique<EglContext>(display, context, width, height);
 }
 
+GlApi requestedGlApi() {
+#if defined(__ANDROID__)
+  return GlApi::Es;
+#else
+  const char* v = std::getenv("OFFROAD_GL");
+  return v && std::string_view(v) == "es" ? GlApi::Es : GlApi::Desktop;
+#endif
+}
+
 std::unique_ptr<GlContext> GlContext::createWindow(const std::string& title, int width, int height,
-                                                   std::string& error) {
+                                                   std::string& error, bool openGlEs) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = fmt::format("SDL video: {}", SDL_GetError());
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, openGlEs ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, openGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

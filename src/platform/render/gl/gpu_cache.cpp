@@ -157,7 +157,7 @@ GLuint GpuCache::textureName(Texture& texture) {
 
 Program GpuCache::buildProgram(const Shader& shader, const ShaderVariant& v) {
   Program p;
-  const auto [vs, fs] = variantSources(v, VersionLine);
+  const auto [vs, fs] = variantSources(v, versionLine());
   std::string log;
   p.id = linkProgram(vs, fs, log);
   if (!p.id) {

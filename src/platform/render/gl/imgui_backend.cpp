@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gpu_cache.h"
+#include "platform/render/gl/shader_text.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui_system.h"
 
@@ -53,7 +54,7 @@ ImGuiBackend::ImGuiBackend(Log& log, const AssetReader& assets) : m_log(log) {
   style.FrameRounding = 4;
   style.Colors[ImGuiCol_CheckMark] = ImVec4(1.0f, 0.69f, 0.125f, 1);
   loadFonts(assets);
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  ImGui_ImplOpenGL3_Init(guiGlslVersion());
 }
 
 ImGuiBackend::~ImGuiBackend() {

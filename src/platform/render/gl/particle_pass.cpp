@@ -44,7 +44,7 @@ bool ParticlePass::ensureProgram(Engine& engine) {
   if (m_program) return true;
   if (m_failed) return false;
   std::string log;
-  m_program = linkProgram(std::string(VersionLine) + ParticleVertex, std::string(VersionLine) + ParticleFragment, log);
+  m_program = linkProgram(std::string(versionLine()) + ParticleVertex, std::string(versionLine()) + ParticleFragment, log);
   if (!m_program) {
     m_failed = true;
     engine.log().error("render: particle program failed: " + log);

@@ -16,7 +16,7 @@ PostPass::~PostPass() {
 bool PostPass::draw(const Framebuffer& scene, const Framebuffer& screen, bool antiAlias) {
   if (!m_program && !m_failed) {
     std::string log;
-    m_program = linkProgram(std::string(VersionLine) + PostVertex, std::string(VersionLine) + PostFragment, log);
+    m_program = linkProgram(std::string(versionLine()) + PostVertex, std::string(versionLine()) + PostFragment, log);
     if (!m_program) {
       m_failed = true;
       m_log.error("render: post-process program failed: " + log);

@@ -1,12 +1,24 @@
 #include "platform/render/gl/shader_text.h"
 
+#include <string_view>
+
+#include "platform/render/gl/gl_api.h"
+
 #include "platform/render/shader.h"
 
 namespace engine::gl {
 
-const char* const VersionLine = "#version 330 core\n";
+const char* const DesktopVersionLine = "#version 330 core\n";
 const char* const EsVersionLine =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+
+bool currentContextIsEs() {
+  const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return v && std::string_view(v).rfind("OpenGL ES", 0) == 0;
+}
+
+const char* versionLine() { return currentContextIsEs() ? EsVersionLine : DesktopVersionLine; }
+const char* guiGlslVersion() { return currentContextIsEs() ? "#version 300 es" : "#version 330 core"; }
 
 namespace {
 

@@ -13,9 +13,16 @@ struct ShaderVariant;
 
 namespace gl {
 
-// Desktop GL 3.3 core; a GLES 3.0 build uses EsVersionLine, which adds default precisions.
-extern const char* const VersionLine;
+// Desktop GL 3.3 core; GLES 3.0 adds default precisions.
+extern const char* const DesktopVersionLine;
 extern const char* const EsVersionLine;
+// The version line for the context that is current: every program is compiled for the
+// flavour the context was made as.
+const char* versionLine();
+// The GUI library's GLSL version string for the current context.
+const char* guiGlslVersion();
+// Whether the current context is OpenGL ES.
+bool currentContextIsEs();
 
 // The depth-only program of the shadow pass.
 extern const char* const ShadowVertex;

@@ -59,7 +59,7 @@ ShadowPass::ShadowPass(Log& log) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   std::string error;
-  m_program = linkProgram(std::string(VersionLine) + ShadowVertex, std::string(VersionLine) + ShadowFragment, error);
+  m_program = linkProgram(std::string(versionLine()) + ShadowVertex, std::string(versionLine()) + ShadowFragment, error);
   if (m_program) m_viewProjection = glGetUniformLocation(m_program, "uViewProjection");
   else log.error("render: shadow program failed: " + error);
 }
