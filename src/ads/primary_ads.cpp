@@ -348,13 +348,21 @@ void PrimaryAds::ShowAppOpenAd() {
   if (!IsAppOpenAdAvailable()) return;
   std::shared_ptr<ads::AppOpenAd> ad = appOpenAd.shared();
   const Handoff h = handoff();
-  ad->events.onAdFullScreenContentClosed = [h, ad] {
-    h.status("App Open ad dismissed.");
-    h([ad](PrimaryAds& client) { client.appOpenGone(ad); });
+  // The ad owns its handlers, so they hold it weakly (a strong hold is a cycle that keeps
+  // every shown app-open ad alive for the rest of the run); the client holds it while it shows.
+  const std::weak_ptr<ads::AppOpenAd> weak = ad;
+  auto gone = [h, weak] {
+    h([weak](PrimaryAds& client) {
+      if (std::shared_ptr<ads::AppOpenAd> ended = weak.lock()) client.appOpenGone(ended);
+    });
   };
-  ad->events.onAdFullScreenContentFailed = [h, ad](const ads::AdError& error) {
+  ad->events.onAdFullScreenContentClosed = [h, gone] {
+    h.status("App Open ad dismissed.");
+    gone();
+  };
+  ad->events.onAdFullScreenContentFailed = [h, gone](const ads::AdError& error) {
     h.status("App Open ad failed to present with error: " + error.message);
-    h([ad](PrimaryAds& client) { client.appOpenGone(ad); });
+    gone();
   };
   ad->events.onAdFullScreenContentOpened = [h] { h.status("App Open ad opened."); };
   ad->events.onAdImpressionRecorded = [h] { h.status("App Open ad recorded an impression."); };
@@ -362,11 +370,13 @@ void PrimaryAds::ShowAppOpenAd() {
     h.status(paidEventText("App Open ad received a paid event.", value));
   };
   isShowingAppOpenAd = true;
+  m_showingAppOpen = ad;
   ad->show();
 }
 
 void PrimaryAds::appOpenGone(const std::shared_ptr<ads::AppOpenAd>& ad) {
   isShowingAppOpenAd = false;
+  if (m_showingAppOpen == ad) m_showingAppOpen.reset();
   // Only the ad that ended is dropped; one loaded while it showed stays held.
   if (appOpenAd.shared() != ad) {
     ad->destroy();

@@ -138,6 +138,9 @@ class PrimaryAds : public PersistentSingleton<PrimaryAds> {
   void appOpenGone(const std::shared_ptr<engine::ads::AppOpenAd>& ad);
 
   std::shared_ptr<RewardedShow> m_rewardedShow;  // the state of the held rewarded ad's show
+  // The app-open ad on screen, held until it ends even when a newer one replaces it in
+  // `appOpenAd`; its own handlers hold it only weakly.
+  std::shared_ptr<engine::ads::AppOpenAd> m_showingAppOpen;
 };
 
 }  // namespace offroad

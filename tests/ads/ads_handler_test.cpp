@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "ads/primary_ads.h"
@@ -74,7 +75,9 @@ TEST_P(AdsHandlerReadiness, ServesFromTheNetworkTheOperationNames) {
   ASSERT_EQ(primary->isRewardedAdLoaded(), c.primaryReady);
   const size_t loadsBefore = interstitialLoads();
 
-  (policy->*c.call)();
+  // std::invoke rather than ->*: g++ 12 with the sanitizers loads a wrong `this` for a
+  // member-pointer call written with ->* here.
+  std::invoke(c.call, policy);
   const char* kind = c.rewarded ? "rewarded" : "interstitial";
   EXPECT_EQ(primaryShows(kind), c.served == Primary ? 1u : 0u);
   EXPECT_EQ(secondaryShows(kind), c.served == Secondary ? 1u : 0u);
