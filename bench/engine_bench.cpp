@@ -1,4 +1,6 @@
-// Cost of the engine loop.
+// Cost of the engine loop: 1,000 objects of three updating components each, beside
+// a number of unrelated components (plain ones with no per-frame call), which must not
+// make the frame slower.
 #include <benchmark/benchmark.h>
 
 #include "bench_util.h"
@@ -15,6 +17,10 @@ class Spinner : public engine::Component {
   void onUpdate() noexcept override { angle += engine().time().deltaTime(); }
 };
 
+class Inert : public engine::Component {
+  ENGINE_COMPONENT(Inert)
+};
+
 void BM_FrameWith1000ObjectsOf3Components(benchmark::State& state) {
   engine::Engine e;
   for (int i = 0; i < 1000; ++i) {
@@ -23,11 +29,13 @@ void BM_FrameWith1000ObjectsOf3Components(benchmark::State& state) {
     o.addComponent<Spinner>();
     o.addComponent<Spinner>();
   }
+  for (int64_t i = 0; i < state.range(0); ++i) e.world().createObject("Inert").addComponent<Inert>();
+  for (int i = 0; i < 10; ++i) e.runFrame();
   {
     benchutil::FrameShare share(state);
     for (auto _ : state) e.runFrame();
   }
 }
-BENCHMARK(BM_FrameWith1000ObjectsOf3Components);
+BENCHMARK(BM_FrameWith1000ObjectsOf3Components)->ArgName("unrelated")->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
