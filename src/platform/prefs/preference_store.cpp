@@ -24,7 +24,11 @@ PreferenceStore::PreferenceStore() = default;
 
 PreferenceStore::PreferenceStore(std::unique_ptr<PrefsBackend> backend, Log* log)
     : m_backend(std::move(backend)), m_log(log) {
-  if (m_backend) m_values = m_backend->loadAll();
+  if (m_backend) {
+    auto loaded = m_backend->loadAll();
+    m_values.reserve(loaded.size());
+    for (auto& [key, value] : loaded) m_values.emplace(key, std::move(value));
+  }
 }
 
 PreferenceStore::~PreferenceStore() = default;

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 namespace engine {
@@ -73,12 +74,18 @@ class PreferenceStore {
   void setLog(Log* log) noexcept { m_log = log; }
 
  private:
+  // Lookups by string_view hash the text in place: a read builds no string.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+  };
+
   void store(std::string_view key, PrefValue value);
   void reportFailedSave(const std::string& key);
   // Moves a damaged file aside and writes every value into its replacement.
   void recoverFromDamage(const std::string& key);
 
-  std::map<std::string, PrefValue, std::less<>> m_values;
+  std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>> m_values;
   std::unique_ptr<PrefsBackend> m_backend;
   Log* m_log = nullptr;
   // Keys whose last save failed and was already reported.

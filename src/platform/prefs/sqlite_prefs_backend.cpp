@@ -317,6 +317,11 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path,
   if (rc != SQLITE_OK) return failCode(raw, rc);
   rc = querySingle(raw, "PRAGMA synchronous=FULL;", nullptr);
   if (rc != SQLITE_OK) return failCode(raw, rc);
+  // A journal that grows makes every commit's sync also write the file's new size; one
+  // folded back into the file every 64 pages is reused from its start, and a commit
+  // then overwrites blocks the file already has.
+  rc = querySingle(raw, "PRAGMA wal_autocheckpoint=64;", nullptr);
+  if (rc != SQLITE_OK) return failCode(raw, rc);
 
   if (schema.kind == SchemaCheck::Kind::Empty) {
     // Table and version in one transaction, so a kill mid-way leaves an empty file.
