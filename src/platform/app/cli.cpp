@@ -67,7 +67,8 @@ std::string usageText() {
          "  --seconds S          stop after S seconds of real (game-clock) time\n"
          "  --script FILE        run a script of commands (see README)\n"
          "  --data-dir DIR       where saves live (default $XDG_DATA_HOME/offroad)\n"
-         "  --log-file FILE      also write the log to FILE\n"
+         "  --log-file FILE      also write the log to FILE (every line)\n"
+         "  --verbose            show every log line on stderr, not only warnings and errors\n"
          "  --scene NAME         start in scene NAME (default: build index 0)\n"
          "  --seed N             seed of the random generator (default 12345)\n"
          "  --renderer gl|null   renderer (headless default: gl when the script takes a screenshot)\n"
@@ -98,6 +99,8 @@ std::optional<std::string> parseCommandLine(const std::vector<std::string>& args
       o.checkLevels = true;
     } else if (a == "--notifications") {
       o.listNotifications = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--fps") {
       if (auto e = value(v)) return e;
       long long n = 0;
@@ -241,7 +244,7 @@ void addDefaultLogFile(Engine& engine) {
 }
 
 std::optional<int> addLogSinks(Engine& engine, const CliOptions& opt, const std::shared_ptr<MemorySink>& logLines) {
-  engine.log().addSink(std::make_shared<StderrSink>());
+  engine.log().addSink(std::make_shared<StderrSink>(opt.verbose ? LogLevel::Info : LogLevel::Warning));
   if (logLines) engine.log().addSink(logLines);
   if (!opt.logFile.empty()) {
     auto file = std::make_shared<FileSink>(opt.logFile);

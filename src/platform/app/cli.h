@@ -19,6 +19,7 @@ struct CliOptions {
   bool headless = false;
   bool checkLevels = false;
   bool listNotifications = false;
+  bool verbose = false;  // every log line on stderr, not only warnings and errors
   int fps = 60;
   std::optional<double> seconds;  // stop after this much real time
   std::string script;

@@ -16,9 +16,10 @@ const char* levelName(LogLevel level) noexcept {
   return "info";
 }
 
-void StderrSink::write(LogLevel, const std::string& line) {
+void StderrSink::write(LogLevel level, const std::string& line) {
+  if (level < m_minimum) return;
   std::string whole = line + "\n";
-  std::fwrite(whole.data(), 1, whole.size(), stderr);
+  std::fwrite(whole.data(), 1, whole.size(), m_out ? m_out : stderr);
 }
 
 // "e": close on exec, so programs we start (a browser for a link) do not inherit the file.

@@ -3,6 +3,7 @@
 // Line format: "[<real seconds, 3 decimals>] <info|warning|error>: <text>". Line breaks
 // inside a text are written as the two characters \n (or \r), so a message stays one line.
 
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -28,10 +29,18 @@ class LogSink {
   virtual void write(LogLevel level, const std::string& line) = 0;
 };
 
-// Writes lines to stderr.
+// Writes lines of `minimum` level and above to a stream, stderr unless told otherwise.
+// A player at a terminal wants to see what went wrong, not every progress line; the
+// other sinks keep every line.
 class StderrSink : public LogSink {
  public:
+  explicit StderrSink(LogLevel minimum = LogLevel::Info, std::FILE* out = nullptr) noexcept
+      : m_minimum(minimum), m_out(out) {}
   void write(LogLevel level, const std::string& line) override;
+
+ private:
+  LogLevel m_minimum;
+  std::FILE* m_out;  // null: stderr
 };
 
 // Appends lines to a file; opening failure leaves the sink silent and reports false.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,33 @@ TEST(CommandLine, FileSizeLimitFailsTheSaveInsteadOfEndingTheGame) {
   EXPECT_EQ(limited.status, 0) << limited.output.substr(0, 2000);
   const GameRun after = runGame(run + quoted(dir / "after.txt"));
   EXPECT_EQ(after.status, 0) << after.output.substr(0, 2000);
+}
+
+// The terminal shows what went wrong; every line still reaches the log file and the
+// script's expectations, and --verbose puts every line on the terminal too.
+TEST(CommandLine, TerminalShowsWarningsAndErrorsUnlessVerbose) {
+  testsupport::TempDir dir;
+  // An info line the script checks for, and (with ads that never fill) error lines.
+  writeText(dir / "menu.txt", "wait 2\nexpect-log Requesting Banner ad.\nquit\n");
+  const std::string prefix = "OFFROAD_ADS='{\"fill\": 0}'";
+  const std::string run = "--headless --renderer null --script " + quoted(dir / "menu.txt");
+  auto readFile = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  const GameRun quiet =
+      runGameIn(prefix, run + " --data-dir " + quoted(dir / "a") + " --log-file " + quoted(dir / "a.log"));
+  EXPECT_EQ(quiet.status, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("] info: "), std::string::npos) << quiet.output;
+  EXPECT_NE(quiet.output.find("] error: Interstitial ad failed to load"), std::string::npos) << quiet.output;
+  const std::string file = readFile(dir / "a.log");
+  EXPECT_NE(file.find("] info: Requesting Banner ad."), std::string::npos) << file;
+  EXPECT_NE(file.find("] error: Interstitial ad failed to load"), std::string::npos) << file;
+
+  const GameRun verbose = runGameIn(prefix, run + " --verbose --data-dir " + quoted(dir / "b"));
+  EXPECT_EQ(verbose.status, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find("] info: Requesting Banner ad."), std::string::npos) << verbose.output;
 }
 
 }  // namespace
