@@ -193,6 +193,7 @@ bool AdOverlay::showFullScreen(FullScreenShow show) {
   m_countdownShown = -1;
   refreshFullScreen();
   if (SceneObject* screen = m_fullScreen.get()) screen->setActive(true);
+  engine().input().setKeysHeldByOverlay(true);
   return true;
 }
 
@@ -204,6 +205,19 @@ void AdOverlay::onUpdate() noexcept {
   if (!m_showing) return;
   checkEarned();
   refreshFullScreen();
+  answerKeys();
+}
+
+// The keys are the ad's while it is up. Back closes it as its close button would (a
+// rewarded video early, for nothing); a confirm key only once the ad has run its time,
+// so a player pressing on through the menus does not give up a reward by accident.
+void AdOverlay::answerKeys() {
+  const Input& in = engine().input();
+  bool back = false;
+  for (std::string_view k : Input::BackKeys) back = back || in.overlayKeyDown(k);
+  bool confirm = false;
+  for (std::string_view k : {"Return", "Keypad Enter", "Space", "Gamepad A"}) confirm = confirm || in.overlayKeyDown(k);
+  if (back || (confirm && timeUp())) pressClose();
 }
 
 void AdOverlay::checkEarned() {
@@ -249,6 +263,7 @@ void AdOverlay::pressClose() {
 
 void AdOverlay::closeFullScreen(bool watchedToEnd) {
   m_showing = false;
+  engine().input().setKeysHeldByOverlay(false);
   if (SceneObject* screen = m_fullScreen.get()) screen->setActive(false);
   // Taken out first: the callback may put the next ad up.
   auto onClosed = std::move(m_show.onClosed);

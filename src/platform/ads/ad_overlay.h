@@ -3,8 +3,9 @@
 // every canvas of the game: banners (the primary network's strip at the top and medium
 // rectangle at the bottom right, the secondary network's strip wherever it is placed)
 // and one full-screen ad at a time, with its countdown, a progress bar and a close
-// button. While a full-screen ad is up its backdrop takes every pointer press; the game
-// itself runs on behind it.
+// button. While a full-screen ad is up its backdrop takes every pointer press and it
+// holds the keys and controller buttons (back closes it); the game itself runs on
+// behind it.
 //
 // Object names scripts can use: "AdBanners/<banner name>", "AdFullScreen",
 // "AdCloseButton", "AdCountdownText", "AdRewardText".
@@ -80,6 +81,7 @@ class AdOverlay : public Component {
   void closeFullScreen(bool watchedToEnd);
   bool timeUp() const;
   void checkEarned();
+  void answerKeys();
 
   Ref<SceneObject> m_banners;
   Ref<SceneObject> m_fullScreen;

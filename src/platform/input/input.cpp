@@ -15,6 +15,7 @@ float Input::axis(std::string_view name) const {
   if (name == "Mouse X") return m_motion.x * m_sensitivity;
   if (name == "Mouse Y") return m_motion.y * m_sensitivity;
   if (name == "Mouse ScrollWheel") return m_scroll;
+  if (m_overlayHolds) return 0;
   float v = 0;
   if (auto it = m_bindings.find(name); it != m_bindings.end()) {
     for (const auto& b : it->second) {
@@ -34,18 +35,28 @@ bool Input::wentDown(const KeyStates& keys, std::string_view name) {
   return it != keys.end() && it->second.down;
 }
 
-bool Input::key(std::string_view name) const { return held(m_keys, name); }
-bool Input::keyDown(std::string_view name) const { return wentDown(m_keys, name); }
-bool Input::physicalKey(std::string_view name) const { return held(m_physical, name); }
-bool Input::physicalKeyDown(std::string_view name) const { return wentDown(m_physical, name); }
+bool Input::key(std::string_view name) const { return !m_overlayHolds && held(m_keys, name); }
+bool Input::keyDown(std::string_view name) const { return !m_overlayHolds && wentDown(m_keys, name); }
+bool Input::physicalKey(std::string_view name) const { return !m_overlayHolds && held(m_physical, name); }
+bool Input::physicalKeyDown(std::string_view name) const { return !m_overlayHolds && wentDown(m_physical, name); }
 bool Input::backKeyDown() const {
   for (std::string_view k : BackKeys)
     if (keyDown(k)) return true;
   return false;
 }
 bool Input::keyUp(std::string_view name) const {
+  if (m_overlayHolds) return false;
   auto it = m_keys.find(name);
   return it != m_keys.end() && it->second.up;
+}
+
+void Input::setKeysHeldByOverlay(bool held) {
+  if (held) {
+    m_overlayHolds = true;
+    m_overlayLetGo = false;
+  } else if (m_overlayHolds) {
+    m_overlayLetGo = true;
+  }
 }
 
 void Input::setKey(std::string_view name, bool held) { setKey(name, name, held); }
@@ -76,6 +87,10 @@ void Input::bindAxis(std::string_view axis, std::vector<AxisBinding> bindings) {
 }
 
 void Input::beginFrame() {
+  if (m_overlayLetGo) {
+    m_overlayHolds = false;
+    m_overlayLetGo = false;
+  }
   for (auto& [name, s] : m_keys) s.down = s.up = false;
   for (auto& [name, s] : m_physical) s.down = s.up = false;
   for (auto& b : m_buttons) b.down = b.up = false;

@@ -51,6 +51,16 @@ class Input {
   static constexpr std::array<std::string_view, 4> BackKeys{"Escape", "AC Back", "Gamepad B", "Gamepad Start"};
   // One of the back keys went down this frame.
   bool backKeyDown() const;
+  // --- An overlay that holds the keys (a full-screen ad) ------------------------
+  // While held, keys and controller buttons belong to the overlay: the reads above see
+  // nothing held, down or up, and key-bound axes read 0; the overlay reads them with
+  // overlayKeyDown. Taking hold applies at once; letting go applies at the next frame,
+  // so the press that closed the overlay never reaches the game as well. The pointer is
+  // left alone: hit testing gives its presses to whatever is on top.
+  void setKeysHeldByOverlay(bool held);
+  bool keysHeldByOverlay() const noexcept { return m_overlayHolds; }
+  bool overlayKeyDown(std::string_view name) const { return wentDown(m_keys, name); }
+
   bool pointer(PointerButton b) const { return m_buttons[idx(b)].held; }
   bool pointerDown(PointerButton b) const { return m_buttons[idx(b)].down; }
   bool pointerUp(PointerButton b) const { return m_buttons[idx(b)].up; }
@@ -118,6 +128,8 @@ class Input {
   std::map<std::string, std::vector<AxisBinding>, std::less<>> m_bindings;
   std::vector<Touch> m_touches, m_pendingTouches;
   bool m_touchesChanged = false;
+  bool m_overlayHolds = false;     // the game's key reads see nothing
+  bool m_overlayLetGo = false;     // the hold ends at the next beginFrame
 };
 
 }  // namespace engine

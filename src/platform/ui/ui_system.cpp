@@ -12,7 +12,7 @@
 // [Section] Queries   screen rectangles, hit tests, the selected control
 // [Section] Drawing   the draw list renderers paint
 // [Section] Input     pointer and keys to the controls
-// [Section] Focus     keyboard focus: Tab order and arrow moves
+// [Section] Focus     keyboard focus: Tab order, arrow moves, default focus
 
 namespace engine {
 
@@ -203,9 +203,21 @@ void UiSystem::setSelected(Selectable* control, bool fromKeyboard) {
 
 // [Section] Drawing ----------------------------------------------------------------
 
+namespace {
+
+// Lighter, and a clear shape gets a faint fill, so a control without a colour of its
+// own still shows that it is under the pointer.
+Color hoverColor(Color c) {
+  constexpr float Lift = 0.2f;
+  return {c.r + (1 - c.r) * Lift, c.g + (1 - c.g) * Lift, c.b + (1 - c.b) * Lift, std::max(c.a, 0.16f)};
+}
+
+}  // namespace
+
 std::vector<UiDrawItem> UiSystem::drawList(Engine& engine) const {
   std::vector<UiDrawItem> items;
   const Selectable* focus = focusFromKeyboard() ? m_selected.get() : nullptr;
+  const Selectable* hover = m_hovered && m_hovered->canInteract() ? m_hovered.get() : nullptr;
   for (const Node& n : layoutAll(engine, m_pressed.get())) {
     if (n.alpha <= 0.001f || n.rect.width <= 0 || n.rect.height <= 0) continue;
     if (const Image* img = n.object->getComponent<Image>(); img && img->enabled() && img != n.hiddenImage) {
@@ -219,6 +231,8 @@ std::vector<UiDrawItem> UiSystem::drawList(Engine& engine) const {
       if (n.control && graphicOf(*n.control) == img) {
         if (!n.control->interactable) c *= n.control->disabledTint;
         item.focused = n.control == focus;
+        item.hovered = n.control == hover;
+        if (item.hovered) c = hoverColor(c);
       }
       c.a *= n.alpha;
       item.color = c;
@@ -250,6 +264,8 @@ std::vector<const UiSystem::Node*> focusable(const std::vector<UiSystem::Node>& 
 
 void UiSystem::onInput(Engine& engine) {
   m_pressedFromKeys = false;
+  applyDefaultFocus();
+  updateHover(engine);
   handlePointer(engine);
   handleKeys(engine);
   handlePad(engine);
@@ -288,16 +304,35 @@ void UiSystem::handlePointer(Engine& engine) {
   }
 }
 
+void UiSystem::updateHover(Engine& engine) {
+  // Only when the pointer moved: a frame without motion lays nothing out.
+  const Vec2 p = engine.input().pointerPosition();
+  if (p == m_hoverPointer) return;
+  m_hoverPointer = p;
+  Selectable* over = hitTest(engine, p).control;
+  m_hovered = over && over->canInteract() ? over : nullptr;
+}
+
 void UiSystem::handleKeys(Engine& engine) {
   Input& in = engine.input();
-  if (in.keyDown("Tab")) {
-    cycleFocus(engine, in.key("Left Shift") || in.key("Right Shift"));
+  const bool tab = in.keyDown("Tab");
+  const bool up = in.keyDown("Up"), down = in.keyDown("Down");
+  const bool left = in.keyDown("Left"), right = in.keyDown("Right");
+  const bool confirm = in.keyDown("Return") || in.keyDown("Space") || in.keyDown("Keypad Enter");
+  if (!tab && !up && !down && !left && !right && !confirm) return;
+  const auto nodes = layoutAll(engine, m_pressed.get());
+  const bool moved = keepFocusOnTop(nodes) != nullptr;
+  if (tab) {
+    if (!moved) cycleFocus(nodes, in.key("Left Shift") || in.key("Right Shift"));
     return;
   }
   if (!focusFromKeyboard()) return;
-  Selectable* s = m_selected.get();
-  auto* slider = dynamic_cast<Slider*>(s);
-  const bool left = in.keyDown("Left"), right = in.keyDown("Right");
+  if (confirm) {
+    pressSelected();
+    return;
+  }
+  if (moved) return;  // the move to the card on top is this press's effect
+  auto* slider = dynamic_cast<Slider*>(m_selected.get());
   if (slider && (left || right)) {
     if (slider->canInteract()) {
       const float step = slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) * 0.1f;
@@ -305,13 +340,10 @@ void UiSystem::handleKeys(Engine& engine) {
     }
     return;
   }
-  if (in.keyDown("Up")) moveFocus(engine, {0, -1});
-  else if (in.keyDown("Down")) moveFocus(engine, {0, 1});
-  else if (left) moveFocus(engine, {-1, 0});
-  else if (right) moveFocus(engine, {1, 0});
-  else if (in.keyDown("Return") || in.keyDown("Space") || in.keyDown("Keypad Enter")) {
-    pressSelected();
-  }
+  if (up) moveFocus(nodes, {0, -1});
+  else if (down) moveFocus(nodes, {0, 1});
+  else if (left) moveFocus(nodes, {-1, 0});
+  else if (right) moveFocus(nodes, {1, 0});
 }
 
 namespace {
@@ -333,10 +365,15 @@ void UiSystem::handlePad(Engine& engine) {
   const Vec2 dir = padDirection(in);
   const bool confirm = in.keyDown("Gamepad A");
   if (dir == Vec2(0, 0) && !confirm) return;
-  // Without focus on a control that can still be reached, the first press only takes it.
-  Selectable* s = m_selected.get();
   const auto nodes = layoutAll(engine, m_pressed.get());
   const auto list = focusable(nodes);
+  if (keepFocusOnTop(nodes)) {
+    // A card's primary control answers A at once, as it would have with focus on it.
+    if (confirm) pressSelected();
+    return;
+  }
+  // Without focus on a control that can still be reached, the first press only takes it.
+  Selectable* s = m_selected.get();
   const bool focusHeld = focusFromKeyboard() && std::any_of(list.begin(), list.end(), [s](const Node* n) {
                            return n->control == s;
                          });
@@ -353,7 +390,7 @@ void UiSystem::handlePad(Engine& engine) {
     slider->setValue(slider->value() + (dir.x > 0 ? step : -step));
     return;
   }
-  moveFocus(engine, dir);
+  moveFocus(nodes, dir);
 }
 
 // [Section] Focus ------------------------------------------------------------------
@@ -377,8 +414,7 @@ std::vector<const UiSystem::Node*> focusable(const std::vector<UiSystem::Node>& 
 }
 }  // namespace
 
-void UiSystem::cycleFocus(Engine& engine, bool backwards) {
-  const auto nodes = layoutAll(engine, m_pressed.get());
+void UiSystem::cycleFocus(const std::vector<Node>& nodes, bool backwards) {
   const auto list = focusable(nodes);
   if (list.empty()) return;
   auto it = std::find_if(list.begin(), list.end(), [&](const Node* n) { return n->control == m_selected.get(); });
@@ -392,8 +428,7 @@ void UiSystem::cycleFocus(Engine& engine, bool backwards) {
   setSelected(list[i]->control, true);
 }
 
-void UiSystem::moveFocus(Engine& engine, Vec2 dir) {
-  const auto nodes = layoutAll(engine, m_pressed.get());
+void UiSystem::moveFocus(const std::vector<Node>& nodes, Vec2 dir) {
   const auto list = focusable(nodes);
   const Node* current = nullptr;
   for (const Node* n : list)
@@ -419,6 +454,68 @@ void UiSystem::moveFocus(Engine& engine, Vec2 dir) {
     }
   }
   if (best) setSelected(best->control, true);
+}
+
+void UiSystem::defaultFocusCameUp(DefaultFocus& owner) {
+  std::erase_if(m_defaults, [&owner](const Ref<DefaultFocus>& d) { return d.get() == &owner; });
+  m_defaults.emplace_back(&owner);
+  m_defaultsChanged = true;
+  m_defaultCameUp = true;
+}
+
+void UiSystem::defaultFocusWent(DefaultFocus& owner) {
+  std::erase_if(m_defaults, [&owner](const Ref<DefaultFocus>& d) { return !d || d.get() == &owner; });
+  m_defaultsChanged = true;
+}
+
+// Applied at the next input phase rather than at once, so a dialog built in one go has
+// its controls in place before one of them takes focus.
+void UiSystem::applyDefaultFocus() {
+  if (!m_defaultsChanged) return;
+  m_defaultsChanged = false;
+  std::erase_if(m_defaults, [](const Ref<DefaultFocus>& d) { return !d; });
+  Selectable* primary = m_defaults.empty() ? nullptr : m_defaults.back()->control.get();
+  const Selectable* current = m_selected.get();
+  const bool currentGone = !current || !current->canInteract();
+  if (m_defaultCameUp || currentGone) {
+    if (primary && primary->canInteract())
+      setSelected(primary, true);
+    else if (currentGone)
+      setSelected(nullptr);
+  }
+  m_defaultCameUp = false;
+}
+
+Selectable* UiSystem::reachableDefault(const std::vector<Node>& nodes) const {
+  const auto list = focusable(nodes);
+  for (auto it = m_defaults.rbegin(); it != m_defaults.rend(); ++it) {
+    const DefaultFocus* d = it->get();
+    Selectable* c = d ? d->control.get() : nullptr;
+    if (c && std::any_of(list.begin(), list.end(), [c](const Node* n) { return n->control == c; })) return c;
+  }
+  return nullptr;
+}
+
+Selectable* UiSystem::keepFocusOnTop(const std::vector<Node>& nodes) {
+  const Selectable* current = m_selected.get();
+  const auto list = focusable(nodes);
+  if (current && std::any_of(list.begin(), list.end(), [current](const Node* n) { return n->control == current; }))
+    return nullptr;
+  if (Selectable* primary = reachableDefault(nodes)) {
+    setSelected(primary, true);
+    return primary;
+  }
+  // Whatever had focus is covered or gone: no key may press it from behind a card.
+  if (current) setSelected(nullptr);
+  return nullptr;
+}
+
+void DefaultFocus::onEnabled() noexcept {
+  if (UiSystem* ui = engine().subsystem<UiSystem>()) ui->defaultFocusCameUp(*this);
+}
+
+void DefaultFocus::onDisabled() noexcept {
+  if (UiSystem* ui = engine().subsystem<UiSystem>()) ui->defaultFocusWent(*this);
 }
 
 Selectable* selectedElement(Engine& engine) {

@@ -20,6 +20,16 @@
 // stays inside the topmost dialog) on canvases that are navigable: while only a
 // heads-up display is up, nothing takes focus and the controller's buttons stay the
 // game's.
+//
+// Default focus: a screen, card or dialog names its primary control with a DefaultFocus
+// component. When it comes up, that control takes key and controller focus (Enter or A
+// presses it at once); when it goes, focus returns to the primary control of the one
+// that came up before it and is still up. A key or controller press that finds the
+// focused control covered (a dialog opened over it, a full-screen ad) moves focus to
+// the primary control of what is on top first, so a press never lands behind a card.
+//
+// Hover: the interactable control under the mouse pointer is drawn lighter.
+
 
 #include <string>
 #include <vector>
@@ -32,6 +42,7 @@
 namespace engine {
 
 class Animator;
+class DefaultFocus;
 
 // A rectangle in screen pixels: origin at the top-left corner, y downwards.
 struct ScreenRect {
@@ -50,6 +61,7 @@ struct UiDrawItem {
   const Image* image = nullptr;  // for Kind::Image
   const Text* text = nullptr;    // for Kind::Text
   bool focused = false;   // the keyboard focus sits on this element's control
+  bool hovered = false;   // the mouse pointer rests on this element's control
   int canvasOrder = 0;
 };
 
@@ -77,6 +89,8 @@ class UiSystem : public Subsystem {
   // True when the point hits some element (the game leaves such drags alone).
   bool isOverUi(Engine& engine, Vec2 screenPixel) const { return hitTest(engine, screenPixel).object != nullptr; }
   Selectable* selected() const noexcept { return m_selected.get(); }
+  // The interactable control under the pointer, as of its last move; null when none.
+  Selectable* hovered() const noexcept { return m_hovered.get(); }
   void setSelected(Selectable* control, bool fromKeyboard = false);
   bool focusFromKeyboard() const noexcept { return m_keyboardFocus && m_selected; }
   // The control a held press began on, or null.
@@ -91,6 +105,10 @@ class UiSystem : public Subsystem {
 
   void onInput(Engine& engine) override;
 
+  // --- Default focus (called by DefaultFocus) -----------------------------------
+  void defaultFocusCameUp(DefaultFocus& owner);
+  void defaultFocusWent(DefaultFocus& owner);
+
   struct Node;  // one laid-out element (ui_system.cpp)
 
  private:
@@ -98,13 +116,37 @@ class UiSystem : public Subsystem {
   void handleKeys(Engine& engine);
   void handlePad(Engine& engine);
   void pressSelected();
-  void moveFocus(Engine& engine, Vec2 direction);
-  void cycleFocus(Engine& engine, bool backwards);
+  void moveFocus(const std::vector<Node>& nodes, Vec2 direction);
+  void cycleFocus(const std::vector<Node>& nodes, bool backwards);
+  void updateHover(Engine& engine);
+  void applyDefaultFocus();
+  // The primary control of the newest default focus still up that a key could reach
+  // in `nodes`, or null.
+  Selectable* reachableDefault(const std::vector<Node>& nodes) const;
+  // Moves focus to what is on top when the focused control cannot be reached; returns
+  // the primary control it moved to, or null when focus stayed or went elsewhere.
+  Selectable* keepFocusOnTop(const std::vector<Node>& nodes);
 
   Ref<Selectable> m_selected;
+  Ref<Selectable> m_hovered;
+  Vec2 m_hoverPointer{-1, -1};  // where the pointer was when the hover was last found
+  std::vector<Ref<DefaultFocus>> m_defaults;  // up now, in the order they came up
+  bool m_defaultsChanged = false;
+  bool m_defaultCameUp = false;  // since the last apply, one came up (not only went)
   Ref<Selectable> m_pressed;
   bool m_keyboardFocus = false;
   bool m_pressedFromKeys = false;
+};
+
+// The control that takes focus when this object (a screen, a card, a dialog) comes up.
+class DefaultFocus : public Component {
+  ENGINE_COMPONENT(DefaultFocus)
+ public:
+  Ref<Selectable> control;
+
+ protected:
+  void onEnabled() noexcept override;
+  void onDisabled() noexcept override;
 };
 
 // The selected control of the engine's UI system, or null (also without a UI system).

@@ -180,6 +180,72 @@ TEST_F(SimulatedNetworkTest, InterstitialClosesOnlyAfterItsTimeAndOnlyOnce) {
   EXPECT_EQ(journal.lines(), (std::vector<std::string>{"opened", "closed", "failed: The ad has already been shown."}));
 }
 
+// What the game behind the ad sees of the keys, frame by frame.
+class KeyWatcher : public Component {
+  ENGINE_COMPONENT(KeyWatcher)
+ public:
+  int backs = 0, confirms = 0;
+  float throttle = 0;
+
+ protected:
+  void onUpdate() noexcept override {
+    backs += engine().input().backKeyDown() ? 1 : 0;
+    confirms += engine().input().keyDown("Return") ? 1 : 0;
+    throttle = engine().input().axis("Vertical");
+  }
+};
+
+TEST_F(SimulatedNetworkTest, KeysGoToTheFullScreenAdNotTheGameBehindIt) {
+  SimulatedNetworkSettings settings;
+  settings.interstitialSec = 2;
+  SimulatedPrimaryNetwork& net = primary(settings);
+  auto& game = engine.world().createObject("Game").addComponent<KeyWatcher>();
+  auto tap = [&](const char* key) {
+    engine.input().setKey(key, true);
+    frames(1);
+    engine.input().setKey(key, false);
+    frames(1);
+  };
+  auto ad = loadInterstitial(net);
+  ASSERT_TRUE(ad);
+  engine.input().setKey("Up", true);  // held into the ad
+  ad->show();
+  AdOverlay& overlay = AdOverlay::of(engine);
+  for (const char* key : {"Escape", "Return", "Gamepad B", "Tab"}) {
+    SCOPED_TRACE(key);
+    tap(key);
+    EXPECT_TRUE(overlay.fullScreenUp()) << "an interstitial runs its time first";
+  }
+  EXPECT_EQ(game.backs, 0);
+  EXPECT_EQ(game.confirms, 0);
+  EXPECT_EQ(game.throttle, 0) << "driving keys do not drive behind the ad";
+
+  frames(framesFor(2));
+  engine.input().setKey("Escape", true);
+  frames(1);
+  EXPECT_FALSE(overlay.fullScreenUp()) << "back closes it once it may close";
+  engine.input().setKey("Escape", false);
+  frames(2);
+  EXPECT_EQ(game.backs, 0) << "the press that closed the ad is not the game's too";
+  EXPECT_EQ(game.throttle, 1) << "a key still held drives again";
+  tap("Escape");
+  EXPECT_EQ(game.backs, 1);
+
+  // Confirm closes a rewarded video only once it has paid.
+  std::shared_ptr<RewardedAd> video;
+  net.loadRewardedAd("unit", {}, [&](std::shared_ptr<RewardedAd> a, std::optional<AdError>) { video = a; });
+  frames(framesFor(0.5));
+  ASSERT_TRUE(video);
+  int earned = 0;
+  video->show([&](const Reward&) { ++earned; });
+  tap("Gamepad A");
+  EXPECT_TRUE(overlay.fullScreenUp());
+  frames(framesFor(settings.rewardedSec));
+  tap("Gamepad A");
+  EXPECT_FALSE(overlay.fullScreenUp());
+  EXPECT_EQ(earned, 1);
+}
+
 TEST_F(SimulatedNetworkTest, RewardedIsEarnedOnlyWhenWatchedToTheEnd) {
   SimulatedNetworkSettings settings;
   settings.rewardedSec = 3;

@@ -314,6 +314,7 @@ TEST_F(HeadlessFixture, AButtonDrawsWhereItsRectangleSaysAndAClickThereRunsIt) {
     e.input().setPointerButton(engine::PointerButton::Primary, false);
     e.runFrame();
     EXPECT_EQ(clicks, before + 1);
+    e.input().movePointer({0, 0});  // off the button, which draws lighter under the pointer
   }
 }
 

@@ -384,3 +384,109 @@ TEST_F(UiFixture, APressedButtonShrinksWhileHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog on its own canvas: a backdrop over everything, two buttons, the first its
+// primary one.
+struct Dialog {
+  SceneObject* root = nullptr;
+  Button* stay = nullptr;
+  Button* quit = nullptr;
+};
+
+Dialog openDialog(UiFixture& f, const std::string& name, int* stays) {
+  Dialog d;
+  d.root = &f.canvas(name, 50);
+  d.root->addComponent<engine::Image>();  // the dimmed backdrop takes every hit
+  d.stay = &f.button(*d.root, name + "Stay", {-200, 0}, {200, 100}, stays);
+  d.quit = &f.button(*d.root, name + "Quit", {200, 0}, {200, 100}, nullptr);
+  d.root->addComponent<engine::DefaultFocus>().control = d.stay;
+  return d;
+}
+
+TEST_F(UiFixture, CardsOpenWithTheirPrimaryControlFocusedAndGiveItBack) {
+  auto& menu = canvas("Menu");
+  int plays = 0, stays = 0;
+  Button& play = button(menu, "Play", {0, 200}, {300, 100}, &plays);
+  button(menu, "Settings", {0, -200}, {300, 100}, nullptr);
+  menu.addComponent<engine::DefaultFocus>().control = &play;
+  e.runFrame();
+  EXPECT_EQ(ui->selected(), &play);
+  EXPECT_TRUE(ui->focusFromKeyboard()) << "Enter and A reach it with no Tab first";
+
+  Dialog d = openDialog(*this, "Exit", &stays);
+  e.runFrame();
+  EXPECT_EQ(ui->selected(), d.stay);
+  key("Return");
+  EXPECT_EQ(stays, 1) << "Enter presses the card's primary control";
+  key("Right");
+  key("Gamepad A");
+  EXPECT_EQ(ui->selected(), d.quit) << "moves stay inside the card";
+
+  d.root->setActive(false);
+  e.runFrame();
+  EXPECT_EQ(ui->selected(), &play) << "focus goes back to what is up below";
+  key("Gamepad A");
+  EXPECT_EQ(plays, 1);
+  EXPECT_EQ(stays, 1);
+}
+
+// A cover with no primary control, or a card whose focus the pointer cleared: a key
+// press finds its focus covered and never presses what is behind.
+TEST_F(UiFixture, KeysNeverPressAControlACardCovers) {
+  auto& menu = canvas("Menu");
+  int behind = 0, stays = 0;
+  Button& play = button(menu, "Play", {0, 200}, {300, 100}, &behind);
+  key("Tab");
+  ASSERT_EQ(ui->selected(), &play);
+
+  // Covered by a plain backdrop, no card on it: Enter finds nothing to press.
+  auto& cover = canvas("Cover", 40);
+  cover.addComponent<engine::Image>();
+  for (const char* k : {"Return", "Gamepad A", "Space"}) {
+    SCOPED_TRACE(k);
+    key(k);
+    EXPECT_EQ(behind, 0);
+  }
+  EXPECT_EQ(ui->selected(), nullptr);
+  cover.setActive(false);
+
+  // A card whose primary control lost focus to the pointer.
+  key("Tab");
+  openDialog(*this, "Exit", &stays);
+  e.runFrame();
+  click({1000, 360});  // the backdrop: a press on no control clears focus
+  key("Return");
+  EXPECT_EQ(stays, 1) << "Enter goes to the card on top";
+  EXPECT_EQ(behind, 0);
+}
+
+TEST_F(UiFixture, HoverLightensTheControlUnderThePointer) {
+  auto& root = canvas("Canvas");
+  Button& go = button(root, "Go", {-200, 0}, {200, 100}, nullptr);
+  go.object().getComponent<engine::Image>()->color = {0.2f, 0.2f, 0.2f, 1};
+  Button& locked = button(root, "Locked", {200, 0}, {200, 100}, nullptr);
+  locked.interactable = false;
+  auto colorOf = [&](const Button& b) {
+    for (const auto& item : ui->drawList(e))
+      if (item.image == b.object().getComponent<engine::Image>()) return std::pair{item.color, item.hovered};
+    return std::pair{engine::Color{}, false};
+  };
+  const engine::Color rest = colorOf(go).first;
+
+  e.input().movePointer({440, 360});
+  e.runFrame();
+  EXPECT_EQ(ui->hovered(), &go);
+  const auto [lit, hovered] = colorOf(go);
+  EXPECT_TRUE(hovered);
+  EXPECT_GT(lit.r, rest.r);
+
+  e.input().movePointer({840, 360});
+  e.runFrame();
+  EXPECT_EQ(ui->hovered(), nullptr) << "a control that cannot interact is not lit";
+  EXPECT_FALSE(colorOf(go).second);
+  EXPECT_FALSE(colorOf(locked).second);
+}
+
+}  // namespace
