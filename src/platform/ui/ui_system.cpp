@@ -217,7 +217,8 @@ Color hoverColor(Color c) {
 std::vector<UiDrawItem> UiSystem::drawList(Engine& engine) const {
   std::vector<UiDrawItem> items;
   const Selectable* focus = focusFromKeyboard() ? m_selected.get() : nullptr;
-  const Selectable* hover = m_hovered && m_hovered->canInteract() ? m_hovered.get() : nullptr;
+  const Selectable* hover = m_hovered.get();
+  if (hover && !hover->canInteract()) hover = nullptr;
   for (const Node& n : layoutAll(engine, m_pressed.get())) {
     if (n.alpha <= 0.001f || n.rect.width <= 0 || n.rect.height <= 0) continue;
     if (const Image* img = n.object->getComponent<Image>(); img && img->enabled() && img != n.hiddenImage) {
@@ -474,7 +475,7 @@ void UiSystem::applyDefaultFocus() {
   if (!m_defaultsChanged) return;
   m_defaultsChanged = false;
   std::erase_if(m_defaults, [](const Ref<DefaultFocus>& d) { return !d; });
-  Selectable* primary = m_defaults.empty() ? nullptr : m_defaults.back()->control.get();
+  Selectable* primary = m_defaults.empty() ? nullptr : m_defaults.back().get()->control.get();
   const Selectable* current = m_selected.get();
   const bool currentGone = !current || !current->canInteract();
   if (m_defaultCameUp || currentGone) {

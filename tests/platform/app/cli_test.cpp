@@ -140,7 +140,8 @@ namespace {
 // demo, scripts that only drive and check) runs on the null renderer.
 TEST(CommandLine, HeadlessRunsDrawOnlyWhenTheirScriptTakesAScreenshot) {
   testsupport::TempDir dir;
-  const std::string data = " --data-dir " + quoted(dir / "data");
+  // --verbose: the renderer's choice is an info line, which stderr shows only then.
+  const std::string data = " --verbose --data-dir " + quoted(dir / "data");
   const GameRun demo = runGame("--headless" + data);
   EXPECT_EQ(demo.status, 0) << demo.output.substr(0, 2000);
   EXPECT_NE(demo.output.find("render: null renderer (nothing takes a screenshot)"), std::string::npos);
