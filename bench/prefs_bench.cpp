@@ -6,8 +6,8 @@
 
 #include "bench_util.h"
 #include "platform/log/log.h"
-#include "platform/prefs/prefs_file.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/prefs/prefs_file.h"
 #include "support/temp_dir.h"
 
 namespace {

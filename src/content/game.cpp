@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
-#include "content/scenes/menu_scenes.h"
-#include "content/scenes/garage_scene.h"
-#include "content/scenes/gameplay_scene.h"
 #include "content/levels/level_loader.h"
-#include "content/scenes/scene_builders.h"
+#include "content/scenes/gameplay_scene.h"
+#include "content/scenes/garage_scene.h"
+#include "content/scenes/level_selection_scene.h"
+#include "content/scenes/loading_scene.h"
+#include "content/scenes/main_menu_scene.h"
+#include "content/scenes/splash_scene.h"
 #include "content/vehicles/vehicle_loader.h"
 #include "flow/mainmenu_settings_handler.h"
 #include "flow/scene_names.h"

@@ -1,4 +1,7 @@
 #pragma once
+// `LoadingManager`, the loader of the "Loading" scene; not `loadingmanager`
+// (loadingmanager.h), the loading overlay kept for the whole run.
+//
 // The loader of the "Loading" scene: goes on to the scene named by "SceneToLoad"
 // ("GamePlay" when absent) behind its own bar, waiting a fixed real time. A name it
 // does not know ends the load at once and the loading scene stays.

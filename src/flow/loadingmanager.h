@@ -1,4 +1,7 @@
 #pragma once
+// `loadingmanager`, the loading overlay kept for the whole run; not `LoadingManager`
+// (loading_manager.h), the loader of the "Loading" scene.
+//
 // The persistent loading screen: an overlay kept across scene loads that loads the next
 // scene in the background, fills its bar over a fixed time (not tied to load progress)
 // and only then lets the new scene appear. One per run, reached through `Instance`.

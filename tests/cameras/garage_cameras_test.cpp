@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "cameras/camera_movement.h"
-#include "content/ui/ui_builder.h"
 #include "cameras/drag_mouse_orbit_default.h"
 #include "cameras/garage_camera_movement.h"
+#include "content/ui/ui_builder.h"
 #include "garage/carselection.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"

@@ -3,11 +3,11 @@
 #include "ads/ads_handler.h"
 #include "flow/loadingmanager.h"
 #include "flow/menu_test_support.h"
-#include "support/fake_ad_networks.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 #include "platform/ui/widgets.h"
 #include "state/game_context.h"
+#include "support/fake_ad_networks.h"
 
 namespace offroad {
 namespace {

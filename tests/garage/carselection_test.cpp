@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_handler.h"
-#include "content/scenes/scene_builders.h"
+#include "ads/primary_ads.h"
+#include "ads/secondary_ads.h"
+#include "content/scenes/splash_scene.h"
 #include "flow/loadingmanager.h"
 #include "garage/vehicle_lock_controller.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/widgets.h"
-#include "ads/primary_ads.h"
-#include "ads/secondary_ads.h"
 #include "support/fake_ad_networks.h"
 #include "support/game_test.h"
 

@@ -11,11 +11,11 @@
 
 #include "cameras/camera_movement.h"
 #include "cameras/camera_rotate.h"
+#include "content/levels/prop_models.h"
+#include "content/scenes/splash_scene.h"
 #include "content/ui/menu_bindings.h"
 #include "content/ui/menu_look.h"
 #include "content/ui/menu_widgets.h"
-#include "content/levels/prop_models.h"
-#include "content/scenes/scene_builders.h"
 #include "content/vehicles/vehicle_loader.h"
 #include "content/vehicles/vehicle_template.h"
 #include "flow/loadingmanager.h"

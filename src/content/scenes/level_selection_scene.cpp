@@ -2,7 +2,7 @@
 // locked ones grey with a padlock, the chosen one with an amber border), play, back
 // and free drive, and the notice shown when free drive is still locked.
 
-#include "content/scenes/menu_scenes.h"
+#include "content/scenes/level_selection_scene.h"
 
 #include <fmt/format.h>
 

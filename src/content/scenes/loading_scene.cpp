@@ -1,4 +1,4 @@
-#include "content/scenes/scene_builders.h"
+#include "content/scenes/loading_scene.h"
 
 #include "content/ui/ui_builder.h"
 #include "flow/loading_manager.h"

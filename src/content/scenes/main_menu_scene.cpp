@@ -1,14 +1,14 @@
 // The main menu scene: the main screen, the mode selection, the environment and
 // weather choice, the settings dialog, and the exit and rate-us dialog templates.
 
-#include "content/scenes/menu_scenes.h"
+#include "content/scenes/main_menu_scene.h"
 
 #include <array>
 #include <string>
 
+#include "content/scenes/menu_showcase.h"
 #include "content/ui/menu_bindings.h"
 #include "content/ui/menu_look.h"
-#include "content/scenes/menu_showcase.h"
 #include "content/ui/menu_widgets.h"
 #include "flow/exit_dialog_button_handler.h"
 #include "flow/gp_sound_settings.h"

@@ -1,4 +1,4 @@
-#include "content/scenes/scene_builders.h"
+#include "content/scenes/splash_scene.h"
 
 #include "content/ui/menu_look.h"
 #include "platform/audio/audio_source.h"

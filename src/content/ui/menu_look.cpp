@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "content/ui/menu_bindings.h"
-#include "content/scenes/menu_scenes.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/widgets.h"
 

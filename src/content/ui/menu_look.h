@@ -52,6 +52,8 @@ engine::SceneObject& modeCard(engine::SceneObject& parent, std::string name, eng
 
 // A painted view of environment `environment`: its sky, its hills and the sun.
 void environmentPreview(engine::SceneObject& parent, int environment, engine::Vec2 size, engine::Vec2 offset);
+// Display names of the three environments (0, 1, 2); "" for any other number.
+std::string_view environmentName(int environment) noexcept;
 // One word for the small environment chips.
 std::string_view environmentShortName(int environment) noexcept;
 

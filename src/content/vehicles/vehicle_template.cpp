@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include "content/levels/prop_models.h"
+#include "gameplay/controller/tags.h"
 #include "gameplay/hud/car_arrow.h"
 #include "gameplay/triggers/level_failon_ground.h"
 #include "gameplay/vehicle/police_siren.h"
-#include "gameplay/controller/tags.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/graphics.h"
 #include "platform/render/material.h"
@@ -17,9 +17,9 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/vehicle/vehicle_builder.h"
-#include "platform/vehicle/vehicle_engine_sound.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_effects.h"
+#include "platform/vehicle/vehicle_engine_sound.h"
 
 namespace offroad {
 

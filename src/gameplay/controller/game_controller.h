@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "flow/sound_and_music_controller.h"
-#include "gameplay/countdown/advirtisment_timer.h"
 #include "gameplay/controller/failure_reason.h"
 #include "gameplay/controller/level_info.h"
+#include "gameplay/countdown/advirtisment_timer.h"
 #include "platform/core/handle.h"
 #include "platform/scene/component.h"
 #include "platform/scene/world.h"

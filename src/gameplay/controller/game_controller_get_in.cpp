@@ -1,3 +1,5 @@
+// The level controller's switch from walking to driving: the fade, the get-in button
+// and the hand-over of the controls. Part of GameController (game_controller.h).
 #include "gameplay/controller/game_controller.h"
 
 #include "flow/fade_inand_fade_out.h"

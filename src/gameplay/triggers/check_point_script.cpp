@@ -1,8 +1,8 @@
 #include "gameplay/triggers/check_point_script.h"
 
 #include "gameplay/controller/tags.h"
-#include "platform/scene/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
 namespace offroad {

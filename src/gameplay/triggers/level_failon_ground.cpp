@@ -3,8 +3,8 @@
 #include "gameplay/controller/controller_access.h"
 #include "gameplay/controller/game_controller.h"
 #include "gameplay/controller/tags.h"
-#include "platform/scene/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
 namespace offroad {

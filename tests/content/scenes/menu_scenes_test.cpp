@@ -1,7 +1,8 @@
 // The menu scenes as built: every control of every screen state is a touch target of
 // at least 96x96 units, unique by name, inside the safe area and clear of its
 // neighbours; and the controls are wired to the menu components.
-#include "content/scenes/menu_scenes.h"
+#include "content/scenes/level_selection_scene.h"
+#include "content/scenes/main_menu_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "content/game.h"
+#include "content/ui/menu_look.h"
 #include "flow/mainmenu_settings_handler.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"

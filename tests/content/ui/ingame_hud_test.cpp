@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/audio_clip.h"
-#include "platform/audio/audio_source.h"
+#include "content/levels/level_def.h"
 #include "content/scenes/gameplay_scene.h"
 #include "content/ui/gameplay_screens.h"
-#include "content/levels/level_def.h"
 #include "content/ui/menu_widgets.h"
 #include "gameplay/controller/failure_reason.h"
-#include "gameplay/hud/game_play_button_handler.h"
 #include "gameplay/controller/game_controller.h"
+#include "gameplay/hud/game_play_button_handler.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
 #include "state/game_context.h"

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_handler.h"
+#include "platform/core/value_text.h"
 #include "platform/vehicle/vehicle_builder.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_controls.h"
-#include "platform/core/value_text.h"
 #include "state/pref_keys.h"
 #include "support/level_scene.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/audio_clip.h"
-#include "platform/audio/audio_source.h"
 #include "gameplay/vehicle/horn_handler.h"
 #include "gameplay/vehicle/police_siren.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/render/graphics.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "support/level_scene.h"

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "gameplay/countdown/increase_timer.h"
 #include "gameplay/triggers/check_point.h"
 #include "gameplay/triggers/check_point_script.h"
 #include "gameplay/triggers/collectible.h"
 #include "gameplay/triggers/detect_the_carand_btn.h"
-#include "gameplay/countdown/increase_timer.h"
 #include "gameplay/triggers/level_completeon_trigger.h"
 #include "gameplay/triggers/level_failon_ground.h"
 #include "gameplay/triggers/objects_disabler_afer_player_collision.h"

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "ads/primary_ads.h"
-#include "content/scenes/scene_builders.h"
+#include "content/scenes/splash_scene.h"
 #include "flow/loadingmanager.h"
 #include "flow/sound_manager.h"
 #include "gameplay/controller/game_controller.h"
