@@ -1,13 +1,26 @@
-# Helpers that keep one library per engine subsystem without listing every file.
+# Helpers that keep one library per engine subsystem and per game folder without listing
+# every file.
 set(OFFROAD_WARNINGS -Wall -Wextra)
+option(OFFROAD_WERROR "Treat compiler warnings as errors (the ci preset)" OFF)
+if(OFFROAD_WERROR)
+  list(APPEND OFFROAD_WARNINGS -Werror)
+endif()
 
-# offroad_library(<target> DIRS <dir...> [DEPS <target...>])
-# Globs the .cpp files of the given source folders (relative to src/).
+# offroad_library(<target> DIRS <dir...> [RECURSE] [DEPS <target...>])
+# Globs the .cpp files of the given source folders (relative to src/); RECURSE takes
+# their sub-folders too. Each library is recorded for the layers test (offroad_write_layers).
 function(offroad_library target)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "" "DIRS;DEPS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+    if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${dir})
+      message(FATAL_ERROR "offroad_library(${target}): src/${dir} does not exist")
+    endif()
+    if(ARG_RECURSE)
+      file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+    else()
+      file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+    endif()
     list(APPEND sources ${dir_sources})
   endforeach()
   if(sources)
@@ -20,4 +33,21 @@ function(offroad_library target)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
+  set_property(GLOBAL APPEND PROPERTY OFFROAD_LIBRARIES ${target})
+  set_property(GLOBAL PROPERTY OFFROAD_DIRS_${target} ${ARG_DIRS})
+  set_property(GLOBAL PROPERTY OFFROAD_DEPS_${target} ${ARG_DEPS})
+  set_property(GLOBAL PROPERTY OFFROAD_RECURSE_${target} ${ARG_RECURSE})
+endfunction()
+
+# Writes every library's folders and dependencies to `file`, for tests/layers.cmake.
+function(offroad_write_layers file)
+  get_property(libraries GLOBAL PROPERTY OFFROAD_LIBRARIES)
+  set(text "set(OFFROAD_LIBRARIES \"${libraries}\")\n")
+  foreach(lib IN LISTS libraries)
+    foreach(what DIRS DEPS RECURSE)
+      get_property(value GLOBAL PROPERTY OFFROAD_${what}_${lib})
+      string(APPEND text "set(OFFROAD_${what}_${lib} \"${value}\")\n")
+    endforeach()
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${text}")
 endfunction()

@@ -15,11 +15,14 @@ class AdEvent {
  public:
   // `owner` null: the listener stays for the whole run.
   void AddListener(std::function<void()> listener, const engine::Lifetime* owner = nullptr) {
+    // Scenes that come and go add listeners again and again: drop the gone ones here
+    // too, so an event that is seldom raised does not collect them.
+    dropGone();
     m_listeners.push_back({std::move(listener), owner ? owner->lifeToken() : nullptr, owner != nullptr});
   }
   // Calls the listeners whose owner is live, in the order they were added; drops the rest.
   void Invoke() {
-    std::erase_if(m_listeners, [](const Listener& l) { return l.owned && (!l.owner || !l.owner->target); });
+    dropGone();
     // A listener may add listeners; walk a copy.
     const std::vector<Listener> copy = m_listeners;
     for (const Listener& l : copy)
@@ -33,6 +36,9 @@ class AdEvent {
     std::shared_ptr<engine::LifeToken> owner;
     bool owned = false;
   };
+  void dropGone() {
+    std::erase_if(m_listeners, [](const Listener& l) { return l.owned && (!l.owner || !l.owner->target); });
+  }
   std::vector<Listener> m_listeners;
 };
 

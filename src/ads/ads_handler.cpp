@@ -3,7 +3,6 @@
 #include "ads/primary_ads.h"
 #include "ads/rewards_script.h"
 #include "ads/secondary_ads.h"
-#include "garage/carselection.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/scene/application.h"
 #include "platform/scene/engine.h"
@@ -104,9 +103,6 @@ void AdsHandler::ShowSecondaryRewardedOnly() {
 
 void AdsHandler::AssingRewardedforAd(std::function<void()> temp) {
   RewardedAdCompleteCalback = std::move(temp);
-  // A video started from the garage closes its not-enough-coins dialog.
-  if (Carselection* garage = Carselection::Instance.get())
-    if (engine::SceneObject* dialog = garage->NotEnoughCoinsDialog.get()) dialog->setActive(false);
 }
 
 void AdsHandler::OnUserEarnedRewardCalled() {

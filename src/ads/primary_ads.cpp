@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "ads/ads_handler.h"
-#include "gameplay/controller/game_controller.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/core/value_text.h"
 #include "platform/scene/engine.h"
@@ -195,18 +194,11 @@ void PrimaryAds::storeInterstitial(std::shared_ptr<ads::InterstitialAd> ad) {
   };
   ad->events.onAdFullScreenContentOpened = [h] {
     h.status("Interstitial ad opening.");
-    h([](PrimaryAds& client) {
-      // The controller of an earlier gameplay scene counts as none once it is removed.
-      if (GameController* controller = GameController::Instance.get()) controller->advirtismentTimer.Stop();
-      client.OnAdOpeningEvent.Invoke();
-    });
+    h([](PrimaryAds& client) { client.OnAdOpeningEvent.Invoke(); });
   };
   ad->events.onAdFullScreenContentClosed = [h] {
     h.status("Interstitial ad closed.");
-    h([](PrimaryAds& client) {
-      if (GameController* controller = GameController::Instance.get()) controller->advirtismentTimer.Start();
-      client.OnAdClosedEvent.Invoke();
-    });
+    h([](PrimaryAds& client) { client.OnAdClosedEvent.Invoke(); });
   };
   ad->events.onAdImpressionRecorded = [h] { h.status("Interstitial ad recorded an impression."); };
   ad->events.onAdPaid = [h](const ads::AdValue& value) {

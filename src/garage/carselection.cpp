@@ -177,6 +177,8 @@ bool Carselection::registerReward() noexcept {
     return false;
   }
   policy->AssingRewardedforAd(RewardsScript::giveRewardCallback());
+  // A video started from the garage closes its not-enough-coins dialog.
+  if (engine::SceneObject* dialog = NotEnoughCoinsDialog.get()) dialog->setActive(false);
   return true;
 }
 

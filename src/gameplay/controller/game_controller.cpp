@@ -110,11 +110,21 @@ void GameController::setUp() {
 
   advirtismentTimer = AdvirtismentTimer(FreeModeAdSpacingSec, engine().time());
   advirtismentTimer.Start();
+  pauseAdStopwatchDuringInterstitials();
 
   hideLargeBanner();
 
   // Free mode has no objective to open on.
   if (!isFreeMode) openLevel();
+}
+
+void GameController::pauseAdStopwatchDuringInterstitials() {
+  PrimaryAds* ads = PrimaryAds::Instance();
+  if (!ads) return;
+  // Owned by this controller: a later gameplay scene's controller is not stopped by an
+  // earlier one's listeners, which are dropped once it is removed.
+  ads->OnAdOpeningEvent.AddListener([this] { advirtismentTimer.Stop(); }, this);
+  ads->OnAdClosedEvent.AddListener([this] { advirtismentTimer.Start(); }, this);
 }
 
 void GameController::hideLargeBanner() {

@@ -218,6 +218,9 @@ class GameController : public engine::Component {
   // that ends or loses its vehicle must stop it here.
   void stopVehicleSounds();
   void hideLargeBanner();
+  // An interstitial over the level stops the ad stopwatch until it closes; the
+  // listeners go with this controller.
+  void pauseAdStopwatchDuringInterstitials();
   // The large banner and the primary network's interstitial, when one is ready.
   void endOfLevelAds();
   // The level number the store names for environment `keys`, checked against the

@@ -1,0 +1,2 @@
+// The executable: clean.
+#include <cstdio>

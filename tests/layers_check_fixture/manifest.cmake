@@ -1,0 +1,11 @@
+# A made-up build with one fault of each kind the layers check finds (four in all).
+set(OFFROAD_LIBRARIES "platform_a;offroad_x;offroad_y")
+set(OFFROAD_DIRS_platform_a "platform/a")
+set(OFFROAD_DEPS_platform_a "")
+set(OFFROAD_RECURSE_platform_a "")
+set(OFFROAD_DIRS_offroad_x "x")
+set(OFFROAD_DEPS_offroad_x "platform_a;offroad_y")
+set(OFFROAD_RECURSE_offroad_x "TRUE")
+set(OFFROAD_DIRS_offroad_y "y")
+set(OFFROAD_DEPS_offroad_y "platform_a")
+set(OFFROAD_RECURSE_offroad_y "TRUE")

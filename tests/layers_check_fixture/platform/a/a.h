@@ -1,0 +1,3 @@
+#pragma once
+// Engine code that reaches into the game.
+#include "y/y.h"
