@@ -68,8 +68,11 @@ TEST(ShippedModels, EachLoadsWithTheNodesTheGameNeeds) {
       for (const engine::ModelPrimitive& p : node.primitives) EXPECT_GE(p.material, 0) << node.name;
   }
   // A model file nobody checks is one nobody loads.
-  for (const auto& f : fs::directory_iterator(ModelDir))
-    if (f.path().extension() == ".glb") EXPECT_TRUE(listed.count(f.path().stem().string())) << f.path();
+  for (const auto& f : fs::directory_iterator(ModelDir)) {
+    if (f.path().extension() == ".glb") {
+      EXPECT_TRUE(listed.count(f.path().stem().string())) << f.path();
+    }
+  }
 }
 
 TEST(ShippedModels, VehicleWheelsAreRoundOnTheirHubWithTheAxleAcross) {
