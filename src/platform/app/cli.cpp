@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include <SDL_hints.h>
+
 #include "platform/app/script.h"
 #include "platform/app/stop_signals.h"
 #include "platform/app/window_events.h"
@@ -358,6 +360,9 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
   // A file-size limit (ulimit -f) would otherwise kill the game at the write that
   // crosses it; ignored, that write fails with EFBIG and the save reports it.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A phone's back button arrives as a key, the game's back key, instead of ending the
+  // activity.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   // Early, so that a stop signal at any later point ends the run cleanly.
   const StopSignals stop;
   std::vector<std::string> args(argv + 1, argv + argc);
