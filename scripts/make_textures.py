@@ -196,6 +196,32 @@ def detail():
     return texture(at)
 
 
+def road(seed, base, light, rut, edge):
+    """A road surface laid across u (0 and 1 are its edges) and along v (tiling): a
+    lighter crown, two darker wheel ruts, gravel, and rougher, darker edges."""
+    n = fractal(seed, 4, 5)
+    along = fractal(seed + 1, 2, 3)
+    gravel = speckles(seed + 2, 900, 0.008)
+    fine = fractal(seed + 3, 64, 2)
+
+    def at(u, v):
+        k = n(u, v)
+        c = mix(base, light, k * 0.6 + 0.4 * (1 - abs(u - 0.5) * 2))
+        # The ruts wander a little along the road.
+        wobble = (along(u * 0.1, v) - 0.5) * 0.05
+        for centre in (0.29, 0.71):
+            d = abs(u - centre - wobble)
+            if d < 0.075:
+                c = mix(c, rut, (1 - d / 0.075) ** 1.5 * 0.75)
+        s = gravel(u, v)
+        c = mix(c, scale(light, 1.08), min(1.0, s * 0.8))
+        e = max(0.0, 1 - min(u, 1 - u) / 0.09)
+        c = mix(c, edge, e * (0.55 + 0.45 * fine(u, v)))
+        return scale(c, 0.9 + 0.2 * fine(u, v))
+
+    return lambda: texture(at)
+
+
 TEXTURES = {
     "ground_grass": grass,
     "ground_snow": snow,
@@ -203,6 +229,9 @@ TEXTURES = {
     "ground_rock": rock,
     "ground_sand": sand,
     "ground_detail": detail,
+    "road_gravel": road(71, (0.52, 0.48, 0.42), (0.68, 0.64, 0.57), (0.36, 0.32, 0.27), (0.40, 0.35, 0.28)),
+    "road_snow": road(81, (0.80, 0.82, 0.86), (0.93, 0.94, 0.97), (0.56, 0.54, 0.52), (0.70, 0.73, 0.79)),
+    "road_sand": road(91, (0.74, 0.60, 0.42), (0.86, 0.74, 0.55), (0.58, 0.45, 0.30), (0.66, 0.52, 0.36)),
 }
 
 

@@ -19,7 +19,25 @@ struct PoseDef {
   engine::Vec3 rotation{0, 0, 0};  // Euler angles in degrees
 };
 
-// A height field made from noise, with a smoothed track band along a route.
+// A raised dome or, with a negative height, a sunken basin: a summit, a pass's
+// shoulders, a lake's bowl.
+struct HillDef {
+  engine::Vec2 center{0, 0};  // x, z
+  float radius = 40;          // where it has faded out
+  float height = 10;
+};
+
+// A river cut across the land. Where it crosses the track the road dips through a
+// shallow ford; everywhere else the water is deep.
+struct RiverDef {
+  std::vector<engine::Vec2> path;  // x, z points along its course
+  float width = 12;                // of the water at its surface
+  float depth = 2.5f;              // of the deep water
+  float bank = 1.2f;               // water surface below the road where it crosses (else below the land)
+  float fordDepth = 0.35f;         // of the water over the road at the ford
+};
+
+// A height field made from noise, with a road bed along a route.
 struct TerrainDef {
   uint32_t seed = 1;
   float size = 256;            // side of the square, centred on the origin
@@ -27,9 +45,18 @@ struct TerrainDef {
   float heightScale = 6;       // noise amplitude, world units
   float frequency = 0.01f;     // of the first octave, cycles per world unit
   int octaves = 4;
+  bool ridged = false;         // sharp crests and narrow valleys instead of rolling hills
+  engine::Vec2 tilt{0, 0};     // rise of the land per metre along x and z: a valley side, a long climb
+  std::vector<HillDef> hills;
   std::vector<engine::Vec2> track;  // x, z points of the route, in driving order
-  float trackWidth = 12;       // flattened band around the route
-  float trackFlatness = 0.8f;  // 0 leaves the band as the noise made it, 1 flattens it
+  float trackWidth = 12;       // band around the route: the road in its middle, shoulders beside it
+  float trackFlatness = 0.8f;  // of the shoulders: 0 leaves them as the noise made them, 1 levels them
+  // The road sunk this far below the land beside it (a canyon); negative raises it
+  // above the land (a ridge or an embankment). The walls reach the land `wallWidth` out
+  // from the band's edge.
+  float trackDepth = 0;
+  float wallWidth = 8;
+  std::vector<RiverDef> rivers;
 };
 
 enum class ChainKind {
@@ -76,6 +103,7 @@ enum class HazardKind {
   GroundVolume,  // a volume the vehicle must not enter (water, a ravine): fails 1 s after entry
   GroundBody,    // solid ground that fails the level at once on impact
   Animal,        // walks a path; hitting it fails the level 2 s later
+  Ravine,        // solid floor at the bottom of a drop: landing on it fails the level 1.5 s later
 };
 
 struct HazardDef {
@@ -97,6 +125,7 @@ enum class PropKind {
   Rock,
   Fence,
   Hut,
+  House,
   Bridge,
   Key,     // a key that is only scenery (the collectibles are placed on their own)
   Marker,  // an amber waypoint that shows the player on foot where to go

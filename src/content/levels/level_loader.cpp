@@ -197,7 +197,8 @@ engine::Vec3 sizeFrom(const Fields& f, engine::Vec3 fallback) {
 
 TerrainDef terrain(const json& j, const std::string& path) {
   Fields f(j, path,
-           {"seed", "size", "resolution", "heightScale", "frequency", "octaves", "track", "trackWidth", "trackFlatness"});
+           {"seed", "size", "resolution", "heightScale", "frequency", "octaves", "ridged", "tilt", "hills", "track",
+            "trackWidth", "trackFlatness", "trackDepth", "wallWidth", "rivers"});
   TerrainDef t;
   t.seed = static_cast<uint32_t>(f.integer("seed", std::nullopt, 0, 1 << 30));
   t.size = static_cast<float>(f.number("size", 256, 32, 4096));
@@ -207,12 +208,42 @@ TerrainDef terrain(const json& j, const std::string& path) {
   t.octaves = f.integer("octaves", 4, 1, 8);
   t.trackWidth = static_cast<float>(f.positive("trackWidth", 12, 200));
   t.trackFlatness = static_cast<float>(f.number("trackFlatness", 0.8, 0, 1));
-  const json& track = f.list("track");
-  for (size_t i = 0; i < track.size(); ++i) {
-    engine::Vec2 p = vec2(track[i], element(f.at("track"), i), WorldLimit);
+  t.ridged = f.boolean("ridged", false);
+  if (f.has("tilt")) {
+    t.tilt = vec2(f.required("tilt"), f.at("tilt"), 1);
+  }
+  t.trackDepth = static_cast<float>(f.number("trackDepth", 0, -100, 100));
+  t.wallWidth = static_cast<float>(f.positive("wallWidth", 8, 200));
+  auto inside = [&](const json& v, const std::string& at) {
+    engine::Vec2 p = vec2(v, at, WorldLimit);
     if (std::abs(p.x) > t.size / 2 || std::abs(p.y) > t.size / 2)
-      bad(element(f.at("track"), i), fmt::format("({}, {}) lies outside the terrain, which spans ±{}", p.x, p.y, t.size / 2));
-    t.track.push_back(p);
+      bad(at, fmt::format("({}, {}) lies outside the terrain, which spans ±{}", p.x, p.y, t.size / 2));
+    return p;
+  };
+  const json& track = f.list("track");
+  for (size_t i = 0; i < track.size(); ++i) t.track.push_back(inside(track[i], element(f.at("track"), i)));
+  const json& hills = f.list("hills");
+  for (size_t i = 0; i < hills.size(); ++i) {
+    Fields hf(hills[i], element(f.at("hills"), i), {"center", "radius", "height"});
+    HillDef h;
+    h.center = inside(hf.required("center"), hf.at("center"));
+    h.radius = static_cast<float>(hf.positive("radius", std::nullopt, 4096));
+    h.height = static_cast<float>(hf.number("height", std::nullopt, -200, 200));
+    t.hills.push_back(h);
+  }
+  const json& rivers = f.list("rivers");
+  for (size_t i = 0; i < rivers.size(); ++i) {
+    Fields rf(rivers[i], element(f.at("rivers"), i), {"path", "width", "depth", "bank", "fordDepth"});
+    RiverDef r;
+    const json& path = rf.required("path");
+    if (!path.is_array() || path.size() < 2) bad(rf.at("path"), "must be a list of at least two [x, z] points");
+    for (size_t p = 0; p < path.size(); ++p) r.path.push_back(inside(path[p], element(rf.at("path"), p)));
+    r.width = static_cast<float>(rf.positive("width", 12, 200));
+    r.depth = static_cast<float>(rf.positive("depth", 2.5, 50));
+    r.bank = static_cast<float>(rf.number("bank", 1.2, 0, 50));
+    r.fordDepth = static_cast<float>(rf.number("fordDepth", 0.35, 0, 2));
+    if (r.fordDepth >= r.depth) bad(rf.at("fordDepth"), fmt::format("is {}, must be below the river's depth {}", r.fordDepth, r.depth));
+    t.rivers.push_back(std::move(r));
   }
   return t;
 }
@@ -220,10 +251,11 @@ TerrainDef terrain(const json& j, const std::string& path) {
 PropKind propKind(const std::string& s, const std::string& path) {
   static const std::map<std::string, PropKind> kinds = {
       {"tree", PropKind::Tree},     {"rock", PropKind::Rock}, {"fence", PropKind::Fence},  {"hut", PropKind::Hut},
-      {"bridge", PropKind::Bridge}, {"key", PropKind::Key},   {"marker", PropKind::Marker}};
+      {"house", PropKind::House},   {"bridge", PropKind::Bridge}, {"key", PropKind::Key},
+      {"marker", PropKind::Marker}};
   auto it = kinds.find(s);
   if (it == kinds.end())
-    bad(path, fmt::format("\"{}\" is not a prop kind (tree, rock, fence, hut, bridge, key, marker)", s));
+    bad(path, fmt::format("\"{}\" is not a prop kind (tree, rock, fence, hut, house, bridge, key, marker)", s));
   return it->second;
 }
 
@@ -253,7 +285,8 @@ HazardKind hazardKind(const std::string& s, const std::string& path) {
   if (s == "groundVolume") return HazardKind::GroundVolume;
   if (s == "groundBody") return HazardKind::GroundBody;
   if (s == "animal") return HazardKind::Animal;
-  bad(path, fmt::format("\"{}\" is not a hazard kind (groundVolume, groundBody, animal)", s));
+  if (s == "ravine") return HazardKind::Ravine;
+  bad(path, fmt::format("\"{}\" is not a hazard kind (groundVolume, groundBody, animal, ravine)", s));
 }
 
 // Follows a chain's links from its first checkpoint: it must end, and reach every point.

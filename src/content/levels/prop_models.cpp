@@ -161,6 +161,7 @@ void prop(engine::Engine& e, SceneObject& root, PropKind kind) {
     case PropKind::Rock: rock(e, root); break;
     case PropKind::Fence: fence(e, root); break;
     case PropKind::Hut: hut(e, root); break;
+    case PropKind::House: house(e, root); break;
     case PropKind::Bridge: bridge(e, root); break;
     case PropKind::Key: key(e, root); break;
     case PropKind::Marker: marker(e, root); break;

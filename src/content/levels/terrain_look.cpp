@@ -68,11 +68,13 @@ engine::Ref<engine::Material> groundMaterial(engine::Engine& e, GroundSeason sea
   return m;
 }
 
-engine::Color groundWeights(const TerrainDef& def, float x, float z, float height, float upness) {
+namespace {
+
+// `d`: the distance to the track's centre line.
+engine::Color weightsAt(const TerrainDef& def, float d, float height, float upness) {
   // Rock from about 33 degrees on, fully by 45.
   const float rock = engine::smoothStep01(std::clamp((0.84f - upness) / (0.84f - 0.7f), 0.0f, 1.0f));
   // The road band: solid over the middle of the flattened strip, fading at its edges.
-  const float d = distanceToTrack(def, x, z);
   const float w = def.trackWidth;
   const float road = 1 - engine::smoothStep01(std::clamp((d - w * 0.28f) / (w * 0.22f), 0.0f, 1.0f));
   // Sand in the hollows, below a third of the noise's depth.
@@ -84,16 +86,23 @@ engine::Color groundWeights(const TerrainDef& def, float x, float z, float heigh
   return {r, std::max(g, 0.0f), b, 1};
 }
 
+}  // namespace
+
+engine::Color groundWeights(const TerrainDef& def, float x, float z, float height, float upness) {
+  return weightsAt(def, distanceToTrack(def, x, z), height, upness);
+}
+
 engine::MeshPtr terrainMesh(const TerrainDef& def, const engine::HeightField& field) {
   engine::TerrainPalette palette;
   engine::MeshPtr base = engine::makeTerrainMesh(field, palette, 6);
   auto mesh = std::make_shared<engine::Mesh>(*base);
   const float half = terrainHalfSize(def);
   mesh->colors.resize(mesh->positions.size());
+  const TrackCurve track(def.track);
   for (size_t i = 0; i < mesh->positions.size(); ++i) {
     const engine::Vec3 p = mesh->positions[i];
     const float up = i < mesh->normals.size() ? mesh->normals[i].y : 1.0f;
-    engine::Color c = groundWeights(def, p.x - half, p.z - half, p.y, up);
+    engine::Color c = weightsAt(def, track.nearest({p.x - half, p.z - half}).distance, p.y, up);
     // Broad light and dark patches, so the tiling of the textures does not show far
     // away; carried in alpha, it costs the shader no texture read.
     c.a = valueNoise(p.x, p.z, 23) * 0.65f + valueNoise(p.x + 71, p.z - 13, 9) * 0.35f;

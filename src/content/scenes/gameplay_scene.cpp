@@ -7,6 +7,7 @@
 #include "cameras/still_view_camera.h"
 #include "content/levels/level_loader.h"
 #include "content/levels/prop_models.h"
+#include "content/levels/road_mesh.h"
 #include "content/levels/terrain_look.h"
 #include "content/levels/terrain_shape.h"
 #include "content/levels/world_bounds.h"
@@ -97,6 +98,8 @@ void worldDressing(engine::Engine& e) {
   sun.addComponent<engine::Light>();
 }
 
+engine::BoxCollider& triggerBox(SceneObject& o, Vec3 size, Vec3 center = {0, 0, 0});
+
 engine::HeightFieldCollider& terrain(engine::Engine& e, const TerrainDef& def) {
   SceneObject& ground = e.world().createObject("Terrain");
   float half = terrainHalfSize(def);
@@ -115,13 +118,81 @@ engine::HeightFieldCollider& terrain(engine::Engine& e, const TerrainDef& def) {
   renderer.mesh = terrainMesh(def, field);
   renderer.material = groundMaterial(e, GroundSeason::Green);
   renderer.castShadows = false;
+
+  // The road is drawn on its own, over the ground; the ground's collider carries the
+  // vehicle on it.
+  if (engine::MeshPtr mesh = roadMesh(def, field)) {
+    SceneObject& road = e.world().createObject("Road");
+    road.setStatic(true);
+    auto& r = road.addComponent<engine::MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.material = roadMaterial(e, GroundSeason::Green);
+    r.castShadows = false;
+  }
+
   auto& collider = ground.addComponent<engine::HeightFieldCollider>();
   collider.setHeights(n, n, cell, std::move(heights));
   ground.addComponent<engine::GroundSurface>(engine::Surface::Dirt);
   return collider;
 }
 
-engine::BoxCollider& triggerBox(SceneObject& o, Vec3 size, Vec3 center = {0, 0, 0}) {
+// The water of each river: a surface along each straight of its course with splashes,
+// and, when `deepWaterFails`, volumes tagged "GroundCollider" over the deep water on
+// either side of the ford where the river crosses the road.
+void rivers(engine::Engine& e, SceneObject& parent, const TerrainDef& t, bool deepWaterFails) {
+  if (t.rivers.empty()) return;
+  const TerrainShape shape(t);
+  auto ground = [&shape](float x, float z) { return shape.height(x, z); };
+  for (size_t i = 0; i < t.rivers.size(); ++i) {
+    const RiverDef& river = t.rivers[i];
+    const float surface = shape.riverSurface(i);
+    const std::optional<engine::Vec2> ford = shape.riverCrossing(i);
+    const float reach = river.width + RiverBankRun * 1.6f;  // across the surface
+    for (size_t s = 0; s + 1 < river.path.size(); ++s) {
+      const engine::Vec2 a = river.path[s], b = river.path[s + 1];
+      const float length = glm::length(b - a);
+      if (length < 0.01f) continue;
+      const engine::Vec2 dir = (b - a) / length;
+      const float yaw = std::atan2(dir.x, dir.y) * engine::Rad2Deg;
+      auto piece = [&](const std::string& name, float from, float to) -> SceneObject& {
+        const engine::Vec2 c = a + dir * ((from + to) * 0.5f);
+        SceneObject& o = e.world().createObject(name, &parent);
+        o.transform().setPosition({c.x, surface, c.y});
+        o.transform().setEulerAngles({0, yaw, 0});
+        return o;
+      };
+      SceneObject& water = piece(fmt::format("River{}_{}", i, s), -river.width * 0.5f, length + river.width * 0.5f);
+      models::water(e, water, {reach, 1, length + river.width}, ground);
+      water.addComponent<engine::WaterVolume>(Vec3{reach, river.depth * 2, length + river.width});
+      if (!deepWaterFails) continue;
+
+      // The ford: the stretch of river the road's band crosses, kept clear of the volumes.
+      float gapFrom = length + 1, gapTo = length + 1;
+      if (ford) {
+        const float at = glm::dot(*ford - a, dir);
+        if (at >= -1 && at <= length + 1) {
+          const engine::Vec2 road = shape.track().directionAt(shape.track().nearest(*ford).along);
+          const float sine = std::max(std::abs(dir.x * road.y - dir.y * road.x), 0.3f);
+          const float half = t.trackWidth * 0.5f / sine + 0.5f;
+          gapFrom = at - half;
+          gapTo = at + half;
+        }
+      }
+      const float deep = river.depth + 1.5f;
+      int n = 0;
+      for (auto [from, to] : {std::pair{-river.width * 0.5f, gapFrom}, std::pair{gapTo, length + river.width * 0.5f}}) {
+        from = std::max(from, -river.width * 0.5f);
+        to = std::min(to, length + river.width * 0.5f);
+        if (to - from < 0.5f) continue;
+        SceneObject& o = piece(fmt::format("DeepWater{}_{}_{}", i, s, n++), from, to);
+        o.setTag(std::string(tags::GroundCollider));
+        triggerBox(o, {river.width + RiverBankRun, deep, to - from}, {0, 0.3f - deep * 0.5f, 0});
+      }
+    }
+  }
+}
+
+engine::BoxCollider& triggerBox(SceneObject& o, Vec3 size, Vec3 center) {
   auto& box = o.addComponent<engine::BoxCollider>(size);
   box.setCenter(center);
   box.setTrigger(true);
@@ -212,6 +283,12 @@ void addProps(engine::Engine& e, SceneObject& parent, const TerrainDef& t, const
       case PropKind::Rock: o.addComponent<engine::BoxCollider>(Vec3{2, 1.5f, 1.7f}).setCenter({0, 0.5f, 0}); break;
       case PropKind::Fence: o.addComponent<engine::BoxCollider>(Vec3{9.4f, 1.2f, 0.3f}).setCenter({0, 0.6f, 0}); break;
       case PropKind::Hut: o.addComponent<engine::BoxCollider>(Vec3{5, 3, 4}).setCenter({0, 1.5f, 0}); break;
+      case PropKind::House:
+        if (engine::ModelPtr m = models::model(e, "house")) {
+          const engine::Bounds b = m->bounds();
+          o.addComponent<engine::BoxCollider>(b.max - b.min).setCenter(b.center());
+        }
+        break;
       case PropKind::Bridge: o.addComponent<engine::BoxCollider>(Vec3{6, 0.4f, 12}).setCenter({0, 0.2f, 0}); break;
       case PropKind::Key:
       case PropKind::Marker: break;
@@ -250,6 +327,7 @@ void addChain(engine::Engine& e, SceneObject& root, const TerrainDef& t, const C
 
 void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& level) {
   const TerrainDef& t = level.terrain;
+  rivers(e, root, t, true);
   addProps(e, root, t, level.props);
   for (const CheckpointChainDef& chain : level.chains) addChain(e, root, t, chain);
 
@@ -292,6 +370,13 @@ void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& lev
       case HazardKind::GroundBody:
         o.setTag(std::string(tags::Ground));
         models::cliffRocks(e, o, h.size);
+        o.addComponent<engine::BoxCollider>(h.size);
+        break;
+      case HazardKind::Ravine:
+        // Solid: the vehicle's own GroundCollider fails the level when it lands here.
+        o.setTag(std::string(tags::GroundCollider));
+        o.setStatic(true);
+        models::ravineFloor(e, o, h.size);
         o.addComponent<engine::BoxCollider>(h.size);
         break;
       case HazardKind::Animal: {
@@ -377,6 +462,7 @@ void buildGameplayScene(engine::Engine& e) {
   buildWorldBounds(e, world, terrain(e, world));
   if (freeMode) {
     SceneObject& scenery = e.world().createObject("FreeDriveScenery");
+    rivers(e, scenery, set.environment.freeTerrain, false);
     addProps(e, scenery, set.environment.freeTerrain, set.environment.freeProps);
   }
 

@@ -7,6 +7,7 @@
 #include "content/levels/prop_models.h"
 #include "gameplay/controller/tags.h"
 #include "gameplay/hud/car_arrow.h"
+#include "gameplay/triggers/ground_collider.h"
 #include "gameplay/triggers/level_failon_ground.h"
 #include "gameplay/vehicle/police_siren.h"
 #include "platform/physics/box_collider.h"
@@ -116,6 +117,8 @@ SceneObject& buildVehicle(engine::Engine& e, SceneObject* parent, const VehicleD
   arrow.addComponent<CarArrow>();
   arrow.setActive(false);
   root.addComponent<LevelFailonGround>().Arrow = &arrow;
+  // Landing on a ravine's floor (solid ground tagged "GroundCollider") fails the level.
+  root.addComponent<GroundCollider>();
   return root;
 }
 

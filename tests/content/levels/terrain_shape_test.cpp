@@ -41,3 +41,101 @@ TEST(TerrainShape, TrackBandIsSmootherThanTheLandAround) {
 
 }  // namespace
 }  // namespace offroad
+
+namespace offroad {
+namespace {
+
+float headingDeg(engine::Vec2 d) { return std::atan2(d.x, d.y) * engine::Rad2Deg; }
+
+TEST(TrackCurve, CornersBecomeArcsThatStartAndEndWhereTheRouteDoes) {
+  const std::vector<engine::Vec2> route = {{0, -80}, {0, 0}, {60, 0}, {60, 40}};
+  const TrackCurve curve(route);
+  const auto& p = curve.points();
+  ASSERT_GT(p.size(), 4u);
+  EXPECT_EQ(p.front(), route.front());
+  EXPECT_EQ(p.back(), route.back());
+  // The heading turns a few degrees at a time, never in one kink.
+  for (size_t i = 1; i + 1 < p.size(); ++i) {
+    float turn = std::abs(headingDeg(p[i + 1] - p[i]) - headingDeg(p[i] - p[i - 1]));
+    turn = std::min(turn, 360 - turn);
+    EXPECT_LT(turn, 7.0f) << "at point " << i;
+  }
+  // A right angle is cut by at most the largest arc's sagitta; the curve is shorter.
+  EXPECT_LT(curve.nearest({0, 0}).distance, 12 * (std::sqrt(2.0f) - 1) + 0.1f);
+  EXPECT_GT(curve.nearest({0, 0}).distance, 1.0f);
+  EXPECT_LT(curve.length(), 80 + 60 + 40);
+  // Along the curve, points and distances agree.
+  const TrackCurve::Nearest n = curve.nearest(curve.pointAt(100));
+  EXPECT_NEAR(n.along, 100, 0.01f);
+  EXPECT_NEAR(n.distance, 0, 0.01f);
+}
+
+TerrainDef roughLand() {
+  TerrainDef t;
+  t.seed = 77;
+  t.heightScale = 14;
+  t.octaves = 5;
+  t.trackWidth = 12;
+  t.trackFlatness = 0.5f;
+  t.track = {{-90, -90}, {-20, -60}, {10, 20}, {80, 60}};
+  return t;
+}
+
+TEST(TerrainShape, TheRoadIsLevelAcrossWhateverTheLandDoes) {
+  for (bool ridged : {false, true}) {
+    SCOPED_TRACE(ridged ? "ridged" : "rolling");
+    TerrainDef t = roughLand();
+    t.ridged = ridged;
+    t.tilt = {0.05f, -0.08f};
+    const TerrainShape shape(t);
+    const TrackCurve& curve = shape.track();
+    const float half = roadHalfWidth(t);
+    for (float s = 40; s < curve.length() - 40; s += 7) {
+      const engine::Vec2 c = curve.pointAt(s), d = curve.directionAt(s);
+      if (glm::length(c) < 32) continue;  // the pad round the origin is level as a whole instead
+      const engine::Vec2 right{d.y, -d.x};
+      const float mid = shape.height(c.x, c.y);
+      EXPECT_NEAR(shape.height(c.x + right.x * half, c.y + right.y * half), mid, 0.05f) << "at " << s;
+      EXPECT_NEAR(shape.height(c.x - right.x * half, c.y - right.y * half), mid, 0.05f) << "at " << s;
+    }
+  }
+}
+
+TEST(TerrainShape, ACanyonSinksTheRoadAndARidgeRaisesIt) {
+  const TerrainDef flat = roughLand();
+  const engine::Vec2 onRoad = TrackCurve(flat.track).pointAt(90);
+  const engine::Vec2 farAway{-60, 60};
+  for (float depth : {12.0f, -9.0f}) {
+    SCOPED_TRACE(depth);
+    TerrainDef t = flat;
+    t.trackDepth = depth;
+    EXPECT_NEAR(terrainHeight(t, onRoad.x, onRoad.y), terrainHeight(flat, onRoad.x, onRoad.y) - depth, 0.01f);
+    EXPECT_FLOAT_EQ(terrainHeight(t, farAway.x, farAway.y), terrainHeight(flat, farAway.x, farAway.y));
+  }
+}
+
+TEST(TerrainShape, ARiverIsDeepExceptAtTheFordWhereItCrossesTheRoad) {
+  TerrainDef t = roughLand();
+  t.track = {{-100, 0}, {100, 0}};
+  RiverDef river;
+  river.path = {{30, -100}, {30, 100}};
+  river.width = 10;
+  river.depth = 3;
+  river.bank = 1.5f;
+  river.fordDepth = 0.4f;
+  t.rivers = {river};
+  const TerrainShape shape(t);
+  ASSERT_TRUE(shape.riverCrossing(0));
+  EXPECT_NEAR(shape.riverCrossing(0)->x, 30, 0.01f);
+  EXPECT_NEAR(shape.riverCrossing(0)->y, 0, 0.01f);
+  const float surface = shape.riverSurface(0);
+  EXPECT_NEAR(surface, shape.roadLevel({30, 0}) - 1.5f, 0.01f);
+  EXPECT_NEAR(shape.height(30, 0), surface - 0.4f, 0.01f) << "the ford";
+  EXPECT_NEAR(shape.height(30, 40), std::min(surface - 3, shape.height(30, 40)), 0.01f);
+  EXPECT_LE(shape.height(30, 40), surface - 3 + 0.01f) << "deep water away from the road";
+  // The road outside the river's banks keeps its own level.
+  EXPECT_NEAR(shape.height(60, 0), shape.roadLevel({60, 0}), 0.01f);
+}
+
+}  // namespace
+}  // namespace offroad

@@ -1,0 +1,85 @@
+// The road laid along the track: on the ground mesh everywhere, never folded, its own
+// material per season.
+#include "content/levels/road_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include "content/levels/terrain_shape.h"
+#include "platform/render/graphics.h"
+#include "platform/log/log.h"
+#include "platform/render/material.h"
+#include "platform/scene/engine.h"
+
+namespace offroad {
+namespace {
+
+engine::HeightField fieldOf(const TerrainDef& t) {
+  engine::HeightField f;
+  f.columns = f.rows = t.resolution;
+  f.cellSize = t.size / static_cast<float>(t.resolution - 1);
+  f.heights = terrainHeights(t);
+  return f;
+}
+
+// A bumpy climb with a hairpin and a canyon stretch: the hardest ground to lay a road on.
+TerrainDef hardGround() {
+  TerrainDef t;
+  t.seed = 5150;
+  t.heightScale = 16;
+  t.octaves = 6;
+  t.ridged = true;
+  t.tilt = {0, 0.1f};
+  t.trackWidth = 11;
+  t.trackFlatness = 0.3f;
+  t.trackDepth = 6;
+  t.track = {{-80, -100}, {60, -70}, {70, -50}, {-60, -30}, {-70, -10}, {50, 30}, {40, 100}};
+  return t;
+}
+
+TEST(RoadMesh, LiesOnTheGroundMeshWithoutFoldingAndFollowsTheTrack) {
+  const TerrainDef t = hardGround();
+  const engine::HeightField field = fieldOf(t);
+  engine::MeshPtr road = roadMesh(t, field);
+  ASSERT_TRUE(road);
+  const auto& pos = road->positions;
+  ASSERT_EQ(road->uvs.size(), pos.size());
+  const TrackCurve curve(t.track);
+  auto above = [&](engine::Vec3 p) { return p.y - groundMeshHeight(t, field, p.x, p.z); };
+  for (size_t i = 0; i < road->indices.size(); i += 3) {
+    const engine::Vec3 a = pos[road->indices[i]], b = pos[road->indices[i + 1]], c = pos[road->indices[i + 2]];
+    // Faces up: no triangle turned over on the inside of a bend.
+    const engine::Vec3 n = glm::cross(b - a, c - a);
+    ASSERT_GT(n.y, 0) << "triangle " << i / 3 << " is folded";
+    // The ground shows through nowhere: not at the corners, edges' middles or centre.
+    for (const engine::Vec3 p : {a, b, c, (a + b) * 0.5f, (b + c) * 0.5f, (a + c) * 0.5f, (a + b + c) / 3.0f})
+      ASSERT_GT(above(p), 0.0f) << "triangle " << i / 3 << " at " << p.x << ", " << p.z;
+    EXPECT_LT(above(a), 0.5f) << "floats above the ground at " << a.x << ", " << a.z << " col " << road->indices[i] % 7;
+    EXPECT_LE(curve.nearest({a.x, a.z}).distance, roadHalfWidth(t) + 0.01f);
+  }
+  EXPECT_LT(curve.nearest({pos.front().x, pos.front().z}).along, 1.0f);
+  EXPECT_GT(curve.nearest({pos.back().x, pos.back().z}).along, curve.length() - 1.0f);
+  TerrainDef none = t;
+  none.track.clear();
+  EXPECT_FALSE(roadMesh(none, field));
+}
+
+TEST(RoadMesh, EachSeasonHasItsOwnTexturedRoadMaterial) {
+  engine::EngineConfig config;
+  config.assetsDir = OFFROAD_SOURCE_ASSETS;
+  engine::Engine e(config);
+  auto sink = std::make_shared<engine::MemorySink>();
+  e.log().addSink(sink);
+  std::vector<const engine::Material*> seen;
+  for (GroundSeason s : {GroundSeason::Green, GroundSeason::Winter, GroundSeason::Desert}) {
+    engine::Ref<engine::Material> m = roadMaterial(e, s);
+    ASSERT_TRUE(m.get());
+    EXPECT_NE(m->texture("_MainTex"), nullptr) << m->name();
+    EXPECT_EQ(roadMaterial(e, s).get(), m.get()) << "made once, then shared";
+    for (const engine::Material* other : seen) EXPECT_NE(other, m.get());
+    seen.push_back(m.get());
+  }
+  EXPECT_FALSE(sink->contains("road_")) << "a road texture is missing";
+}
+
+}  // namespace
+}  // namespace offroad
