@@ -406,6 +406,8 @@ LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int le
       c.points.push_back(std::move(p));
     }
     c.first = cf.text("first", c.points.front().name.c_str());
+    if (c.kind == ChainKind::CheckPointScript && !d.startsOnFoot)
+      bad(cf.at("kind"), "only levels with \"startsOnFoot\" have checkpoints walked through on foot");
     checkChain(c, cpath);
     d.chains.push_back(std::move(c));
   }

@@ -36,6 +36,7 @@
 #include "gameplay/triggers/objects_disabler_afer_player_collision.h"
 #include "gameplay/triggers/sheep_script.h"
 #include "gameplay/triggers/stones_script.h"
+#include "gameplay/vehicle/route_driver.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/character/walking_character.h"
@@ -329,7 +330,9 @@ void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& lev
   const TerrainDef& t = level.terrain;
   rivers(e, root, t, true);
   addProps(e, root, t, level.props);
-  for (const CheckpointChainDef& chain : level.chains) addChain(e, root, t, chain);
+  // Walked checkpoints belong to the walk, outside the content the get-in shows.
+  for (const CheckpointChainDef& chain : level.chains)
+    if (chain.kind != ChainKind::CheckPointScript) addChain(e, root, t, chain);
 
   int n = 0;
   for (const CollectibleDef& item : level.collectibles.items) {
@@ -420,7 +423,26 @@ SceneObject& onFootStart(engine::Engine& e, const LevelDef& level) {
   triggerBox(spot, {2.5f, 2.5f, 2.5f});
   spot.addComponent<DetectTheCarandBtn>();
   addProps(e, holder, level.terrain, level.walkProps);
+  for (const CheckpointChainDef& chain : level.chains)
+    if (chain.kind == ChainKind::CheckPointScript) addChain(e, holder, level.terrain, chain);
   return holder;
+}
+
+// Where the player walks on an on-foot start: through the walked checkpoints in chain
+// order, then to the spot beside the vehicle.
+std::vector<Vec3> walkRoute(const LevelDef& level) {
+  std::vector<Vec3> out;
+  for (const CheckpointChainDef& chain : level.chains) {
+    if (chain.kind != ChainKind::CheckPointScript) continue;
+    for (std::string at = chain.first; !at.empty();) {
+      auto it = std::find_if(chain.points.begin(), chain.points.end(), [&](const CheckpointDef& p) { return p.name == at; });
+      if (it == chain.points.end()) break;
+      out.push_back(groundedPosition(level.terrain, it->pose.position));
+      at = it->next;
+    }
+  }
+  out.push_back(groundedPosition(level.terrain, level.getInSpot.position));
+  return out;
 }
 
 }  // namespace
@@ -522,6 +544,12 @@ void buildGameplayScene(engine::Engine& e) {
   c.freeModePos = freeStart;
   c.NewFreeModePos = freeStart;
   c.thirdNewFreeModePos = freeStart;
+
+  // The steady driver that scripts and tests hand the wheel to: the route of the world
+  // being driven and, on foot, the walk through the trail's checkpoints to the vehicle.
+  RouteDriver& driver = e.world().createObject("RouteDriver").addComponent<RouteDriver>();
+  driver.route = TrackCurve(world.track).points();
+  if (!freeMode && playing.startsOnFoot) driver.walk = walkRoute(playing);
 
   connectScreens(c, screens);
   buildLevelStory(e, c, vehicles.vehicles);

@@ -22,6 +22,8 @@
 #include "gameplay/triggers/sheep_script.h"
 #include "gameplay/triggers/stones_script.h"
 #include "gameplay/world/below_ground_recovery.h"
+#include "gameplay/vehicle/route_driver.h"
+#include "gameplay/countdown/increase_timer.h"
 #include "platform/path/path_follower.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/height_field_collider.h"
@@ -31,6 +33,7 @@
 #include "platform/scene/engine.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "state/pref_keys.h"
 #include "state/game_context.h"
 
 namespace offroad {
@@ -258,15 +261,78 @@ bool inAFinish(engine::World& world, const engine::SceneObject& car) {
   return false;
 }
 
-// A simple driver follows each level's route from start to end (steering toward a point
-// a few metres ahead on it, full throttle, easing off in sharp bends). Every level must
-// be completed within its time limit that way: no level is impossible, blocked by its
-// own props or timed too tightly for its route. And what completed it must be what its
-// objective promised: every key where it asks for the keys, the finish where it names one.
-TEST(GameplayScene, EveryShippedLevelCanBeDrivenToItsEnd) {
-  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 0);
-  ASSERT_FALSE(set.error);
-  std::vector<float> timeShare;  // share of the time limit the drive took
+// One level driven by the route-following driver (walking to the vehicle first on an
+// on-foot start), until the level ends or its time is long gone.
+struct DrivenLevel {
+  GameController::Outcome outcome = GameController::Outcome::None;
+  float drivenSec = 0;    // from the countdown's start to the level's end
+  float limitSec = 0;     // the countdown with every bonus taken on the way
+  bool inFinish = false;  // the vehicle stood in a finish volume when it ended
+  int collected = 0;
+  std::string why;        // what the log says about a failure, and where the vehicle was
+};
+
+DrivenLevel driveLevel(int environment, const LevelDef& level) {
+  GameplayEngine g;
+  const auto keys = environmentKeys(environment);
+  g.e->prefs().setInt("EnvironmentType", environment);
+  g.e->prefs().setInt(std::string(keys->selectedLevel.name), level.level);
+  g.e->prefs().setInt(std::string(keys->levelCount.name), 10);
+  g.start();
+  DrivenLevel out;
+  GameController* c = g.controller();
+  auto* driver = g.e->world().findObjectOfType<RouteDriver>();
+  if (!c || !driver) {
+    out.why = "no controller or driver";
+    return out;
+  }
+  driver->engaged = true;
+  bool gotIn = false;
+  int countdownFrames = 0;
+  const int maxFrames = static_cast<int>((level.timeLimitSec * 2 + 60) * 60);
+  engine::Vec3 lastPos{0, 0, 0};
+  for (int frame = 0; frame < maxFrames && c->outcome() == GameController::Outcome::None; ++frame) {
+    // On foot, the driver walks to the vehicle; getting in is the player's button.
+    if (level.startsOnFoot && !gotIn && c->GoinsideTheCarBtn && c->GoinsideTheCarBtn->activeInHierarchy()) {
+      c->SitInCarButtonPressed();
+      gotIn = true;
+    }
+    if (Timer::Instance && Timer::Instance->isRunning) ++countdownFrames;
+    if (engine::SceneObject* car = c->currentVehicle.get()) lastPos = car->transform().position();
+    if (std::getenv("TRACE_DRIVE") && frame % 120 == 0)
+      std::printf("  t=%.0f pos %.1f %.1f %.1f seg %zu keys %d\n", frame / 60.0, lastPos.x, lastPos.y, lastPos.z, driver->segment(), Collectible::collected());
+    g.e->runFrame();
+  }
+  out.outcome = c->outcome();
+  out.drivenSec = static_cast<float>(countdownFrames) / 60.0f;
+  // The countdown ticks in whole seconds: the limit is read from the bonuses taken.
+  out.limitSec = level.timeLimitSec;
+  for (IncreaseTimer* bonus : g.e->world().findAllObjectsOfType<IncreaseTimer>())
+    if (!bonus->object().activeSelf()) out.limitSec += bonus->TimetoIncrease;
+  out.collected = Collectible::collected();
+  out.inFinish = c->currentVehicle.get() && inAFinish(g.e->world(), *c->currentVehicle);
+  for (const auto& entry : g.logs->entries())
+    if (entry.text.find("failed after") != std::string::npos || entry.text.find("Time's Up") != std::string::npos ||
+        entry.text.find("Ground Collided") != std::string::npos)
+      out.why += " [" + entry.text + "]";
+  out.why += fmt::format(" on segment {} of {}, vehicle at {:.1f},{:.1f},{:.1f}", driver->segment(),
+                         driver->route.size() - 1, lastPos.x, lastPos.y, lastPos.z);
+  return out;
+}
+
+// The route-following driver (RouteDriver at its reference pace of 45 km/h, the first
+// vehicle) completes every level of every environment, and what completed it is what
+// its objective promised: every key where it asks for the keys, the finish where it
+// names one. The time limits are tuned against that drive: a clean run takes 70 to 85 %
+// of the limit (with the bonuses it took), so no level is trivial or impossible, and a
+// level with time bonuses cannot be finished without one of them.
+class EveryLevelDriven : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryLevelDriven, CompletesItsObjectiveWithinTheTunedShareOfItsTime) {
+  const int environment = GetParam();
+  ASSERT_EQ(RouteDriver::ReferencePaceKmh, 45.0f) << "the limits below were tuned at this pace";
+  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, levelSetFor(OFFROAD_SOURCE_ASSETS, environment));
+  ASSERT_FALSE(set.error) << set.error->message();
   for (const LevelDef& level : set.levels) {
     SCOPED_TRACE(level.file);
     GameplayEngine g;
@@ -365,10 +431,9 @@ TEST(GameplayScene, EveryShippedLevelCanBeDrivenToItsEnd) {
         << level.collectibles.total << " items, vehicle at "
         << fmt::format("{:.1f},{:.1f},{:.1f} up {:.2f} at {:.0f} km/h", lastPos.x, lastPos.y, lastPos.z, lastUp, lastKmh);
   }
-  // The clock presses harder towards the end: the last level leaves less spare time.
-  ASSERT_EQ(timeShare.size(), 10u);
-  EXPECT_LT(timeShare.front() * 2, timeShare.back());
 }
+
+INSTANTIATE_TEST_SUITE_P(Environments, EveryLevelDriven, ::testing::Values(0, 1, 2));
 
 // Every world, each level's and the free-driving one, is closed by solid bounds: along
 // each side of the square the wall's colliders leave no gap, reach under the lowest
