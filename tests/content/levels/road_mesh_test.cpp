@@ -71,12 +71,12 @@ TEST(RoadMesh, EachSeasonHasItsOwnTexturedRoadMaterial) {
   e.log().addSink(sink);
   std::vector<const engine::Material*> seen;
   for (GroundSeason s : {GroundSeason::Green, GroundSeason::Winter, GroundSeason::Desert}) {
-    engine::Ref<engine::Material> m = roadMaterial(e, s);
-    ASSERT_TRUE(m.get());
+    engine::Material* m = roadMaterial(e, s).get();
+    ASSERT_NE(m, nullptr);
     EXPECT_NE(m->texture("_MainTex"), nullptr) << m->name();
-    EXPECT_EQ(roadMaterial(e, s).get(), m.get()) << "made once, then shared";
-    for (const engine::Material* other : seen) EXPECT_NE(other, m.get());
-    seen.push_back(m.get());
+    EXPECT_EQ(roadMaterial(e, s).get(), m) << "made once, then shared";
+    for (const engine::Material* other : seen) EXPECT_NE(other, m);
+    seen.push_back(m);
   }
   EXPECT_FALSE(sink->contains("road_")) << "a road texture is missing";
 }

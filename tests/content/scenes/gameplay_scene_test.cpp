@@ -293,11 +293,11 @@ DrivenLevel driveLevel(int environment, const LevelDef& level) {
   engine::Vec3 lastPos{0, 0, 0};
   for (int frame = 0; frame < maxFrames && c->outcome() == GameController::Outcome::None; ++frame) {
     // On foot, the driver walks to the vehicle; getting in is the player's button.
-    if (level.startsOnFoot && !gotIn && c->GoinsideTheCarBtn && c->GoinsideTheCarBtn->activeInHierarchy()) {
+    if (level.startsOnFoot && !gotIn && c->GoinsideTheCarBtn.get() && c->GoinsideTheCarBtn.get()->activeInHierarchy()) {
       c->SitInCarButtonPressed();
       gotIn = true;
     }
-    if (Timer::Instance && Timer::Instance->isRunning) ++countdownFrames;
+    if (Timer* timer = Timer::Instance.get(); timer && timer->isRunning) ++countdownFrames;
     if (engine::SceneObject* car = c->currentVehicle.get()) lastPos = car->transform().position();
     if (std::getenv("TRACE_DRIVE") && frame % 120 == 0)
       std::printf("  t=%.0f pos %.1f %.1f %.1f seg %zu keys %d\n", frame / 60.0, lastPos.x, lastPos.y, lastPos.z, driver->segment(), Collectible::collected());
@@ -310,7 +310,7 @@ DrivenLevel driveLevel(int environment, const LevelDef& level) {
   for (IncreaseTimer* bonus : g.e->world().findAllObjectsOfType<IncreaseTimer>())
     if (!bonus->object().activeSelf()) out.limitSec += bonus->TimetoIncrease;
   out.collected = Collectible::collected();
-  out.inFinish = c->currentVehicle.get() && inAFinish(g.e->world(), *c->currentVehicle);
+  out.inFinish = c->currentVehicle.get() && inAFinish(g.e->world(), *c->currentVehicle.get());
   for (const auto& entry : g.logs->entries())
     if (entry.text.find("failed after") != std::string::npos || entry.text.find("Time's Up") != std::string::npos ||
         entry.text.find("Ground Collided") != std::string::npos)
@@ -335,101 +335,21 @@ TEST_P(EveryLevelDriven, CompletesItsObjectiveWithinTheTunedShareOfItsTime) {
   ASSERT_FALSE(set.error) << set.error->message();
   for (const LevelDef& level : set.levels) {
     SCOPED_TRACE(level.file);
-    GameplayEngine g;
-    g.e->prefs().setInt("SelectedLevel", level.level);
-    g.e->prefs().setInt("TotalLevels", 10);
-    g.start();
-    GameController* c = g.controller();
-    ASSERT_NE(c, nullptr);
-    if (level.startsOnFoot) c->ChangeControlstoCar();  // the walk has its own test
-    g.e->runFrame();
-    c->VehicleCanvas.get()->setActive(false);  // the driver below is the only input
-    const auto& track = level.terrain.track;
-    size_t segment = 0;
-    const int maxFrames = static_cast<int>((level.timeLimitSec + 5) * 60);
-    int frame = 0;
-    engine::Vec3 lastPos{0, 0, 0};
-    float lastUp = 1, lastKmh = 0;
-    for (; frame < maxFrames && c->outcome() == GameController::Outcome::None; ++frame) {
-      engine::SceneObject* car = c->currentVehicle.get();
-      ASSERT_NE(car, nullptr);
-      auto* v = car->getComponent<engine::VehicleController>();
-      engine::Vec3 p = car->transform().position();
-      lastPos = p;
-      lastUp = car->transform().up().y;
-      lastKmh = v->currentSpeedKmh();
-      engine::Vec2 at{p.x, p.z};
-      // Move on along the route once the next point is passed or close.
-      while (segment + 2 < track.size()) {
-        engine::Vec2 a = track[segment], b = track[segment + 1];
-        engine::Vec2 ab = b - a;
-        if (glm::dot(at - a, ab) / glm::dot(ab, ab) < 1.0f && glm::length(b - at) > 4) break;
-        ++segment;
-      }
-      engine::Vec2 a = track[segment], b = track[segment + 1];
-      engine::Vec2 ab = glm::normalize(b - a);
-      float along = glm::dot(at - a, ab);
-      // The point 7 m further along the route, into the next segment when this one ends.
-      float left = 7.0f;
-      engine::Vec2 aim = a + ab * std::max(along, 0.0f);
-      for (size_t k = segment; k + 1 < track.size(); ++k) {
-        engine::Vec2 end = track[k + 1];
-        float room = glm::length(end - aim);
-        if (room >= left || k + 2 == track.size()) {
-          aim += (room > 0 ? (end - aim) / room : engine::Vec2{0, 0}) * left;
-          break;
-        }
-        left -= room;
-        aim = end;
-      }
-      engine::Vec3 f = car->transform().forward();
-      engine::Vec2 fwd = glm::normalize(engine::Vec2{f.x, f.z});
-      engine::Vec2 to = glm::normalize(aim - at);
-      float cross = fwd.x * to.y - fwd.y * to.x;  // left-handed: positive means the aim is to the left
-      float angle = std::atan2(cross, glm::dot(fwd, to)) * engine::Rad2Deg;
-      const bool pastTheEnd = segment + 2 == track.size() && along > glm::length(b - a) + 5;
-      engine::DriverInput in;
-      in.steering = std::clamp(-angle / 25.0f, -1.0f, 1.0f);
-      in.throttle = std::abs(angle) > 35 ? 0.3f : (v->currentSpeedKmh() > 45 ? 0.0f : 1.0f);
-      if (pastTheEnd) {
-        in.throttle = 0;
-        in.brake = 1;
-      }
-      // A careful driver waits for animals crossing just ahead.
-      for (sheepScript* sheep : g.e->world().findObjectsOfType<sheepScript>()) {
-        engine::Vec3 d = sheep->object().transform().position() - p;
-        float ahead = d.x * fwd.x + d.z * fwd.y;
-        float side = std::abs(d.x * fwd.y - d.z * fwd.x);
-        if (ahead > 0 && ahead < 16 && side < 5) {
-          in.throttle = 0;
-          in.brake = v->currentSpeedKmh() > 1 ? 1.0f : 0.0f;
-        }
-      }
-      v->setDriverInput(in);
-      g.e->runFrame();
-    }
-    std::string why;
-    for (const auto& entry : g.logs->entries())
-      if (entry.text.find("failed after") != std::string::npos || entry.text.find("Time's Up") != std::string::npos ||
-          entry.text.find("Ground Collided") != std::string::npos)
-        why += " [" + entry.text + "]";
-    timeShare.push_back(static_cast<float>(frame) / 60.0f / level.timeLimitSec);
+    const DrivenLevel run = driveLevel(environment, level);
+    const float share = run.drivenSec / std::max(run.limitSec, 1e-3f);
+    std::printf("environment %d level %d (%s): %.1f s of %.0f s (%.0f s with bonuses), %.0f %%\n", environment,
+                level.level, level.title.c_str(), run.drivenSec, level.timeLimitSec, run.limitSec, share * 100);
+    ASSERT_EQ(run.outcome, GameController::Outcome::Completed)
+        << run.why << " after " << run.drivenSec << " s of " << level.timeLimitSec << " s, " << run.collected << " of "
+        << level.collectibles.total << " items";
     const ObjectiveGoal goal = objectiveGoal(level.objective);
-    if (goal.keys) {
-      EXPECT_EQ(Collectible::collected(), static_cast<int>(level.collectibles.items.size()))
-          << "level " << level.level << " completed before every key was collected";
-    }
-    if (goal.finish) {
-      ASSERT_NE(c->currentVehicle.get(), nullptr);
-      EXPECT_TRUE(inAFinish(g.e->world(), *c->currentVehicle.get()))
-          << "level " << level.level << " completed away from its finish, at "
-          << fmt::format("{:.1f},{:.1f},{:.1f}", lastPos.x, lastPos.y, lastPos.z);
-    }
-    EXPECT_EQ(c->outcome(), GameController::Outcome::Completed)
-        << why << " level " << level.level << " after " << frame / 60 << " s of " << level.timeLimitSec << " s, on segment "
-        << segment << " of " << track.size() - 1 << ", " << Collectible::collected() << " of "
-        << level.collectibles.total << " items, vehicle at "
-        << fmt::format("{:.1f},{:.1f},{:.1f} up {:.2f} at {:.0f} km/h", lastPos.x, lastPos.y, lastPos.z, lastUp, lastKmh);
+    if (goal.keys)
+      EXPECT_EQ(run.collected, static_cast<int>(level.collectibles.items.size())) << "completed before every key";
+    if (goal.finish) EXPECT_TRUE(run.inFinish) << "completed away from its finish:" << run.why;
+    EXPECT_GE(share, 0.70f) << "too lenient: the limit leaves the clean run too much spare time";
+    EXPECT_LE(share, 0.85f) << "too tight: a clean run barely makes it";
+    if (!level.timeBonuses.empty())
+      EXPECT_GT(run.drivenSec, level.timeLimitSec) << "a level with time bonuses must need at least one";
   }
 }
 
