@@ -299,8 +299,6 @@ DrivenLevel driveLevel(int environment, const LevelDef& level) {
     }
     if (Timer* timer = Timer::Instance.get(); timer && timer->isRunning) ++countdownFrames;
     if (engine::SceneObject* car = c->currentVehicle.get()) lastPos = car->transform().position();
-    if (std::getenv("TRACE_DRIVE") && frame % 120 == 0)
-      std::printf("  t=%.0f pos %.1f %.1f %.1f seg %zu keys %d\n", frame / 60.0, lastPos.x, lastPos.y, lastPos.z, driver->segment(), Collectible::collected());
     g.e->runFrame();
   }
   out.outcome = c->outcome();
