@@ -59,6 +59,24 @@ TEST(LevelLoader, ReadsASoundLevel) {
     EXPECT_EQ(e.level->endSceneKind, expected) << kind;
     EXPECT_FLOAT_EQ(e.level->endScene.position.z, 8);
   }
+
+  j["terrain"] = json::parse(R"({"seed": 7, "size": 200, "ridged": true, "tilt": [0.02, -0.05], "trackDepth": -4,
+    "hills": [{"center": [30, 40], "radius": 25, "height": -6}],
+    "rivers": [{"path": [[-90, 10], [90, 10]], "width": 8, "depth": 2, "bank": 1, "fordDepth": 0.3}]})");
+  j["hazards"] = json::parse(R"([{"kind": "ravine", "position": [20, -2, 0], "size": [10, 2, 40]}])");
+  j["props"] = json::parse(R"([{"kind": "house", "position": [20, 0, 20]}])");
+  r = parse(j);
+  ASSERT_FALSE(r.error) << r.error->message();
+  const TerrainDef& t = r.level->terrain;
+  EXPECT_TRUE(t.ridged);
+  EXPECT_FLOAT_EQ(t.tilt.y, -0.05f);
+  EXPECT_FLOAT_EQ(t.trackDepth, -4);
+  ASSERT_EQ(t.hills.size(), 1u);
+  EXPECT_FLOAT_EQ(t.hills[0].height, -6);
+  ASSERT_EQ(t.rivers.size(), 1u);
+  EXPECT_FLOAT_EQ(t.rivers[0].fordDepth, 0.3f);
+  EXPECT_EQ(r.level->hazards[0].kind, HazardKind::Ravine);
+  EXPECT_EQ(r.level->props[0].kind, PropKind::House);
 }
 
 struct BrokenCase {
@@ -118,6 +136,16 @@ TEST(LevelLoader, BrokenFilesNameFileLevelAndField) {
        ": endScene.kind:", "not an end scene"},
       {"tour pose off the terrain", [](json& j) { j["cameraTour"] = json::array({{{"position", {0, 9, 400}}}}); },
        ": cameraTour[0].position:", "outside the terrain"},
+      {"a river of one point", [](json& j) { j["terrain"]["rivers"] = json::parse(R"([{"path": [[0, 0]]}])"); },
+       ": terrain.rivers[0].path:", "at least two"},
+      {"a ford as deep as the river",
+       [](json& j) { j["terrain"]["rivers"] = json::parse(R"([{"path": [[0, -90], [0, 90]], "depth": 1, "fordDepth": 1}])"); },
+       ": terrain.rivers[0].fordDepth:", "below the river's depth"},
+      {"a hill outside the terrain",
+       [](json& j) { j["terrain"]["hills"] = json::parse(R"([{"center": [0, 300], "radius": 20, "height": 5}])"); },
+       ": terrain.hills[0].center:", "outside the terrain"},
+      {"walked checkpoints in a driven level", [](json& j) { j["checkpointChains"][0]["kind"] = "CheckPointScript"; },
+       ": checkpointChains[0].kind:", "startsOnFoot"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
