@@ -112,7 +112,8 @@ bool RouteDriver::active() const {
 void RouteDriver::onLateUpdate() noexcept {
   if (!active()) return;
   GameController* c = GameController::Instance.get();
-  if (!c) return;
+  // The opening tour holds the player's controls back; so it holds the driver's.
+  if (!c || c->isTourPlaying()) return;
   engine::Input& input = engine().input();
   engine::SceneObject* person = c->PlayerCharacter.get();
   if (person && person->activeInHierarchy()) {

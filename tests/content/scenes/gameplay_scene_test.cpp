@@ -329,7 +329,7 @@ class EveryLevelDriven : public ::testing::TestWithParam<int> {};
 TEST_P(EveryLevelDriven, CompletesItsObjectiveWithinTheTunedShareOfItsTime) {
   const int environment = GetParam();
   ASSERT_EQ(RouteDriver::ReferencePaceKmh, 45.0f) << "the limits below were tuned at this pace";
-  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, levelSetFor(OFFROAD_SOURCE_ASSETS, environment));
+  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, levelSetFor(engine::FileAssetReader(OFFROAD_SOURCE_ASSETS), environment));
   ASSERT_FALSE(set.error) << set.error->message();
   for (const LevelDef& level : set.levels) {
     SCOPED_TRACE(level.file);
