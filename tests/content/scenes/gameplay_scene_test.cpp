@@ -15,15 +15,15 @@
 #include "content/levels/terrain_shape.h"
 #include "content/levels/world_bounds.h"
 #include "gameplay/controller/game_controller.h"
+#include "gameplay/countdown/increase_timer.h"
 #include "gameplay/countdown/timer.h"
 #include "gameplay/triggers/check_point.h"
 #include "gameplay/triggers/collectible.h"
 #include "gameplay/triggers/level_completeon_trigger.h"
 #include "gameplay/triggers/sheep_script.h"
 #include "gameplay/triggers/stones_script.h"
-#include "gameplay/world/below_ground_recovery.h"
 #include "gameplay/vehicle/route_driver.h"
-#include "gameplay/countdown/increase_timer.h"
+#include "gameplay/world/below_ground_recovery.h"
 #include "platform/path/path_follower.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/height_field_collider.h"
@@ -341,13 +341,17 @@ TEST_P(EveryLevelDriven, CompletesItsObjectiveWithinTheTunedShareOfItsTime) {
         << run.why << " after " << run.drivenSec << " s of " << level.timeLimitSec << " s, " << run.collected << " of "
         << level.collectibles.total << " items";
     const ObjectiveGoal goal = objectiveGoal(level.objective);
-    if (goal.keys)
+    if (goal.keys) {
       EXPECT_EQ(run.collected, static_cast<int>(level.collectibles.items.size())) << "completed before every key";
-    if (goal.finish) EXPECT_TRUE(run.inFinish) << "completed away from its finish:" << run.why;
+    }
+    if (goal.finish) {
+      EXPECT_TRUE(run.inFinish) << "completed away from its finish:" << run.why;
+    }
     EXPECT_GE(share, 0.70f) << "too lenient: the limit leaves the clean run too much spare time";
     EXPECT_LE(share, 0.85f) << "too tight: a clean run barely makes it";
-    if (!level.timeBonuses.empty())
+    if (!level.timeBonuses.empty()) {
       EXPECT_GT(run.drivenSec, level.timeLimitSec) << "a level with time bonuses must need at least one";
+    }
   }
 }
 
