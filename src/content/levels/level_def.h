@@ -6,6 +6,7 @@
 // Positions are given with y measured from the ground under them, so a layout
 // stays put on the terrain when the terrain's noise is retuned.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -153,6 +154,9 @@ struct LevelDef {
   std::string title;
   std::string objective;
   float timeLimitSec = 120;
+  // Time left (seconds) a completion needs for one, two and three stars, ascending.
+  // From the file's `stars`, else derived from the time limit (defaultStarTimes).
+  std::array<float, 3> starTimesLeftSec{0, 18, 36};
   bool startsOnFoot = false;
   PoseDef vehicleStart;
   PoseDef characterStart;

@@ -14,6 +14,7 @@
 #include "platform/core/asset_reader.h"
 #include "content/levels/level_objective.h"
 #include "platform/core/file_read.h"
+#include "state/level_records.h"
 
 namespace offroad {
 
@@ -195,6 +196,22 @@ engine::Vec3 sizeFrom(const Fields& f, engine::Vec3 fallback) {
   return s;
 }
 
+// Three times left, ascending, each within the countdown's range: a later star never
+// asks for less time left than an earlier one.
+std::array<float, 3> starTimes(const json& j, const std::string& path) {
+  if (!j.is_array() || j.size() != 3) bad(path, "must be a list of three times left, for one, two and three stars");
+  std::array<float, 3> out{};
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string at = element(path, i);
+    if (!j[i].is_number()) bad(at, fmt::format("must be a number, not {}", typeText(j[i])));
+    const double v = j[i].get<double>();
+    if (!std::isfinite(v) || v < 0 || v > 3599) bad(at, fmt::format("is {}, must lie from 0 to 3599", v));
+    out[i] = static_cast<float>(v);
+    if (i > 0 && out[i] < out[i - 1]) bad(at, fmt::format("is {}, less than the star before it ({})", v, out[i - 1]));
+  }
+  return out;
+}
+
 TerrainDef terrain(const json& j, const std::string& path) {
   Fields f(j, path,
            {"seed", "size", "resolution", "heightScale", "frequency", "octaves", "ridged", "tilt", "hills", "track",
@@ -320,7 +337,7 @@ LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int le
   Fields f(j, "",
            {"environment", "level", "title", "objective", "timeLimitSec", "startsOnFoot", "vehicleStart",
             "characterStart", "getInSpot", "cameraTour", "endScene", "walkProps", "hideOnGettingIn", "terrain",
-            "checkpointChains", "collectibles", "timeBonuses", "finishes", "hazards", "barrier", "props"});
+            "checkpointChains", "collectibles", "timeBonuses", "finishes", "hazards", "barrier", "props", "stars"});
   LevelDef d;
   d.level = f.integer("level", std::nullopt, -(1 << 30), 1 << 30);
   levelSeen = d.level;
@@ -335,6 +352,7 @@ LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int le
   d.objective = f.text("objective", nullptr);
   // An hour or more would not fit the countdown's minutes-and-seconds display.
   d.timeLimitSec = static_cast<float>(f.positive("timeLimitSec", std::nullopt, 3599));
+  d.starTimesLeftSec = f.has("stars") ? starTimes(f.required("stars"), f.at("stars")) : defaultStarTimes(d.timeLimitSec);
   d.startsOnFoot = f.boolean("startsOnFoot", false);
 
   d.terrain = terrain(f.required("terrain"), "terrain");

@@ -16,6 +16,7 @@
 #include "content/ui/gameplay_screens.h"
 #include "content/ui/ingame_hud.h"
 #include "content/ui/menu_widgets.h"
+#include "content/ui/record_widgets.h"
 #include "content/vehicles/vehicle_loader.h"
 #include "content/vehicles/vehicle_template.h"
 #include "flow/fade_inand_fade_out.h"
@@ -23,6 +24,7 @@
 #include "flow/scene_names.h"
 #include "flow/sound_and_music_controller.h"
 #include "gameplay/controller/game_controller.h"
+#include "gameplay/controller/run_records.h"
 #include "gameplay/controller/tags.h"
 #include "gameplay/countdown/increase_timer.h"
 #include "gameplay/countdown/timer.h"
@@ -553,6 +555,9 @@ void buildGameplayScene(engine::Engine& e) {
 
   connectScreens(c, screens);
   buildLevelStory(e, c, vehicles.vehicles);
+  RunRecords& records = controllerObject.addComponent<RunRecords>();
+  for (const LevelDef& def : set.levels) records.starTimes.push_back(def.starTimesLeftSec);
+  if (screens.completeCard) ui::runResultPanel(*screens.completeCard, screens.completeResultTop, records);
 
   SceneObject& sounds = e.world().createObject("LevelSounds");
   SceneObject& checkpointSound = e.world().createObject("CheckpointSound", &sounds);

@@ -9,6 +9,7 @@
 #include "content/ui/menu_bindings.h"
 #include "content/ui/menu_look.h"
 #include "content/ui/menu_widgets.h"
+#include "content/ui/record_widgets.h"
 #include "flow/level_manager.h"
 #include "flow/scene_names.h"
 #include "flow/selection_screens_manager.h"
@@ -34,7 +35,7 @@ constexpr float TileSize = 150;
 constexpr float TilePitch = TileSize + ui::Gap;
 
 // One level tile. Its children, in this order: the number, the selected border, the
-// lock badge (child 2, which the level grid hides on unlocked tiles).
+// lock badge (child 2, which the level grid hides on unlocked tiles), the record badge.
 engine::Toggle& levelTile(SceneObject& grid, int level) {
   const int column = level % GridColumns;
   const int row = level / GridColumns;
@@ -52,6 +53,7 @@ engine::Toggle& levelTile(SceneObject& grid, int level) {
   ui::shape(lock, "Shade", anchor::Center, {0, 0}, {TileSize, TileSize}, {0.13f, 0.17f, 0.21f, 0.96f}, ui::CardRadius);
   ui::icon(lock, "Padlock", ui::Icon::Padlock, 60, colors::Muted, {0, 12});
   ui::label(lock, "Number", std::to_string(level + 1), type::Small, true, anchor::Bottom, {0, 14}, {TileSize, 26});
+  ui::tileRecordBadge(tile, TileSize);
   auto& follow = tile.addComponent<ToggleMarker>();
   follow.toggle = &toggle;
   follow.marker = &border;
@@ -90,6 +92,7 @@ void buildLevelSelectionScene(engine::Engine& e) {
   SceneObject& grid = ui::box(panel, "Levels", anchor::Center, {0, 10},
                               {GridColumns * TilePitch - ui::Gap, GridRows * TilePitch - ui::Gap});
   levels.levelsParent = &grid;
+  canvas.addComponent<LevelRecordTiles>().levelsParent = &grid;
   auto& row = grid.addComponent<ToggleRow>();
   for (int level = 0; level < GridColumns * GridRows; ++level) {
     auto& tile = levelTile(grid, level);

@@ -114,29 +114,34 @@ void pauseMenu(engine::Engine& e, const engine::Ref<GamePlayButtonHandler>& butt
   out.pauseScreen = &root;
 }
 
-// Reward on top, then the primary action across the card and the other two side by
-// side under it, each a full touch target.
+// Reward on top, room for the run's result (stars, time, coins) under it, then the
+// primary action across the card and the other two side by side under it, each a full
+// touch target.
+constexpr float ResultRoom = 140;
 void completeScreen(engine::Engine& e, const engine::Ref<GamePlayButtonHandler>& buttons, GameplayScreens& out) {
   SceneObject* card = nullptr;
-  SceneObject& root = screenCard(e, "LevelCompleteScreen", 60, {720, 492}, "Level complete", card);
-  ui::icon(*card, "SuccessTick", ui::Icon::Tick, 56, ui::colors::Success, {-290, 192});
+  SceneObject& root = screenCard(e, "LevelCompleteScreen", 60, {720, 492 + ResultRoom}, "Level complete", card);
+  ui::icon(*card, "SuccessTick", ui::Icon::Tick, 56, ui::colors::Success, {-290, 192 + ResultRoom * 0.5f});
   SceneObject& reward = ui::box(*card, "Reward", a::Top, {0, -104}, {300, 84});
   ui::icon(reward, "CoinIcon", ui::Icon::Coin, 64, ui::colors::Amber, {-90, 0});
   ui::label(reward, "RewardText", "+250", ui::type::Title, true, a::Center, {40, 0}, {200, 72}, engine::TextAlign::Center,
             ui::colors::Success);
-  ui::button(*card, "NextLevelButton", "Next level", ui::ButtonStyle::Primary, a::Top, {0, -220}, SpanButton,
+  ui::button(*card, "NextLevelButton", "Next level", ui::ButtonStyle::Primary, a::Top, {0, -220 - ResultRoom}, SpanButton,
              [buttons] {
                if (auto* b = buttons.get()) b->NextLevelBtnClicked();
              });
-  ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Secondary, a::Top, {-RowOffset, -348}, RowButton,
+  ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Secondary, a::Top, {-RowOffset, -348 - ResultRoom},
+             RowButton,
              [buttons] {
                if (auto* b = buttons.get()) b->RestartBtnClicked();
              });
-  ui::button(*card, "HomeButton", "Home", ui::ButtonStyle::Secondary, a::Top, {RowOffset, -348}, RowButton,
+  ui::button(*card, "HomeButton", "Home", ui::ButtonStyle::Secondary, a::Top, {RowOffset, -348 - ResultRoom}, RowButton,
              [buttons] {
                if (auto* b = buttons.get()) b->BackToHomeBtnClicked();
              });
   out.completeScreen = &root;
+  out.completeCard = card;
+  out.completeResultTop = -200;
 }
 
 // The reason first (with a warning mark, so colour is not the only cue), then Restart as

@@ -28,6 +28,8 @@ struct GameplayScreens {
   engine::SceneObject* objectiveText = nullptr;  // carries the dialog's Text
   engine::SceneObject* pauseScreen = nullptr;
   engine::SceneObject* completeScreen = nullptr;
+  engine::SceneObject* completeCard = nullptr;  // the completion screen's card
+  float completeResultTop = 0;  // where the card keeps room for the run's result, from its top
   engine::SceneObject* failedScreen = nullptr;
   GamePlayButtonHandler* buttons = nullptr;  // behind every in-level button
 };

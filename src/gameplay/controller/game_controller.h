@@ -100,6 +100,8 @@ class GameController : public engine::Component {
   engine::Ref<engine::AudioSource> sirenAudio;  // the siren sound
   AdvirtismentTimer advirtismentTimer;
   bool rearcameratoggle = false;
+  // The level runs as a replay of a recorded run: its end leaves no record.
+  bool watchingReplay = false;
 
   // The controller of the running gameplay scene (not kept across scene loads).
   inline static engine::Ref<GameController> Instance;

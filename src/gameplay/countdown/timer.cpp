@@ -1,5 +1,6 @@
 #include "gameplay/countdown/timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -55,12 +56,15 @@ void Timer::StartTimer(float startTime) {
   scheduleTicks();
   CurrentTime = startTime;
   isRunning = true;
+  m_changedAt = engine().time().gameTime();
+  if (m_firstStartAt < 0) m_firstStartAt = m_changedAt;
   formatedTime = GetTImeValueFormated();
   showTime();
 }
 
 void Timer::TimerTickMS() {
   CurrentTime -= Interval;
+  m_changedAt = engine().time().gameTime();
   formatedTime = GetTImeValueFormated();
   showTime();
   TimeOver();
@@ -88,6 +92,17 @@ void Timer::TimeOver() {
   } else {
     engine().log().error("Timer: no GameController to fail the level");
   }
+}
+
+float Timer::remainingSec() const {
+  if (!isRunning) return std::max(CurrentTime, 0.0f);
+  const auto since = static_cast<float>(engine().time().gameTime() - m_changedAt);
+  const float floor = std::max(CurrentTime - Interval, 0.0f);
+  return std::clamp(CurrentTime - since, floor, std::max(CurrentTime, floor));
+}
+
+float Timer::runSec() const {
+  return m_firstStartAt < 0 ? 0.0f : static_cast<float>(engine().time().gameTime() - m_firstStartAt);
 }
 
 void Timer::InitHuury() { isHurry = false; }

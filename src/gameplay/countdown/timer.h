@@ -55,6 +55,13 @@ class Timer : public engine::Component {
   // "MM:SS", or "HH:MM:SS" with hours; the pure part of GetTImeValueFormated.
   static std::string formatTime(float seconds, bool withHours);
 
+  // The remaining time between ticks: CurrentTime less the game time since the last
+  // tick or start, never below the next tick's value or zero. Completion records read it.
+  float remainingSec() const;
+  // Game time since the countdown was first started in this scene (time bonuses do not
+  // restart it); 0 before that.
+  float runSec() const;
+
  protected:
   void onCreated() noexcept override;
   void onFirstFrame() noexcept override;
@@ -63,6 +70,9 @@ class Timer : public engine::Component {
  private:
   void scheduleTicks();
   void showTime();
+
+  double m_changedAt = 0;     // game time of the last tick or start
+  double m_firstStartAt = -1;  // game time of the first start; negative before it
 };
 
 }  // namespace offroad

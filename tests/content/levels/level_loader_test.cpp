@@ -161,6 +161,37 @@ TEST(LevelLoader, BrokenFilesNameFileLevelAndField) {
   }
 }
 
+TEST(LevelLoader, StarThresholdsAreReadOrDerivedFromTheLimit) {
+  auto given = parse([] {
+    json j = soundLevel();
+    j["stars"] = {0, 12.5, 120};  // time bonuses may leave more than the limit
+    return j;
+  }());
+  ASSERT_FALSE(given.error) << given.error->message();
+  EXPECT_EQ(given.level->starTimesLeftSec, (std::array<float, 3>{0, 12.5f, 120}));
+  auto derived = parse(soundLevel());
+  ASSERT_FALSE(derived.error);
+  EXPECT_EQ(derived.level->starTimesLeftSec, (std::array<float, 3>{0, 14, 27})) << "15 % and 30 % of 90 s, rounded";
+
+  const BrokenCase cases[] = {
+      {"two thresholds", [](json& j) { j["stars"] = {0, 10}; }, ": stars:", "list of three"},
+      {"not a list", [](json& j) { j["stars"] = 30; }, ": stars:", "list of three"},
+      {"descending", [](json& j) { j["stars"] = {0, 30, 20}; }, ": stars[2]:", "less than the star before it"},
+      {"negative", [](json& j) { j["stars"] = {-1, 10, 20}; }, ": stars[0]:", "from 0 to 3599"},
+      {"a text", [](json& j) { j["stars"] = {0, "ten", 20}; }, ": stars[1]:", "must be a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json j = soundLevel();
+    c.mutate(j);
+    auto r = parse(j);
+    ASSERT_TRUE(r.error);
+    std::string m = r.error->message();
+    EXPECT_NE(m.find(c.field), std::string::npos) << m;
+    EXPECT_NE(m.find(c.problem), std::string::npos) << m;
+  }
+}
+
 TEST(LevelLoader, StonesMustNameHiddenProps) {
   json j = soundLevel();
   j["checkpointChains"][0]["kind"] = "StonesScript";
