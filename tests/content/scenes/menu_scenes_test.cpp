@@ -128,8 +128,10 @@ TEST_F(MenuScenesTest, LevelGridShowsLocksAndOneSelectedTile) {
     std::snprintf(name, sizeof name, "Levels/Level%02d", level);
     SCOPED_TRACE(name);
     engine::SceneObject& tile = object(name);
-    ASSERT_EQ(tile.childCount(), 3u);
+    ASSERT_EQ(tile.childCount(), 4u);
     EXPECT_EQ(tile.child(2)->name(), "Lock");
+    EXPECT_EQ(tile.child(3)->name(), "Record");
+    EXPECT_FALSE(tile.child(3)->activeSelf()) << "no level has a record yet";
     EXPECT_EQ(tile.getComponent<engine::Toggle>()->interactable, level <= 3);
     EXPECT_EQ(tile.child(2)->activeSelf(), level > 3);
     EXPECT_EQ(tile.child(1)->activeSelf(), level == 1) << "level 1 starts selected";
