@@ -47,10 +47,14 @@ void BM_CameraAndCanvasFinds(benchmark::State& state) {
   engine::Engine e;
   populate(e, static_cast<int>(state.range(0)));
   size_t found = 0;
+  std::vector<engine::Camera*> cameras;
+  std::vector<engine::Canvas*> canvases;
   for (auto _ : state) {
-    found += engine::camerasInRenderOrder(e.world()).size();
+    engine::camerasInRenderOrder(e, cameras);
+    found += cameras.size();
     found += engine::mainCamera(e.world()) != nullptr;
-    found += engine::UiSystem::canvasesInDrawOrder(e.world()).size();
+    engine::UiSystem::canvasesInDrawOrder(e, canvases);
+    found += canvases.size();
   }
   benchmark::DoNotOptimize(found);
 }

@@ -16,7 +16,7 @@ void StillViewCamera::onLateUpdate() noexcept {
   engine::Camera* own = m_own.get();
   if (!own) return;
   engine::Camera* live = nullptr;
-  for (engine::Camera* c : world().findObjectsOfType<engine::Camera>()) {
+  for (engine::Camera* c : engine::enabledCameras(engine())) {
     if (c == own || !c->isActiveAndEnabled() || c->targetTexture) continue;
     if (!live || (c->isMainCamera && !live->isMainCamera)) live = c;
   }

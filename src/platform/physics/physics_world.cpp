@@ -740,36 +740,33 @@ struct PhysicsWorld::Impl final : PoseObserver {
   }
 
   // Calls one side of an event: the components of the collider's own object, then
-  // those of its rigid body's object when that is another object.
-  void deliverSide(const Event& e, bool sideA) {
-    Collider* self = (sideA ? e.a : e.b).get();
-    Collider* other = (sideA ? e.b : e.a).get();
-    if (!self || !other) return;
-    std::vector<Ref<SceneObject>> targets{Ref<SceneObject>(&self->object())};
-    if (RigidBody* body = self->attachedBody(); body && &body->object() != &self->object())
+  // those of its rigid body's object when that is another object. `self` and `other`
+  // were both in the world when the event's delivery began; a call on the first side
+  // may remove either, but removed objects are freed only after the frame, so the
+  // references stay valid for the second side.
+  void deliverSide(const Event& e, Collider& self, Collider& other, bool sideA) {
+    targets.clear();
+    targets.emplace_back(&self.object());
+    if (RigidBody* body = self.attachedBody(); body && &body->object() != &self.object())
       targets.emplace_back(&body->object());
-    for (auto& target : targets) {
-      SceneObject* o = target.get();
+    for (size_t t = 0; t < targets.size(); ++t) {
+      SceneObject* o = targets[t].get();
       if (!o) continue;
-      std::vector<Ref<Component>> recipients;
-      recipients.reserve(o->components().size());
+      recipients.clear();
       for (auto& comp : o->components()) recipients.emplace_back(comp.get());
-      for (auto& ref : recipients) {
-        if (!stillInContact(e)) return;
-        Component* comp = ref.get();
-        if (!comp || !comp->isActiveAndEnabled()) continue;
-        Collider& selfNow = *self;
-        Collider& otherNow = *other;
+      for (size_t r = 0; r < recipients.size(); ++r) {
+        Component* comp = recipients[r].get();
+        if (!comp || !comp->isActiveAndEnabled() || comp->isMarkedForRemoval()) continue;
         switch (e.kind) {
-          case EventKind::Entered: comp->onTriggerEntered(otherNow); break;
-          case EventKind::Left: comp->onTriggerLeft(otherNow); break;
+          case EventKind::Entered: comp->onTriggerEntered(other); break;
+          case EventKind::Left: comp->onTriggerLeft(other); break;
           case EventKind::Impact: {
             Impact impact;
-            impact.collider = &selfNow;
-            impact.otherCollider = &otherNow;
-            impact.otherColliderObject = &otherNow.object();
-            impact.otherBody = otherNow.attachedBody();
-            impact.otherObject = impact.otherBody ? &impact.otherBody->object() : &otherNow.object();
+            impact.collider = &self;
+            impact.otherCollider = &other;
+            impact.otherColliderObject = &other.object();
+            impact.otherBody = other.attachedBody();
+            impact.otherObject = impact.otherBody ? &impact.otherBody->object() : &other.object();
             impact.point = e.point;
             impact.normal = sideA ? e.normalToA : -e.normalToA;
             impact.relativeVelocity = sideA ? e.relativeVelocityOfA : -e.relativeVelocityOfA;
@@ -779,16 +776,24 @@ struct PhysicsWorld::Impl final : PoseObserver {
         }
       }
     }
+    targets.clear();
+    recipients.clear();
   }
 
   void deliverEvents() {
     // Handlers may add, remove or move colliders; they work on the list built above.
-    std::vector<Event> pending;
-    pending.swap(events);
-    for (const Event& e : pending) {
-      deliverSide(e, true);
-      deliverSide(e, false);
+    delivering.swap(events);
+    for (const Event& e : delivering) {
+      // A collider that an earlier event's calls removed or switched off takes part in
+      // no later event; the two sides of one event both get their calls, whichever
+      // side's calls come first and whatever they do to their own collider.
+      if (!stillInContact(e)) continue;
+      Collider& a = *e.a.get();
+      Collider& b = *e.b.get();
+      deliverSide(e, a, b, true);
+      deliverSide(e, b, a, false);
     }
+    delivering.clear();
   }
 
   Engine& engine;
@@ -804,6 +809,10 @@ struct PhysicsWorld::Impl final : PoseObserver {
   std::vector<Contact> next;
   std::vector<PairPoint> touches;
   std::vector<Event> events;
+  // Buffers of the contact calls, kept so a step with contacts does not allocate.
+  std::vector<Event> delivering;
+  std::vector<Ref<SceneObject>> targets;
+  std::vector<Ref<Component>> recipients;
   std::vector<StepListener*> listeners;
   std::vector<ColliderRecord*> markedColliders;
   std::vector<BodyRecord*> markedBodies;

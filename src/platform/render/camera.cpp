@@ -1,5 +1,7 @@
 #include "platform/render/camera.h"
 
+#include "platform/scene/enabled_set.h"
+
 #include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -72,9 +74,15 @@ Ray Camera::screenPointToRay(Vec2 pixel) const {
   return {pa, glm::normalize(pb - pa)};
 }
 
+void Camera::onEnabled() noexcept { enabledSet<Camera>(engine()).add(*this); }
+void Camera::onDisabled() noexcept { enabledSet<Camera>(engine()).remove(*this); }
+void Camera::onRemoved() noexcept { enabledSet<Camera>(engine()).remove(*this); }
+
+const std::vector<Camera*>& enabledCameras(Engine& engine) { return enabledSet<Camera>(engine).items(); }
+
 Camera* mainCamera(World& world) {
-  for (Camera* c : world.findObjectsOfType<Camera>())
-    if (c->isMainCamera && c->enabled()) return c;
+  for (Camera* c : enabledCameras(world.engine()))
+    if (c->isMainCamera && c->isActiveAndEnabled()) return c;
   return nullptr;
 }
 

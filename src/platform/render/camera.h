@@ -5,6 +5,7 @@
 // until reset, whatever later happens to the transform, field of view or clip distances.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/math/math.h"
@@ -77,10 +78,18 @@ class Camera : public Component {
   bool m_hasProjection = false;
   Mat4 m_view{1.0f};
   Mat4 m_projection{1.0f};
+
+ protected:
+  // Keep the engine's set of enabled cameras (render order, main camera) up to date.
+  void onEnabled() noexcept override;
+  void onDisabled() noexcept override;
+  void onRemoved() noexcept override;
 };
 
 // The earliest-created enabled camera flagged as main on an object active in the tree, or null.
 Camera* mainCamera(World& world);
+// Enabled cameras on objects active in the tree, in creation order.
+const std::vector<Camera*>& enabledCameras(Engine& engine);
 
 // A camera's own sky: while this component is enabled on the camera's object, its
 // material replaces the global sky material for that camera.

@@ -21,6 +21,11 @@ class Light : public Component {
 
   // Direction the light travels, in world space.
   Vec3 direction() const;
+
+ protected:
+  void onEnabled() noexcept override;
+  void onDisabled() noexcept override;
+  void onRemoved() noexcept override;
 };
 
 // The light the renderer uses, or null.

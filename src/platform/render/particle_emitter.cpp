@@ -23,6 +23,8 @@ int ParticleEmitter::emit(const Vec3& position, const Vec3& velocity, int count,
   Particles& all = engine::particles(engine());
   const size_t budget = all.budget();
   size_t live = all.liveCount();
+  // Room for the whole capacity at once, so a steady stream of puffs does not allocate.
+  if (m_particles.capacity() < capacity) m_particles.reserve(capacity);
   int made = 0;
   for (int i = 0; i < count; ++i) {
     if (m_particles.size() >= capacity || live >= budget) break;

@@ -13,12 +13,14 @@ namespace engine {
 namespace {
 
 // Runs a camera's just-before or just-after calls on the enabled components of its object.
+// `targets` is the caller's buffer: the calls may add or remove components.
 template <class Fn>
-void callCameraHooks(Camera& camera, Fn&& fn) {
-  std::vector<Ref<Component>> targets;
+void callCameraHooks(Camera& camera, std::vector<Ref<Component>>& targets, Fn&& fn) {
+  targets.clear();
   for (auto& c : camera.object().components()) targets.emplace_back(c.get());
   for (auto& ref : targets)
     if (Component* c = ref.get(); c && c->isActiveAndEnabled() && !c->isMarkedForRemoval()) fn(*c);
+  targets.clear();
 }
 
 struct Frustum {
@@ -50,39 +52,43 @@ struct Frustum {
 bool RenderSystem::saveScreenshot(const std::string&) { return false; }
 
 void RenderSystem::renderCamera(Engine& engine, Camera& camera) {
-  m_stats.renderers += static_cast<int>(visibleRenderers(engine, camera).size());
+  visibleRenderers(engine, camera, m_visible);
+  m_stats.renderers += static_cast<int>(m_visible.size());
 }
 
 void RenderSystem::onRender(Engine& engine) {
   m_stats = {};
   beginFrame(engine);
-  std::vector<Ref<Camera>> order;
-  for (Camera* c : camerasInRenderOrder(engine.world())) order.emplace_back(c);
-  for (auto& ref : order) {
+  camerasInRenderOrder(engine, m_cameras);
+  m_renderOrder.assign(m_cameras.begin(), m_cameras.end());
+  for (auto& ref : m_renderOrder) {
     // An earlier camera's calls may have switched this one off or removed it.
     Camera* camera = ref.get();
     if (!camera || !camera->isActiveAndEnabled()) continue;
-    callCameraHooks(*camera, [camera](Component& c) { c.onBeforeRender(*camera); });
+    callCameraHooks(*camera, m_hookTargets, [camera](Component& c) { c.onBeforeRender(*camera); });
     if (Camera* c = ref.get(); c && c->isActiveAndEnabled()) {
       ++m_stats.cameras;
       renderCamera(engine, *c);
     }
-    if (Camera* c = ref.get()) callCameraHooks(*c, [c](Component& comp) { comp.onAfterRender(*c); });
+    if (Camera* c = ref.get()) callCameraHooks(*c, m_hookTargets, [c](Component& comp) { comp.onAfterRender(*c); });
   }
+  m_renderOrder.clear();  // holds no camera's liveness token between frames
   renderOverlays(engine);
 }
 
-std::vector<Camera*> camerasInRenderOrder(World& world) {
-  std::vector<Camera*> cams;
-  for (Camera* c : world.findObjectsOfType<Camera>())
-    if (c->enabled()) cams.push_back(c);
-  // Stable: equal depths keep creation order.
-  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  return cams;
+void camerasInRenderOrder(Engine& engine, std::vector<Camera*>& out) {
+  out.clear();
+  for (Camera* c : enabledCameras(engine)) {
+    if (!c->isActiveAndEnabled()) continue;
+    // Insertion keeps equal depths in creation order; there are only a few cameras.
+    auto at = out.end();
+    while (at != out.begin() && (*(at - 1))->depth > c->depth) --at;
+    out.insert(at, c);
+  }
 }
 
-std::vector<MeshRenderer*> visibleRenderers(Engine& engine, const Camera& camera) {
-  std::vector<MeshRenderer*> out;
+void visibleRenderers(Engine& engine, const Camera& camera, std::vector<MeshRenderer*>& out) {
+  out.clear();
   Graphics& g = graphics(engine);
   const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
   const Vec3 eye = camera.transform().position();
@@ -102,7 +108,6 @@ std::vector<MeshRenderer*> visibleRenderers(Engine& engine, const Camera& camera
     }
     out.push_back(r);
   }
-  return out;
 }
 
 bool saveScreenshot(Engine& engine, const std::string& pngPath) {

@@ -60,6 +60,11 @@ class RenderSystem : public Subsystem {
 
  private:
   RenderBackend m_backend;
+  // Kept from frame to frame so a steady frame does not allocate.
+  std::vector<Camera*> m_cameras;
+  std::vector<Ref<Camera>> m_renderOrder;
+  std::vector<Ref<Component>> m_hookTargets;
+  std::vector<MeshRenderer*> m_visible;
 };
 
 // Makes the renderer of the given kind. A headless renderer falls back to the null one
@@ -70,12 +75,14 @@ std::unique_ptr<RenderSystem> createRenderSystem(Engine& engine, RenderBackend k
 // renderer, or when writing fails.
 bool saveScreenshot(Engine& engine, const std::string& pngPath);
 
-// Enabled cameras on active objects in render order.
-std::vector<Camera*> camerasInRenderOrder(World& world);
+// Fills `out` with the enabled cameras on active objects in render order: increasing
+// depth, equal depths in creation order. Reuse `out` across frames: it then does not
+// allocate, and the cost does not grow with unrelated components.
+void camerasInRenderOrder(Engine& engine, std::vector<Camera*>& out);
 
-// The mesh renderers a camera draws: enabled, on active objects in its culling mask,
-// with a mesh and a material whose shader has a variant in use, inside the view
-// volume and within their draw distance.
-std::vector<MeshRenderer*> visibleRenderers(Engine& engine, const Camera& camera);
+// Fills `out` with the mesh renderers a camera draws: enabled, on active objects in its
+// culling mask, with a mesh and a material whose shader has a variant in use, inside
+// the view volume and within their draw distance.
+void visibleRenderers(Engine& engine, const Camera& camera, std::vector<MeshRenderer*>& out);
 
 }  // namespace engine

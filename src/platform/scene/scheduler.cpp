@@ -49,13 +49,15 @@ void Scheduler::runDue() {
   const uint64_t frame = m_time.frameCount();
   // Only calls scheduled before this phase began may run in it.
   const uint64_t phaseStart = m_nextOrder;
-  std::vector<Call*> due;
+  std::vector<Call*>& due = m_due;
+  due.clear();
   for (auto& c : m_calls) {
     if (c->cancelled || !c->owner || c->order >= phaseStart) continue;
     if (c->repeating && c->lastRunFrame == frame) continue;
     if (now >= c->due - Time::DueEpsilonSec) due.push_back(c.get());
   }
-  std::stable_sort(due.begin(), due.end(), [](const Call* a, const Call* b) {
+  // Scheduling order is unique, so a plain sort is stable (and needs no buffer).
+  std::sort(due.begin(), due.end(), [](const Call* a, const Call* b) {
     if (a->due != b->due) return a->due < b->due;
     return a->order < b->order;
   });
@@ -69,9 +71,9 @@ void Scheduler::runDue() {
     } else {
       c->cancelled = true;  // a one-shot call is spent once it starts
     }
-    // Copy: the call may cancel or schedule others, which touches m_calls.
-    std::function<void()> fn = c->fn;
-    fn();
+    // Called in place: a call may cancel or schedule others, which touches m_calls but
+    // never frees a Call before the sweep below.
+    c->fn();
   }
   m_calls.erase(std::remove_if(m_calls.begin(), m_calls.end(),
                                [](const std::unique_ptr<Call>& c) { return c->cancelled || !c->owner; }),

@@ -22,7 +22,9 @@ class FramePhases;
 
 class Scheduler {
  public:
-  explicit Scheduler(const Time& time) : m_time(time) {}
+  // The due list starts with room for a frame's worth of calls: the first call to come
+  // due would otherwise allocate in the middle of a steady frame.
+  explicit Scheduler(const Time& time) : m_time(time) { m_due.reserve(32); }
 
   // periodSec < 0: once; otherwise repeating (0 or less than 0 after the first: every frame).
   void schedule(Component& owner, std::string_view name, std::function<void()> fn, double delaySec,
@@ -52,6 +54,7 @@ class Scheduler {
   };
   const Time& m_time;
   std::vector<std::unique_ptr<Call>> m_calls;
+  std::vector<Call*> m_due;  // the delayed-call phase's list, kept so a frame does not allocate
   uint64_t m_nextOrder = 1;
 };
 

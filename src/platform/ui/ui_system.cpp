@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/enabled_set.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 
@@ -141,28 +142,32 @@ void visit(LayoutContext& ctx, SceneObject& o, const LocalRect& parentRect, cons
 
 }  // namespace
 
-std::vector<Canvas*> UiSystem::canvasesInDrawOrder(World& world) {
-  std::vector<Canvas*> out;
-  for (Canvas* c : world.findObjectsOfType<Canvas>()) {
-    if (!c->enabled()) continue;
+UiSystem::UiSystem() = default;
+UiSystem::~UiSystem() = default;
+
+void UiSystem::canvasesInDrawOrder(Engine& engine, std::vector<Canvas*>& out) {
+  out.clear();
+  for (Canvas* c : enabledSet<Canvas>(engine).items()) {
+    if (!c->isActiveAndEnabled()) continue;
     bool nested = false;
     for (SceneObject* p = c->object().parent(); p && !nested; p = p->parent())
       if (p->getComponent<Canvas>()) nested = true;
-    if (!nested) out.push_back(c);
+    if (nested) continue;
+    // Insertion keeps equal sort orders in creation order; there are only a few canvases.
+    auto at = out.end();
+    while (at != out.begin() && (*(at - 1))->sortOrder > c->sortOrder) --at;
+    out.insert(at, c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-  return out;
 }
 
-namespace {
-
-std::vector<UiSystem::Node> layoutAll(Engine& engine, const Selectable* pressed) {
-  std::vector<UiSystem::Node> nodes;
+const std::vector<UiSystem::Node>& UiSystem::layout(Engine& engine) const {
+  m_nodes.clear();
   LayoutContext ctx;
-  ctx.pressed = pressed;
-  ctx.out = &nodes;
+  ctx.pressed = m_pressed.get();
+  ctx.out = &m_nodes;
   const int w = engine.app().screenWidth(), h = engine.app().screenHeight();
-  for (Canvas* c : UiSystem::canvasesInDrawOrder(engine.world())) {
+  canvasesInDrawOrder(engine, m_canvases);
+  for (Canvas* c : m_canvases) {
     const float k = std::max(c->scaleFactor(w, h), 1e-6f);
     const LocalRect full{{0, 0}, {w / k, h / k}};
     const Affine map{{k, -k}, {0, static_cast<float>(h)}};
@@ -170,15 +175,11 @@ std::vector<UiSystem::Node> layoutAll(Engine& engine, const Selectable* pressed)
     ctx.navigable = c->navigable;
     visit(ctx, c->object(), full, map, 1, nullptr, nullptr, true);
   }
-  return nodes;
+  return m_nodes;
 }
 
-}  // namespace
-
-// [Section] Queries ----------------------------------------------------------------
-
 ScreenRect UiSystem::screenRect(Engine& engine, const UiRect& rect) const {
-  for (const Node& n : layoutAll(engine, m_pressed.get()))
+  for (const Node& n : layout(engine))
     if (n.object == &rect.object()) return n.rect;
   return {};
 }
@@ -190,7 +191,7 @@ float UiSystem::unitScale(Engine& engine, const UiRect& rect) const {
 }
 
 UiHit UiSystem::hitTest(Engine& engine, Vec2 p) const {
-  const std::vector<Node> nodes = layoutAll(engine, m_pressed.get());
+  const std::vector<Node>& nodes = layout(engine);
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
     if (it->hittable && it->rect.contains(p)) return {it->object, it->control};
   return {};
@@ -214,12 +215,13 @@ Color hoverColor(Color c) {
 
 }  // namespace
 
-std::vector<UiDrawItem> UiSystem::drawList(Engine& engine) const {
-  std::vector<UiDrawItem> items;
+const std::vector<UiDrawItem>& UiSystem::drawList(Engine& engine) const {
+  std::vector<UiDrawItem>& items = m_items;
+  items.clear();
   const Selectable* focus = focusFromKeyboard() ? m_selected.get() : nullptr;
   const Selectable* hover = m_hovered.get();
   if (hover && !hover->canInteract()) hover = nullptr;
-  for (const Node& n : layoutAll(engine, m_pressed.get())) {
+  for (const Node& n : layout(engine)) {
     if (n.alpha <= 0.001f || n.rect.width <= 0 || n.rect.height <= 0) continue;
     if (const Image* img = n.object->getComponent<Image>(); img && img->enabled() && img != n.hiddenImage) {
       UiDrawItem item;
@@ -321,7 +323,7 @@ void UiSystem::handleKeys(Engine& engine) {
   const bool left = in.keyDown("Left"), right = in.keyDown("Right");
   const bool confirm = in.keyDown("Return") || in.keyDown("Space") || in.keyDown("Keypad Enter");
   if (!tab && !up && !down && !left && !right && !confirm) return;
-  const auto nodes = layoutAll(engine, m_pressed.get());
+  const auto& nodes = layout(engine);
   const bool moved = keepFocusOnTop(nodes) != nullptr;
   if (tab) {
     if (!moved) cycleFocus(nodes, in.key("Left Shift") || in.key("Right Shift"));
@@ -366,7 +368,7 @@ void UiSystem::handlePad(Engine& engine) {
   const Vec2 dir = padDirection(in);
   const bool confirm = in.keyDown("Gamepad A");
   if (dir == Vec2(0, 0) && !confirm) return;
-  const auto nodes = layoutAll(engine, m_pressed.get());
+  const auto& nodes = layout(engine);
   const auto list = focusable(nodes);
   if (keepFocusOnTop(nodes)) {
     // A card's primary control answers A at once, as it would have with focus on it.

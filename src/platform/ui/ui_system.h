@@ -73,7 +73,8 @@ struct UiHit {
 
 class UiSystem : public Subsystem {
  public:
-  UiSystem() = default;
+  UiSystem();
+  ~UiSystem() override;
 
   // --- Layout ------------------------------------------------------------------
   // The element's rectangle on the screen (pixels), or an empty rectangle when it is not
@@ -81,8 +82,10 @@ class UiSystem : public Subsystem {
   ScreenRect screenRect(Engine& engine, const UiRect& rect) const;
   // Screen pixels per canvas unit for the canvas the element is under (1 when none).
   float unitScale(Engine& engine, const UiRect& rect) const;
-  // Enabled root canvases on active objects in draw order.
-  static std::vector<Canvas*> canvasesInDrawOrder(World& world);
+  // Fills `out` with the enabled root canvases on active objects in draw order. Reuse
+  // `out` across frames: it then does not allocate, and the cost does not grow with
+  // unrelated components.
+  static void canvasesInDrawOrder(Engine& engine, std::vector<Canvas*>& out);
 
   // --- Hits and selection -----------------------------------------------------
   UiHit hitTest(Engine& engine, Vec2 screenPixel) const;
@@ -100,8 +103,9 @@ class UiSystem : public Subsystem {
   bool pressedFromKeys() const noexcept { return m_pressedFromKeys; }
 
   // --- Drawing ------------------------------------------------------------------
-  // Everything visible, in draw order (rebuilt on each call).
-  std::vector<UiDrawItem> drawList(Engine& engine) const;
+  // Everything visible, in draw order. Rebuilt on each call into a list the system
+  // keeps, so a steady frame does not allocate; valid until the next call.
+  const std::vector<UiDrawItem>& drawList(Engine& engine) const;
 
   void onInput(Engine& engine) override;
 
@@ -127,6 +131,9 @@ class UiSystem : public Subsystem {
   // the primary control it moved to, or null when focus stayed or went elsewhere.
   Selectable* keepFocusOnTop(const std::vector<Node>& nodes);
 
+  // Rebuilt by every layout, hit test and draw list; kept to avoid allocating each frame.
+  const std::vector<Node>& layout(Engine& engine) const;
+
   Ref<Selectable> m_selected;
   Ref<Selectable> m_hovered;
   Vec2 m_hoverPointer{-1, -1};  // where the pointer was when the hover was last found
@@ -136,6 +143,9 @@ class UiSystem : public Subsystem {
   Ref<Selectable> m_pressed;
   bool m_keyboardFocus = false;
   bool m_pressedFromKeys = false;
+  mutable std::vector<Canvas*> m_canvases;
+  mutable std::vector<Node> m_nodes;
+  mutable std::vector<UiDrawItem> m_items;
 };
 
 // The control that takes focus when this object (a screen, a card, a dialog) comes up.

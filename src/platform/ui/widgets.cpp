@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/enabled_set.h"
+
 namespace engine {
+
+void Canvas::onEnabled() noexcept { enabledSet<Canvas>(engine()).add(*this); }
+void Canvas::onDisabled() noexcept { enabledSet<Canvas>(engine()).remove(*this); }
+void Canvas::onRemoved() noexcept { enabledSet<Canvas>(engine()).remove(*this); }
 
 float Canvas::scaleFactor(int screenWidth, int screenHeight) const {
   const float sx = static_cast<float>(screenWidth) / referenceResolution.x;

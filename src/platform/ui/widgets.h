@@ -46,6 +46,12 @@ class Canvas : public Component {
   bool navigable = true;
   // Screen pixels per canvas unit: the factor that keeps the whole design visible.
   float scaleFactor(int screenWidth, int screenHeight) const;
+
+ protected:
+  // Keep the engine's set of enabled canvases (what the UI lays out) up to date.
+  void onEnabled() noexcept override;
+  void onDisabled() noexcept override;
+  void onRemoved() noexcept override;
 };
 
 enum class FillMethod {

@@ -204,55 +204,63 @@ TEST(PhysicsWorld, RemovingObjectsInsideContactCallsIsSafe) {
   struct Case {
     const char* name;
     Removal removal;
+    size_t volumeCalls[2];  // volumes called when they were registered first, and last
   };
+  // Both sides of the contact that acts get their call in either order; only what the
+  // call removed stops hearing anything, and only later contacts of a removed ball stop.
   const Case cases[] = {
-      {"deferred, own object", Removal::DeferSelf},
-      {"deferred, other object", Removal::DeferOther},
-      {"immediate, own object", Removal::ImmediateSelf},
-      {"immediate, other object", Removal::ImmediateOther},
-      {"deactivate own object", Removal::DeactivateSelf},
+      {"deferred, own object", Removal::DeferSelf, {1, 1}},
+      {"deferred, other object", Removal::DeferOther, {3, 2}},
+      {"immediate, own object", Removal::ImmediateSelf, {1, 1}},
+      {"immediate, other object", Removal::ImmediateOther, {3, 2}},
+      {"deactivate own object", Removal::DeactivateSelf, {1, 1}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    PhysicsScene s;
-    // Three volumes the ball overlaps at once; the first one called acts, and no
-    // later call may involve what it removed.
-    std::vector<std::string> volumeJournal;
-    for (int i = 0; i < 3; ++i) {
-      auto& v = s.staticBox("Volume" + std::to_string(i), {0, 0, 0}, {2, 2, 2}, true);
-      v.addComponent<ContactLog>().journal = &volumeJournal;
-    }
-    auto& ball = s.ball("Ball", {0, 0, 0});
-    ball.getComponent<RigidBody>()->setUseGravity(false);
-    auto& ballLog = ball.addComponent<ContactLog>();
-    std::vector<std::string> secondJournal;
-    ball.addComponent<ContactLog>().journal = &secondJournal;
-    int acted = 0;
-    ballLog.onEntered = [&](ContactLog& self, Collider& other) {
-      if (acted++) return;
-      switch (c.removal) {
-        case Removal::DeferSelf: s.world().destroy(self.object()); break;
-        case Removal::DeferOther: s.world().destroy(other.object()); break;
-        case Removal::ImmediateSelf: s.world().destroyImmediate(self.object()); break;
-        case Removal::ImmediateOther: s.world().destroyImmediate(other.object()); break;
-        case Removal::DeactivateSelf: self.object().setActive(false); break;
+    for (bool ballFirst : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (ballFirst ? ", ball registered first" : ", volumes registered first"));
+      PhysicsScene s;
+      auto makeBall = [&]() -> SceneObject& {
+        auto& ball = s.ball("Ball", {0, 0, 0});
+        ball.getComponent<RigidBody>()->setUseGravity(false);
+        return ball;
+      };
+      SceneObject* ball = ballFirst ? &makeBall() : nullptr;
+      // Three volumes the ball overlaps at once; the first call the ball gets acts.
+      std::vector<std::string> volumeJournal;
+      for (int i = 0; i < 3; ++i) {
+        auto& v = s.staticBox("Volume" + std::to_string(i), {0, 0, 0}, {2, 2, 2}, true);
+        v.addComponent<ContactLog>().journal = &volumeJournal;
       }
-    };
-    s.steps(3);
-    const bool selfGone = c.removal != Removal::DeferOther && c.removal != Removal::ImmediateOther;
-    if (selfGone) {
-      // The ball left the world in its first call: its second component and the
-      // other volumes hear nothing more.
-      EXPECT_EQ(acted, 1);
-      EXPECT_EQ(volumeJournal.size(), 1u);
-      EXPECT_TRUE(secondJournal.empty());
-    } else {
-      // Only the removed volume's pair stops; the other two still report.
-      EXPECT_EQ(acted, 3);
-      EXPECT_EQ(ballLog.lines.size(), 3u);
-      EXPECT_EQ(volumeJournal.size(), 3u);
+      if (!ball) ball = &makeBall();
+      auto& ballLog = ball->addComponent<ContactLog>();
+      std::vector<std::string> secondJournal;
+      ball->addComponent<ContactLog>().journal = &secondJournal;
+      int acted = 0;
+      ballLog.onEntered = [&](ContactLog& self, Collider& other) {
+        if (acted++) return;
+        switch (c.removal) {
+          case Removal::DeferSelf: s.world().destroy(self.object()); break;
+          case Removal::DeferOther: s.world().destroy(other.object()); break;
+          case Removal::ImmediateSelf: s.world().destroyImmediate(self.object()); break;
+          case Removal::ImmediateOther: s.world().destroyImmediate(other.object()); break;
+          case Removal::DeactivateSelf: self.object().setActive(false); break;
+        }
+      };
+      s.steps(3);
+      EXPECT_EQ(volumeJournal.size(), c.volumeCalls[ballFirst ? 1 : 0]);
+      const bool selfGone = c.removal != Removal::DeferOther && c.removal != Removal::ImmediateOther;
+      if (selfGone) {
+        // The ball left the world in its first call: its second component and the
+        // other volumes hear nothing more.
+        EXPECT_EQ(acted, 1);
+        EXPECT_TRUE(secondJournal.empty());
+      } else {
+        // Only the removed volume's pair stops; the other two still report.
+        EXPECT_EQ(acted, 3);
+        EXPECT_EQ(ballLog.lines.size(), 3u);
+      }
+      EXPECT_TRUE(s.physics.lineCast({0, 5, 0}, {0, -5, 0}).has_value() == !selfGone);
     }
-    EXPECT_TRUE(s.physics.lineCast({0, 5, 0}, {0, -5, 0}).has_value() == !selfGone);
   }
 }
 

@@ -54,6 +54,25 @@ TEST_F(CameraFixture, RenderInDepthOrderWithTheirOwnObjectsCallsAround) {
   EXPECT_EQ(e.subsystem<engine::RenderSystem>()->lastFrameStats().cameras, 3);
 }
 
+TEST_F(CameraFixture, ACameraSwitchedBackOnKeepsItsCreationPlace) {
+  e.addSubsystem(engine::createRenderSystem(e, engine::RenderBackend::Null));
+  Camera& b = addCamera("B", 0);
+  addCamera("C", 0);
+  Camera& a = addCamera("A", -1);
+  using Calls = std::vector<std::string>;
+  b.setEnabled(false);
+  a.object().setActive(false);
+  renderOnce();
+  EXPECT_EQ(calls, (Calls{"before C", "after C"}));
+  b.setEnabled(true);  // back on after C: still drawn before it, as created
+  a.object().setActive(true);
+  renderOnce();
+  EXPECT_EQ(calls, (Calls{"before A", "after A", "before B", "after B", "before C", "after C"}));
+  e.world().destroyImmediate(b.object());
+  renderOnce();
+  EXPECT_EQ(calls, (Calls{"before A", "after A", "before C", "after C"}));
+}
+
 TEST_F(CameraFixture, OnlyEnabledComponentsOfTheCameraObjectAreCalled) {
   e.addSubsystem(engine::createRenderSystem(e, engine::RenderBackend::Null));
   Camera& cam = addCamera("Main", 0);

@@ -162,7 +162,9 @@ struct VisibilityFixture : ::testing::Test {
   }
   std::vector<std::string> visible() {
     std::vector<std::string> names;
-    for (auto* r : engine::visibleRenderers(e, *cam)) names.push_back(r->object().name());
+    std::vector<engine::MeshRenderer*> drawn;
+    engine::visibleRenderers(e, *cam, drawn);
+    for (auto* r : drawn) names.push_back(r->object().name());
     return names;
   }
 };

@@ -145,7 +145,8 @@ void CameraPass::collectDrawItems(Engine& engine, Camera& camera, RenderStats& s
   // Sort what the camera sees into opaque batches and blended surfaces.
   m_opaque.clear();
   m_blended.clear();
-  const std::vector<MeshRenderer*> visible = visibleRenderers(engine, camera);
+  visibleRenderers(engine, camera, m_visible);
+  const std::vector<MeshRenderer*>& visible = m_visible;
   stats.renderers += static_cast<int>(visible.size());
   const Vec3 eye = m_camera.position;
   const float detail = graphics(engine).quality().detailDistanceScale;

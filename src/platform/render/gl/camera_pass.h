@@ -96,6 +96,7 @@ class CameraPass {
 
   // Reused every frame so steady frames do not allocate.
   std::vector<DrawItem> m_opaque, m_blended;
+  std::vector<MeshRenderer*> m_visible;
   std::vector<Mat4> m_matrices;
 };
 

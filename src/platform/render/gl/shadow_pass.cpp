@@ -24,10 +24,11 @@ namespace {
 
 // The camera the player looks through: the main camera, else the last screen camera.
 Camera* viewCamera(World& world) {
-  Camera* view = mainCamera(world);
-  if (!view)
-    for (Camera* c : camerasInRenderOrder(world))
-      if (!c->targetTexture) view = c;
+  if (Camera* main = mainCamera(world)) return main;
+  // The screen camera rendered last: the deepest, the later-created of equal depths.
+  Camera* view = nullptr;
+  for (Camera* c : enabledCameras(world.engine()))
+    if (c->isActiveAndEnabled() && !c->targetTexture && (!view || c->depth >= view->depth)) view = c;
   return view;
 }
 
