@@ -155,6 +155,12 @@ def time_bonus():
     ])
 
 
+def countdown_tick():
+    # A short woodblock-like knock: low enough to sit under the engine, sharp enough to
+    # count by.
+    return tone(1200, 0.08, amp=0.45, attack=0.001, release=0.03, harmonics=(1.0, 0.0, 0.3), decay=40)
+
+
 def music(chords, melody, beat_sec, bass_every, lead_harmonics):
     """Eight bars of four beats; every note ends inside the loop so it repeats cleanly."""
     length = frames(beat_sec * 32)
@@ -204,6 +210,7 @@ SOUNDS = {
     "gameplay_music": gameplay_music,
     "key_hit": key_hit,
     "time_bonus": time_bonus,
+    "countdown_tick": countdown_tick,
 }
 
 

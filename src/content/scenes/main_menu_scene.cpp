@@ -10,6 +10,7 @@
 #include "content/ui/menu_bindings.h"
 #include "content/ui/menu_look.h"
 #include "content/ui/menu_widgets.h"
+#include "content/ui/options_dialog.h"
 #include "flow/exit_dialog_button_handler.h"
 #include "flow/gp_sound_settings.h"
 #include "flow/main_menu_back_handler.h"
@@ -310,6 +311,14 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
 
   ui::button(card, "DoneButton", "DONE", ButtonStyle::Primary, anchor::BottomRight, {-40, 32}, {240, 96},
              bind(settings, [](MainmenuSettingsHandler& s) { s.CloseSettingsDialogue(); }));
+  // The driving options stand in for the settings while they are up.
+  SceneObject& options = ui::optionsDialog(canvas, dialog);
+  engine::Ref<SceneObject> optionsRef(&options), settingsRef(&dialog);
+  ui::button(card, "OptionsButton", "OPTIONS", ButtonStyle::Secondary, anchor::BottomLeft, {304, 32}, {240, 96},
+             [optionsRef, settingsRef] {
+               if (SceneObject* o = optionsRef.get()) o->setActive(true);
+               if (SceneObject* s = settingsRef.get()) s->setActive(false);
+             });
   dialog.setActive(false);
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// What the in-level interface offers beyond its fixed layout: the speedometer with the
+// gear, and the quick-restart key. The gameplay scene's builder calls drivingExtras
+// once, after the vehicle's interface is built; the pieces that belong to the vehicle
+// sit on that interface's layer, so they hide with it while the player is on foot.
+
+namespace engine {
+class Engine;
+class SceneObject;
+}  // namespace engine
+
+namespace offroad {
+
+class GameController;
+struct GameplayScreens;
+struct VehicleHud;
+
+namespace ui {
+
+// The speedometer pill at the bottom centre, between the steering and the pedals:
+// "Speedometer" with children "Speed", "Unit" and "GearBadge/Gear" (each holding a Text).
+engine::SceneObject& speedometer(engine::SceneObject& layer, GameController& controller);
+
+void drivingExtras(engine::Engine& e, GameController& controller, const GameplayScreens& screens,
+                   const VehicleHud& vehicle);
+
+}  // namespace ui
+}  // namespace offroad
