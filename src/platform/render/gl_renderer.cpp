@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <stb_image_write.h>
 
+#include "platform/render/camera.h"
 #include "platform/render/gl/camera_pass.h"
 #include "platform/render/gl/context.h"
 #include "platform/render/gl/gl_api.h"
@@ -73,13 +74,33 @@ class GlRenderer final : public RenderSystem {
   gl::Framebuffer m_scene;   // 3D picture of the screen cameras, at the render scale
   gl::Framebuffer m_screen;  // the finished frame at screen size (read by screenshots)
   gl::FrameLighting m_lighting;
+  bool m_sceneCleared = false;  // this frame's 3D picture has been (or is being) cleared
   uint64_t m_frames = 0;
   RenderPassTimes m_passTimes;
   std::chrono::steady_clock::time_point m_passStart;
 
   // Ends the pass that began at m_passStart, adding its time to `into`.
   void endPass(double& into);
+  // Clears the whole 3D picture once a frame, unless the first camera drawing into it
+  // clears all of it anyway: a clear costs a software rasteriser a full pass of memory.
+  void clearScene(const Camera* first);
 };
+
+void GlRenderer::clearScene(const Camera* first) {
+  if (m_sceneCleared) return;
+  m_sceneCleared = true;
+  if (first) {
+    const Vec4 vp = first->viewport;
+    const bool whole = vp.x <= 0 && vp.y <= 0 && vp.x + vp.z >= 1 && vp.y + vp.w >= 1;
+    if (whole && (first->clearMode == ClearMode::Sky || first->clearMode == ClearMode::SolidColor)) return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
+  glViewport(0, 0, m_scene.width, m_scene.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
 void GlRenderer::endPass(double& into) {
   if (!m_passTimes.enabled) return;
@@ -129,12 +150,7 @@ void GlRenderer::beginFrame(Engine& engine) {
   m_screen.ensure(w, h, 0, GL_NEAREST);
   m_scene.ensure(static_cast<int>(std::lround(w * q.renderScale)), static_cast<int>(std::lround(h * q.renderScale)),
                  24, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
-  glViewport(0, 0, m_scene.width, m_scene.height);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  m_sceneCleared = false;
 
   const RenderEnvironment& env = graphics(engine).environment();
   m_lighting.ambientSky = Vec3(env.ambient.sky) * env.ambient.intensity;
@@ -150,6 +166,7 @@ void GlRenderer::beginFrame(Engine& engine) {
 }
 
 void GlRenderer::renderCamera(Engine& engine, Camera& camera) {
+  if (!camera.targetTexture) clearScene(&camera);
   m_cameras.render(engine, camera, m_scene, m_lighting, m_stats);
   endPass(m_passTimes.cameraMs);
 }
@@ -158,9 +175,14 @@ void GlRenderer::renderOverlays(Engine& engine) {
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
   // Quality 1 and 2 smooth the edges on the way to the screen; without that a copy is
-  // far cheaper than a full-screen pass on a software rasteriser.
+  // far cheaper than a full-screen pass on a software rasteriser. A screen without a 3D
+  // view (the menus over painted backdrops) starts from black instead.
   const bool smooth = graphics(engine).quality().antiAlias;
-  if (!smooth || !m_post.draw(m_scene, m_screen, true)) {
+  if (!m_sceneCleared) {
+    glViewport(0, 0, m_screen.width, m_screen.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  } else if (!smooth || !m_post.draw(m_scene, m_screen)) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_screen.fbo);
     glBlitFramebuffer(0, 0, m_scene.width, m_scene.height, 0, 0, m_screen.width, m_screen.height, GL_COLOR_BUFFER_BIT,
@@ -238,10 +260,11 @@ EsShaderCheck checkShadersForOpenGlEs(Graphics& graphics) {
       glDeleteProgram(p);
     };
     for (const Shader* s : shaders)
-      for (const ShaderVariant& v : s->variants()) {
-        const auto [vs, fs] = gl::variantSources(v, gl::EsVersionLine);
-        tryLink(fmt::format("{} level {}", s->name(), v.detailLevel), vs, fs);
-      }
+      for (const ShaderVariant& v : s->variants())
+        for (int quality = 0; quality < 3; ++quality) {
+          const auto [vs, fs] = gl::variantSources(v, gl::EsVersionLine, quality);
+          tryLink(fmt::format("{} level {} quality {}", s->name(), v.detailLevel, quality), vs, fs);
+        }
     tryLink("shadow", std::string(gl::EsVersionLine) + gl::ShadowVertex,
             std::string(gl::EsVersionLine) + gl::ShadowFragment);
     tryLink("particles", std::string(gl::EsVersionLine) + gl::ParticleVertex,

@@ -26,6 +26,8 @@
 //                                                  // last step before fragColor
 //  Sky variants: float engineDither();             // add to the output against banding
 //    float engineShadow();                         // 1 lit, down to 1 - strength in shadow
+//  Every stage: #define ENGINE_QUALITY 0, 1 or 2  // the quality level the program is built
+//                                                  // for: `#if` leaves out what a lower one skips
 //
 // Material properties reach a variant as uniforms of the same name: colours as vec4,
 // floats as float, matrices as mat4, textures as sampler2D ("_Color", "_MainTex", ...).

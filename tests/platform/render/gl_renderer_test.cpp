@@ -476,8 +476,9 @@ TEST(OpenGlEs, EveryBuiltInShaderCompilesAsGlslEs300) {
   const engine::EsShaderCheck check = engine::checkShadersForOpenGlEs(engine::graphics(e));
   if (!check.available) GTEST_SKIP() << "no OpenGL ES context here: " << check.error;
   EXPECT_TRUE(check.ok) << check.error;
-  // Standard, Unlit, Transparent, Terrain, Sky, four Water levels; the shadow, particle and post programs.
-  EXPECT_EQ(check.programs, 1 + 1 + 1 + 1 + 1 + 4 + 1 + 1 + 1) << "each variant and the renderer's own programs";
+  // Standard, Unlit, Transparent, Terrain, Sky, four Water levels, each at three quality
+  // levels; the shadow, particle and post programs.
+  EXPECT_EQ(check.programs, (1 + 1 + 1 + 1 + 1 + 4) * 3 + 1 + 1 + 1) << "each variant and the renderer's own programs";
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ void CameraPass::render(Engine& engine, Camera& camera, Framebuffer& screenPictu
                         RenderStats& stats) {
   ++m_cameraStamp;
   m_lighting = lighting;
+  m_quality = graphics(engine).quality().level;
   const Framebuffer& target = bindTarget(camera, screenPicture);
   Material* sky = setCameraValues(engine, camera);
   const bool hasDepth = !camera.targetTexture || target.depth != 0;
@@ -117,17 +118,16 @@ bool CameraPass::clear(Camera& camera, Material* sky, bool hasDepth, RenderStats
   const Color& bg = camera.backgroundColor;
   switch (camera.clearMode) {
     case ClearMode::Sky:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      if (!sky) {
-        glClearColor(bg.r, bg.g, bg.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        return false;
+      // With a depth buffer the sky fills every pixel the opaque surfaces leave
+      // uncovered, so only the depth needs clearing.
+      if (sky && hasDepth && skyProgram(*sky)) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return true;
       }
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      // With a depth buffer the sky fills only what the opaque surfaces left uncovered.
-      if (hasDepth) return true;
-      drawSky(*sky, false, stats);
+      if (sky) glClearColor(0, 0, 0, 1);
+      else glClearColor(bg.r, bg.g, bg.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      if (sky) drawSky(*sky, false, stats);
       return false;
     case ClearMode::SolidColor:
       glClearColor(bg.r, bg.g, bg.b, bg.a);
@@ -154,7 +154,7 @@ void CameraPass::collectDrawItems(Engine& engine, Camera& camera, RenderStats& s
     Material* mat = r->material.get();
     const Shader* sh = mat->shader();
     const int vi = sh->activeVariantIndex();
-    Program* p = m_cache.program(*sh, vi);
+    Program* p = m_cache.program(*sh, vi, m_quality);
     if (!p) continue;
     const Bounds b = r->worldBounds();
     const float nearest = glm::length(glm::clamp(eye, b.min, b.max) - eye);
@@ -243,12 +243,16 @@ Vec3 CameraPass::horizonColor(Material& sky) const {
   return Vec3(colorOf("_HorizonColor")) * Vec3(colorOf("_Tint")) * 2.0f * exposure;
 }
 
-void CameraPass::drawSky(Material& sky, bool depthTested, RenderStats& stats) {
+Program* CameraPass::skyProgram(Material& sky) {
   const Shader* s = sky.shader();
   const int vi = s ? s->activeVariantIndex() : -1;
-  if (vi < 0) return;
-  Program* p = m_cache.program(*s, vi);
+  return vi < 0 ? nullptr : m_cache.program(*s, vi, m_quality);
+}
+
+void CameraPass::drawSky(Material& sky, bool depthTested, RenderStats& stats) {
+  Program* p = skyProgram(sky);
   if (!p) return;
+  const Shader* s = sky.shader();
   glUseProgram(p->id);
   setCameraUniforms(*p);
   setMaterialUniforms(*p, sky, *s);

@@ -74,6 +74,8 @@ class CameraPass {
   // Draws runs of items that share program, material, mesh and shadow receiving as one
   // instanced call each; `base` is the index of the first item's matrix.
   void drawItems(const std::vector<DrawItem>& items, size_t base, RenderStats& stats);
+  // The sky's program, built on first use; null when it cannot be built.
+  Program* skyProgram(Material& sky);
   // Depth-tested: only where the depth buffer is still at the far plane.
   void drawSky(Material& sky, bool depthTested, RenderStats& stats);
   void drawParticles(Engine& engine, Camera& camera, RenderStats& stats);
@@ -91,6 +93,7 @@ class CameraPass {
   FrameLighting m_lighting;
   CameraUniforms m_camera;
   uint64_t m_cameraStamp = 0;
+  int m_quality = 2;  // the quality level programs are compiled for this pass
   GLuint m_currentTargetTexture = 0;  // colour texture being drawn into, never sampled meanwhile
   ParticlePass m_particles;           // after the blended surfaces, so splashes show over water
 

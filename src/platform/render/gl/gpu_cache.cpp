@@ -155,17 +155,18 @@ GLuint GpuCache::textureName(Texture& texture) {
   return g->texture ? g->texture : g->target.color;
 }
 
-Program GpuCache::buildProgram(const Shader& shader, const ShaderVariant& v) {
+Program GpuCache::buildProgram(const Shader& shader, const ShaderVariant& v, int quality) {
   Program p;
-  const auto [vs, fs] = variantSources(v, versionLine());
+  const auto [vs, fs] = variantSources(v, versionLine(), quality);
   std::string log;
   p.id = linkProgram(vs, fs, log);
   if (!p.id) {
     p.failed = true;
-    const std::string key = fmt::format("{}@{}", shader.name(), v.detailLevel);
+    const std::string key = fmt::format("{}@{}q{}", shader.name(), v.detailLevel, quality);
     if (std::find(m_reported.begin(), m_reported.end(), key) == m_reported.end()) {
       m_reported.push_back(key);
-      m_log.error(fmt::format("render: shader \"{}\" level {} failed: {}", shader.name(), v.detailLevel, log));
+      m_log.error(fmt::format("render: shader \"{}\" level {} failed at quality {}: {}", shader.name(), v.detailLevel,
+                              quality, log));
     }
     return p;
   }
@@ -212,7 +213,7 @@ Program GpuCache::buildProgram(const Shader& shader, const ShaderVariant& v) {
   return p;
 }
 
-Program* GpuCache::program(const Shader& shader, int variantIndex) {
+Program* GpuCache::program(const Shader& shader, int variantIndex, int quality) {
   auto it = m_shaders.find(&shader);
   if (it != m_shaders.end() && it->second.source.get() != &shader) {
     deletePrograms(it->second.variants);
@@ -222,11 +223,12 @@ Program* GpuCache::program(const Shader& shader, int variantIndex) {
   if (it == m_shaders.end()) {
     GpuShader g;
     g.source = const_cast<Shader*>(&shader);
-    g.variants.resize(shader.variants().size());
+    g.variants.resize(shader.variants().size() * QualityLevels);
     it = m_shaders.emplace(&shader, std::move(g)).first;
   }
-  Program& p = it->second.variants[static_cast<size_t>(variantIndex)];
-  if (!p.id && !p.failed) p = buildProgram(shader, shader.variants()[static_cast<size_t>(variantIndex)]);
+  quality = std::clamp(quality, 0, QualityLevels - 1);
+  Program& p = it->second.variants[static_cast<size_t>(variantIndex * QualityLevels + quality)];
+  if (!p.id && !p.failed) p = buildProgram(shader, shader.variants()[static_cast<size_t>(variantIndex)], quality);
   return p.id ? &p : nullptr;
 }
 

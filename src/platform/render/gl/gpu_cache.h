@@ -75,8 +75,9 @@ class GpuCache {
   GpuTexture* texture(Texture& texture);
   // The GL texture to sample: the image, or a render texture's colour.
   GLuint textureName(Texture& texture);
-  // Links on first use; null when the variant does not compile (logged once).
-  Program* program(const Shader& shader, int variantIndex);
+  // Links on first use, one program per quality level (0..2); null when the variant
+  // does not compile (logged once).
+  Program* program(const Shader& shader, int variantIndex, int quality);
   // Stands in for every unset or destroyed texture.
   GLuint white() const noexcept { return m_white; }
 
@@ -86,9 +87,10 @@ class GpuCache {
  private:
   struct GpuShader {
     Ref<Shader> source;
-    std::vector<Program> variants;
+    std::vector<Program> variants;  // QualityLevels per variant
   };
-  Program buildProgram(const Shader& shader, const ShaderVariant& variant);
+  static constexpr int QualityLevels = 3;
+  Program buildProgram(const Shader& shader, const ShaderVariant& variant, int quality);
 
   Log& m_log;
   GLuint m_white = 0;

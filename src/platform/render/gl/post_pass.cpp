@@ -13,7 +13,8 @@ PostPass::~PostPass() {
   glDeleteVertexArrays(1, &m_vao);
 }
 
-bool PostPass::draw(const Framebuffer& scene, const Framebuffer& screen, bool antiAlias) {
+bool PostPass::draw(const Framebuffer& scene, const Framebuffer& screen) {
+  if (scene.width != screen.width || scene.height != screen.height) return false;
   if (!m_program && !m_failed) {
     std::string log;
     m_program = linkProgram(std::string(versionLine()) + PostVertex, std::string(versionLine()) + PostFragment, log);
@@ -21,9 +22,8 @@ bool PostPass::draw(const Framebuffer& scene, const Framebuffer& screen, bool an
       m_failed = true;
       m_log.error("render: post-process program failed: " + log);
     } else {
-      m_sceneLoc = glGetUniformLocation(m_program, "uScene");
-      m_texelLoc = glGetUniformLocation(m_program, "uTexel");
-      m_antiAliasLoc = glGetUniformLocation(m_program, "uAntiAlias");
+      glUseProgram(m_program);
+      glUniform1i(glGetUniformLocation(m_program, "uScene"), 0);
     }
   }
   if (!m_program) return false;
@@ -36,9 +36,6 @@ bool PostPass::draw(const Framebuffer& scene, const Framebuffer& screen, bool an
   glUseProgram(m_program);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scene.color);
-  glUniform1i(m_sceneLoc, 0);
-  glUniform2f(m_texelLoc, 1.0f / static_cast<float>(scene.width), 1.0f / static_cast<float>(scene.height));
-  glUniform1f(m_antiAliasLoc, antiAlias ? 1.0f : 0.0f);
   glBindVertexArray(m_vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

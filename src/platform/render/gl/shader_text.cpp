@@ -89,16 +89,25 @@ uniform float uReceiveShadows;
 uniform vec2 uShadowTexel;
 float engineShadowValue = -1.0;
 float engineShadow() {
+#if ENGINE_QUALITY == 0
+  return 1.0;  // this quality casts no shadows
+#endif
   if (engineShadowValue >= 0.0) return engineShadowValue;
   engineShadowValue = 1.0;
   if (uReceiveShadows < 0.5 || uShadowStrength <= 0.0) return engineShadowValue;
   vec3 p = vShadowCoord.xyz / vShadowCoord.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return engineShadowValue;
+#if ENGINE_QUALITY >= 2
   // Four filtered comparisons cover a 4x4 texel area: soft edges at a fraction of the cost.
   vec2 o = uShadowTexel * 0.75;
   float lit = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
               texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
   lit *= 0.25;
+#else
+  // One filtered comparison blends a 2x2 texel area: edges still soften, at a quarter
+  // of the per-pixel cost, which the software rasteriser feels most.
+  float lit = texture(uShadowMap, p);
+#endif
   // Fade out towards the edge of the shadowed area instead of ending in a line.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
@@ -231,10 +240,8 @@ void main() {
 
 // The post pass: a full-screen triangle from the vertex index.
 const char* const PostVertex = R"(
-out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = p;
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -242,21 +249,20 @@ void main() {
 // Edge smoothing: where the four nearest neighbours differ in brightness, the pixel is
 // blended with the two neighbours along the edge, as much as the edge is strong. Five
 // reads a pixel and none that depends on another, which a software rasteriser can
-// afford where the classic longer searches along the edge cost it a frame.
+// afford where the classic longer searches along the edge cost it a frame. The picture
+// is as large as the screen, so each read is one texel fetched whole: no filtering.
 const char* const PostFragment = R"(
-in vec2 vUv;
 uniform sampler2D uScene;
-uniform vec2 uTexel;
-uniform float uAntiAlias;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-  vec3 m = texture(uScene, vUv).rgb;
-  if (uAntiAlias < 0.5) { fragColor = vec4(m, 1.0); return; }
-  vec3 n = texture(uScene, vUv + vec2(0.0, uTexel.y)).rgb;
-  vec3 s = texture(uScene, vUv - vec2(0.0, uTexel.y)).rgb;
-  vec3 e = texture(uScene, vUv + vec2(uTexel.x, 0.0)).rgb;
-  vec3 w = texture(uScene, vUv - vec2(uTexel.x, 0.0)).rgb;
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uScene, 0) - 1;
+  vec3 m = texelFetch(uScene, p, 0).rgb;
+  vec3 n = texelFetch(uScene, ivec2(p.x, min(p.y + 1, last.y)), 0).rgb;
+  vec3 s = texelFetch(uScene, ivec2(p.x, max(p.y - 1, 0)), 0).rgb;
+  vec3 e = texelFetch(uScene, ivec2(min(p.x + 1, last.x), p.y), 0).rgb;
+  vec3 w = texelFetch(uScene, ivec2(max(p.x - 1, 0), p.y), 0).rgb;
   float lm = luma(m), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
   float range = max(lm, max(max(ln, ls), max(le, lw))) - min(lm, min(min(ln, ls), min(le, lw)));
   float amount = smoothstep(0.04, 0.2, range) * 0.6;
@@ -266,11 +272,12 @@ void main() {
 }
 )";
 
-std::pair<std::string, std::string> variantSources(const ShaderVariant& v, const char* version) {
+std::pair<std::string, std::string> variantSources(const ShaderVariant& v, const char* version, int quality) {
   const bool sky = v.use == ShaderUse::Sky;
-  std::string vs = std::string(version) + CommonDecl + (sky ? SkyVertexDecl : MeshVertexDecl) +
+  const std::string head = std::string(version) + "#define ENGINE_QUALITY " + std::to_string(quality) + "\n" + CommonDecl;
+  std::string vs = head + (sky ? SkyVertexDecl : MeshVertexDecl) +
                    (v.vertexSource.empty() ? (sky ? SkyVertexMain : MeshVertexMain) : v.vertexSource);
-  std::string fs = std::string(version) + CommonDecl + (sky ? SkyFragmentDecl : MeshFragmentDecl) + v.fragmentSource;
+  std::string fs = head + (sky ? SkyFragmentDecl : MeshFragmentDecl) + v.fragmentSource;
   return {std::move(vs), std::move(fs)};
 }
 

@@ -36,8 +36,9 @@ extern const char* const PostFragment;
 extern const char* const ParticleVertex;
 extern const char* const ParticleFragment;
 
-// The full vertex and fragment texts of a variant, after `version`.
-std::pair<std::string, std::string> variantSources(const ShaderVariant& variant, const char* version);
+// The full vertex and fragment texts of a variant, after `version`, compiled for a
+// quality level (0..2): ENGINE_QUALITY lets a text do less work at the lower ones.
+std::pair<std::string, std::string> variantSources(const ShaderVariant& variant, const char* version, int quality);
 
 }  // namespace gl
 }  // namespace engine
