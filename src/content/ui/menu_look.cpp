@@ -56,6 +56,25 @@ std::vector<Vec2> hillPoints(float base, float amp1, float freq1, float phase1, 
   return pts;
 }
 
+// A full-width shade `height` units tall from the top or bottom edge of `parent`,
+// coloured `colorAt(t)` from t = 0 at that edge to 1 at its inner end: gradients meeting
+// edge to edge, one per stretch over which the curve is close to straight. Translucent
+// pieces must not overlap (an overlap shows as a darker line), so they meet exactly.
+template <class ColorAt>
+void gradientRun(SceneObject& parent, const std::string& name, Vec2 edge, float height, ColorAt colorAt) {
+  constexpr int Pieces = 8;
+  const float piece = height / Pieces;
+  const bool fromTop = edge.y > 0.5f;
+  for (int i = 0; i < Pieces; ++i) {
+    const float t0 = static_cast<float>(i) / Pieces, t1 = static_cast<float>(i + 1) / Pieces;
+    const float offset = piece * static_cast<float>(i);
+    engine::Image& g = ui::shape(parent, name, edge, {0, fromTop ? -offset : offset}, {1280, piece},
+                                 colorAt(fromTop ? t0 : t1));
+    g.gradient = true;
+    g.gradientColor = colorAt(fromTop ? t1 : t0);
+  }
+}
+
 }  // namespace
 
 std::string_view environmentName(int environment) noexcept {
@@ -71,16 +90,12 @@ std::string_view environmentShortName(int environment) noexcept {
 void menuBackdrop(SceneObject& canvas) {
   SceneObject& backdrop = ui::stretch(canvas, "Backdrop");
   ui::paint(backdrop, {0.07f, 0.1f, 0.14f, 1}).raycastTarget = false;
-  // Dusk: bands from night blue at the top to a dusty amber glow at the horizon.
+  // Dusk: from night blue at the top to a dusty amber glow at the horizon, brightening
+  // faster near the horizon. A few gradients follow the curve to within a colour step;
+  // each is one quad, where thin bands cost the rasteriser a triangle setup per band.
   const Color top{0.07f, 0.1f, 0.16f, 1};
   const Color glow{0.66f, 0.38f, 0.2f, 1};
-  constexpr int Bands = 48;
-  constexpr float BandHeight = 600.0f / Bands;
-  for (int i = 0; i < Bands; ++i) {
-    const float t = static_cast<float>(i) / (Bands - 1);
-    ui::shape(backdrop, "Sky", anchor::Top, {0, -BandHeight * static_cast<float>(i)}, {1280, BandHeight + 0.6f},
-              mix(top, glow, t * t));
-  }
+  gradientRun(backdrop, "Sky", anchor::Top, 600, [&](float t) { return mix(top, glow, t * t); });
   ui::circle(backdrop, "Sun", {300, -100}, 120, {1.0f, 0.74f, 0.4f, 0.95f});
   // Two ranges of hills, the nearer one darker.
   const auto far = hillPoints(0.62f, 0.16f, 7.0f, 0.4f, 0.07f, 17.0f, 1.3f);
@@ -91,22 +106,17 @@ void menuBackdrop(SceneObject& canvas) {
 
 void menuVignette(SceneObject& canvas) {
   SceneObject& shade = ui::stretch(canvas, "Vignette");
-  constexpr int Bands = 130;
   const Color dark{0.05f, 0.07f, 0.1f, 1};
-  // Translucent bands must not overlap (an overlap shows as a darker line), so they
-  // are whole units tall and meet edge to edge; two units apart, neighbours differ by
-  // less than one step of the screen's colours, so the shade shows no bands.
-  constexpr float BandHeight = 2;
-  auto band = [&](engine::Vec2 at, float y, float alpha) {
-    Color c = dark;
-    c.a = alpha;
-    ui::shape(shade, "Shade", at, {0, y}, {1280, BandHeight}, c);
+  // Darkest at the screen's edge, fading out towards the middle.
+  auto shadeAt = [&](float alpha) {
+    return [dark, alpha](float t) {
+      Color c = dark;
+      c.a = alpha * (1 - t) * (1 - t);
+      return c;
+    };
   };
-  for (int i = 0; i < Bands; ++i) {
-    const float t = static_cast<float>(i) / (Bands - 1);
-    band(anchor::Top, -BandHeight * static_cast<float>(i), 0.7f * (1 - t) * (1 - t));
-    band(anchor::Bottom, BandHeight * static_cast<float>(i), 0.85f * (1 - t) * (1 - t));
-  }
+  gradientRun(shade, "Shade", anchor::Top, 260, shadeAt(0.7f));
+  gradientRun(shade, "Shade", anchor::Bottom, 260, shadeAt(0.85f));
 }
 
 void coinCounter(SceneObject& canvas) {

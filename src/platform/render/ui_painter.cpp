@@ -450,6 +450,21 @@ void radialFill(ImDrawList& dl, const ScreenRect& r, float fraction, uint32_t co
   dl.Flags = flags;
 }
 
+// Recolours the vertices from `first` on by their height in `r`: `top` at its top edge,
+// `bottom` at its bottom edge.
+void shadeVertically(ImDrawList& dl, int first, const ScreenRect& r, const Color& top, const Color& bottom) {
+  const float span = std::max(r.height, 1e-3f);
+  for (int i = first; i < dl.VtxBuffer.Size; ++i) {
+    ImDrawVert& v = dl.VtxBuffer[i];
+    const float t = std::clamp((v.pos.y - r.y) / span, 0.0f, 1.0f);
+    // Anti-aliased fringes keep their own fade-out on top of the gradient.
+    const float fringe = static_cast<float>(v.col >> 24) / 255.0f / std::max(top.a, 1e-3f);
+    Color c = top + (bottom - top) * t;
+    c.a *= std::min(fringe, 1.0f);
+    v.col = packColor(c);
+  }
+}
+
 void paintImage(ImDrawList& dl, const UiDrawItem& item, const TextureIdSource& textures) {
   const Image& img = *item.image;
   ScreenRect r = item.rect;
@@ -480,13 +495,13 @@ void paintImage(ImDrawList& dl, const UiDrawItem& item, const TextureIdSource& t
   } else if (!img.sprite.empty()) {
     if (!paintSprite(dl, img.sprite, r, col)) dl.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, col, rounding);
   } else if (img.gradient) {
-    // Draw the shape, then recolour its vertices from top to bottom.
+    // Draw the shape, then recolour its vertices from top to bottom, alpha included; the
+    // bottom fades with the item as the top does.
     const int first = dl.VtxBuffer.Size;
     dl.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, col, rounding);
     Color bottom = img.gradientColor;
-    bottom.a = item.color.a;
-    ImGui::ShadeVertsLinearColorGradientKeepAlpha(&dl, first, dl.VtxBuffer.Size, {r.x, r.y}, {r.x, r.y + r.height},
-                                                  col, packColor(bottom));
+    bottom.a *= img.color.a > 0 ? item.color.a / img.color.a : 0.0f;
+    shadeVertically(dl, first, r, item.color, bottom);
   } else {
     dl.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, col, rounding);
   }

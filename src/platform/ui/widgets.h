@@ -71,8 +71,8 @@ class Image : public Component {
   bool raycastTarget = true;  // takes pointer hits
   // Drawn instead of the sprite when set (a generated texture, a camera's render texture).
   Ref<Texture> texture;
-  // Plain rectangles only: when set, the colour runs from `color` at the top to
-  // `gradientColor` at the bottom (skies, dimmed backdrops).
+  // Plain rectangles only: when set, the colour and its alpha run from `color` at the
+  // top to `gradientColor` at the bottom (skies, dimmed backdrops, shades that fade out).
   bool gradient = false;
   Color gradientColor{0, 0, 0, 1};
   Color outlineColor{0, 0, 0, 0};  // border inside the edge, drawn when outlineWidth > 0
