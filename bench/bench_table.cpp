@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     std::optional<double> worst;
     int worstLevel = -1;
     for (int level = 0; level < 32; ++level) {
-      const std::string name = fmt::format("BM_GameplayFrameHeadless/level:{}/quality:{}/real_time", level, q);
+      const std::string name = fmt::format("BM_GameplayFrameHeadless/level:{}/quality:{}/process_time/real_time", level, q);
       if (auto ms = time(name, "ms"); ms && (!worst || *ms > *worst)) {
         worst = ms;
         worstLevel = level;
@@ -213,10 +213,12 @@ int main(int argc, char** argv) {
     }
     std::string note;
     if (worstLevel >= 0) {
-      const std::string name = fmt::format("BM_GameplayFrameHeadless/level:{}/quality:{}/real_time", worstLevel, q);
-      note = fmt::format("level {}: shadow {} camera {} overlay {} gui {} ms", worstLevel,
+      const std::string name =
+          fmt::format("BM_GameplayFrameHeadless/level:{}/quality:{}/process_time/real_time", worstLevel, q);
+      note = fmt::format("level {}: shadow {} camera {} overlay {} gui {} ms; cpu {} ms", worstLevel,
                          number(counter(name, "shadow_ms").value_or(0)), number(counter(name, "camera_ms").value_or(0)),
-                         number(counter(name, "overlay_ms").value_or(0)), number(counter(name, "gui_ms").value_or(0)));
+                         number(counter(name, "overlay_ms").value_or(0)), number(counter(name, "gui_ms").value_or(0)),
+                         number(time(name, "ms", true).value_or(0)));
     }
     rows.push_back({fmt::format("gameplay on the software rasteriser, quality {}", q), worst, "ms", renderBudget[q], note});
   }

@@ -6,11 +6,13 @@
 // (quality 0: 8 ms, 1: 16.7 ms, 2: 25 ms); "shadow_ms", "camera_ms", "overlay_ms" and
 // "gui_ms" split a frame into the renderer's passes, measured over extra frames in
 // which the renderer waits for the GPU at each pass's end. Set OFFROAD_BENCH_SHOT to a
-// path prefix to save one frame of each run as PREFIX_l<level>_q<quality>.png.
+// path prefix to save one frame of each run as PREFIX_l<level>_q<quality>.png (menu
+// screens as PREFIX_<scene>.png).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,10 +106,65 @@ void runLevel(benchmark::State& state, engine::RenderBackend kind) {
 }
 
 void BM_GameplayFrameHeadless(benchmark::State& state) { runLevel(state, engine::RenderBackend::Headless); }
+// The time is the wall time; the CPU time is that of every thread of the process, the
+// rasteriser's included: the work a frame takes, which moves less than the wall time
+// when other processes load the machine.
 BENCHMARK(BM_GameplayFrameHeadless)
     ->ArgsProduct({benchmark::CreateDenseRange(0, LevelCount - 1, 1), {2, 1, 0}})
     ->ArgNames({"level", "quality"})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The menu screens over the painted backdrop (splash, level grid) and over the 3D world
+// (main menu, garage), drawn headless at 1280x720 at quality 2.
+const char* const MenuScenes[] = {"Splash", "LevelSelection", "MainMenu", "VehicleSelection"};
+
+void BM_MenuFrameHeadless(benchmark::State& state) {
+  engine::EngineConfig config;
+  config.headless = true;
+  config.manualClock = true;
+  config.assetsDir = OFFROAD_SOURCE_ASSETS;
+  engine::Engine e(config);
+  e.addSubsystem(std::make_unique<engine::UiSystem>());
+  e.addSubsystem(std::make_unique<engine::PhysicsWorld>(e));
+  auto& renderer = e.addSubsystem(engine::createRenderSystem(e, engine::RenderBackend::Headless));
+  if (renderer.backend() != engine::RenderBackend::Headless) {
+    state.SkipWithError("no OpenGL through EGL here");
+    return;
+  }
+  e.addSubsystem(engine::createAudioSystem(e, false));
+  offroad::registerGame(e);
+  const std::string scene = MenuScenes[state.range(0)];
+  state.SetLabel(scene);
+  e.scenes().startWith(scene);
+  for (int i = 0; i < 5; ++i) e.runFrame();
+  if (const char* shot = std::getenv("OFFROAD_BENCH_SHOT"))
+    engine::saveScreenshot(e, std::string(shot) + "_" + scene + ".png");
+  // The passes first and a fixed count of frames: the splash hands over to the menu
+  // after a second (60 frames).
+  if (engine::RenderPassTimes* passes = engine::renderPassTimes(renderer)) {
+    passes->reset();
+    passes->enabled = true;
+    for (int i = 0; i < 15; ++i) e.runFrame();
+    passes->enabled = false;
+    const double n = std::max(passes->frames, 1);
+    state.counters["camera_ms"] = passes->cameraMs / n;
+    state.counters["overlay_ms"] = passes->overlayMs / n;
+    state.counters["gui_ms"] = passes->guiMs / n;
+  }
+  renderer.waitForGpu();
+  for (auto _ : state) {
+    e.runFrame();
+    renderer.waitForGpu();
+  }
+}
+BENCHMARK(BM_MenuFrameHeadless)
+    ->DenseRange(0, static_cast<int>(std::size(MenuScenes)) - 1)
+    ->ArgName("scene")
+    ->Iterations(36)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 void BM_GameplayFrameNullRenderer(benchmark::State& state) { runLevel(state, engine::RenderBackend::Null); }
