@@ -6,7 +6,12 @@
 #include "content/ui/ingame_hud.h"
 #include "gameplay/hud/game_play_button_handler.h"
 #include "gameplay/hud/quick_restart.h"
+#include "gameplay/hud/hud_shortcuts.h"
 #include "gameplay/hud/speedometer.h"
+#include "gameplay/countdown/countdown_cue.h"
+#include "gameplay/vehicle/back_to_track.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
@@ -37,9 +42,45 @@ SceneObject& speedometer(SceneObject& layer, GameController& controller) {
   return pill;
 }
 
+// The countdown pill's last-seconds alarm, with its knock.
+void countdownCue(engine::Engine& e, SceneObject& pill) {
+  auto& cue = pill.addComponent<CountdownCue>();
+  cue.pill = pill.getComponent<engine::Image>();
+  cue.alarmColor = colors::Failure;
+  SceneObject& knock = e.world().createObject("CountdownTick");
+  auto& source = knock.addComponent<engine::AudioSource>();
+  source.setClip(engine::loadAudioClip(e, "countdown_tick"));
+  cue.tick = &source;
+}
+
+// "Back to the track" after the reset button in the top-left row, with its key.
+void backToTrackButton(engine::Engine& e, SceneObject& layer, GameController& controller) {
+  auto& back = e.world().createObject("BackToTrack").addComponent<BackToTrack>();
+  back.controller = &controller;
+  SceneObject* row = layer.findChild("ViewButtons");
+  if (!row) {
+    e.log().error("drivingExtras: no ViewButtons row; Back to the track has no button");
+    return;
+  }
+  engine::Ref<BackToTrack> target(&back);
+  constexpr float Step = MinTouch + Gap;
+  engine::Button& button = ui::button(*row, "BackToTrackButton", "", ButtonStyle::Round, anchor::TopLeft,
+                                      {2 * Step, 0}, {MinTouch, MinTouch}, [target] {
+                                        if (BackToTrack* b = target.get()) b->putBack();
+                                      });
+  icon(button.object(), "Icon", Icon::Flag, 40, colors::White, {0, 10});
+  label(button.object(), "Caption", "TRACK", type::Small * 0.8f, true, anchor::Center, {0, -29}, {MinTouch, 20});
+  if (auto* shortcuts = e.world().findObjectOfType<HudShortcuts>())
+    shortcuts->presses.push_back({{"B"}, {engine::Ref<engine::Selectable>(&button)}});
+}
+
 void drivingExtras(engine::Engine& e, GameController& controller, const GameplayScreens& screens,
                    const VehicleHud& vehicle) {
-  if (vehicle.layer) speedometer(*vehicle.layer, controller);
+  if (vehicle.layer) {
+    speedometer(*vehicle.layer, controller);
+    backToTrackButton(e, *vehicle.layer, controller);
+  }
+  if (screens.countdown) countdownCue(e, *screens.countdown);
 
   auto& restart = e.world().createObject("QuickRestart").addComponent<QuickRestart>();
   restart.buttons = screens.buttons;

@@ -1,6 +1,7 @@
 #pragma once
 // What the in-level interface offers beyond its fixed layout: the speedometer with the
-// gear, and the quick-restart key. The gameplay scene's builder calls drivingExtras
+// gear, the quick-restart key, "Back to the track" (a button after the reset, key B)
+// and the countdown's alarm in its last seconds. The gameplay scene's builder calls drivingExtras
 // once, after the vehicle's interface is built; the pieces that belong to the vehicle
 // sit on that interface's layer, so they hide with it while the player is on foot.
 

@@ -101,6 +101,14 @@ float Timer::remainingSec() const {
   return std::clamp(CurrentTime - since, floor, std::max(CurrentTime, floor));
 }
 
+void Timer::takeTime(float seconds) {
+  if (!isRunning || !(seconds > 0)) return;
+  CurrentTime = std::max(CurrentTime - seconds, 0.0f);
+  formatedTime = GetTImeValueFormated();
+  showTime();
+  TimeOver();
+}
+
 float Timer::runSec() const {
   return m_firstStartAt < 0 ? 0.0f : static_cast<float>(engine().time().gameTime() - m_firstStartAt);
 }

@@ -61,6 +61,9 @@ class Timer : public engine::Component {
   // Game time since the countdown was first started in this scene (time bonuses do not
   // restart it); 0 before that.
   float runSec() const;
+  // Takes `seconds` off the remaining time at once (a penalty): the display follows, and
+  // reaching zero ends the run as a time-out would.
+  void takeTime(float seconds);
 
  protected:
   void onCreated() noexcept override;

@@ -3,6 +3,7 @@
 #include "gameplay/controller/controller_access.h"
 #include "gameplay/controller/game_controller.h"
 #include "gameplay/controller/tags.h"
+#include "gameplay/vehicle/back_to_track.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
@@ -14,6 +15,7 @@ void checkPoint::onFirstFrame() noexcept { flag = true; }
 void checkPoint::handleEntered(engine::SceneObject& other) {
   if (other.tag() != tags::PlayerCar || !flag) return;
   flag = false;
+  if (auto* back = BackToTrack::Instance.get()) back->checkpointPassed(object());
   if (auto* next = nextCheckPoint.get()) {
     next->setActive(true);
     world().destroy(object());

@@ -8,7 +8,10 @@
 
 #include "content/scenes/gameplay_scene.h"
 #include "gameplay/controller/game_controller.h"
+#include "gameplay/countdown/countdown_cue.h"
+#include "gameplay/countdown/timer.h"
 #include "gameplay/hud/speedometer.h"
+#include "gameplay/vehicle/back_to_track.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/widgets.h"
@@ -40,6 +43,9 @@ struct Gameplay {
     e->runFrame();
     if (GameController* c = GameController::Instance.get()) c->SkipCameraAnimations();
     e->runFrame();
+  }
+  void runSeconds(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) e->runFrame();
   }
   std::string text(const std::string& path) {
     engine::SceneObject* o = e->world().find(path);
@@ -91,6 +97,92 @@ TEST(Speedometer, ShowsTheVehiclesSpeedAndGearAndFollowsTheUnitAtOnce) {
   g.e->runFrame();
   EXPECT_EQ(g.text("Speedometer/Unit"), "mph");
   EXPECT_NEAR(std::atoi(g.text("Speedometer/Speed").c_str()), 45, 2);
+}
+
+TEST(CountdownCue, TheLastTenSecondsTurnThePillRedAndKnockOncePerSecond) {
+  struct Case {
+    float shown;
+    bool running;
+    bool alarm;
+  };
+  const Case cases[] = {{11, true, false}, {10, true, true}, {1, true, true}, {0, true, false}, {5, false, false}};
+  for (const Case& c : cases) EXPECT_EQ(CountdownCue::inAlarm(c.shown, 10, c.running), c.alarm) << c.shown;
+
+  Gameplay g;
+  g.start();
+  Timer* timer = Timer::Instance.get();
+  ASSERT_NE(timer, nullptr);
+  engine::SceneObject* pill = g.e->world().find("GameplayHud/Countdown");
+  ASSERT_NE(pill, nullptr);
+  auto* cue = pill->getComponent<CountdownCue>();
+  ASSERT_NE(cue, nullptr);
+  const engine::Vec4 calm = pill->getComponent<engine::Image>()->color;
+
+  timer->StartTimer(12);
+  g.runSeconds(1.5);
+  EXPECT_FALSE(cue->alarmOn());
+  EXPECT_EQ(pill->getComponent<engine::Image>()->color, calm);
+  g.runSeconds(1);  // 10 on the clock
+  EXPECT_TRUE(cue->alarmOn());
+  EXPECT_EQ(pill->getComponent<engine::Image>()->color, cue->alarmColor);
+  EXPECT_EQ(cue->ticksPlayed(), 1);
+  g.runSeconds(3);
+  EXPECT_EQ(cue->ticksPlayed(), 4) << "one knock per second shown";
+  EXPECT_EQ(g.text("GameplayHud/Countdown/CountdownText"), "00:07") << "the countdown's own text is untouched";
+
+  g.e->prefs().setInt("Sound", 0);
+  g.runSeconds(2);
+  EXPECT_EQ(cue->ticksPlayed(), 4) << "no knock with sound effects off";
+
+  // A time bonus lifts the clock out of the alarm.
+  timer->StartTimer(30);
+  g.runSeconds(0.1);
+  EXPECT_FALSE(cue->alarmOn());
+  EXPECT_EQ(pill->getComponent<engine::Image>()->color, calm);
+}
+
+TEST(BackToTrack, PutsTheVehicleUprightOnTheLastCheckpointForFiveSeconds) {
+  Gameplay g;
+  g.start();
+  GameController* c = GameController::Instance.get();
+  BackToTrack* back = BackToTrack::Instance.get();
+  Timer* timer = Timer::Instance.get();
+  ASSERT_TRUE(c && back && timer);
+  engine::SceneObject* vehicle = c->currentVehicle.get();
+  ASSERT_NE(vehicle, nullptr);
+  g.runSeconds(0.5);
+  const engine::Vec3 start = vehicle->transform().position();
+  ASSERT_TRUE(back->target());
+
+  // Off the road, on its side.
+  vehicle->transform().setPosition(start + engine::Vec3{30, 1, 10});
+  vehicle->transform().setEulerAngles({0, 70, 90});
+  g.runSeconds(0.5);
+  const float before = timer->CurrentTime;
+  ASSERT_TRUE(back->putBack());
+  EXPECT_FLOAT_EQ(timer->CurrentTime, before - BackToTrack::CostSec);
+  g.runSeconds(1);
+  engine::Vec3 at = vehicle->transform().position();
+  EXPECT_NEAR(at.x, start.x, 0.5);
+  EXPECT_NEAR(at.z, start.z, 0.5);
+  EXPECT_GT(vehicle->transform().up().y, 0.95f) << "upright";
+
+  // After a checkpoint it goes back there, facing the way the gate does.
+  engine::SceneObject& gate = g.e->world().createObject("TestGate");
+  gate.transform().setPosition(start + engine::Vec3{0, 0, 40});
+  gate.transform().setEulerAngles({0, 90, 0});
+  back->checkpointPassed(gate);
+  ASSERT_TRUE(back->putBack());
+  g.runSeconds(1);
+  at = vehicle->transform().position();
+  EXPECT_NEAR(at.z, start.z + 40, 0.5);
+  EXPECT_NEAR(vehicle->transform().forward().x, 1, 0.05);
+
+  // Once the level is over there is nothing to put back, and nothing is charged.
+  c->levelFailed();
+  const float after = timer->CurrentTime;
+  EXPECT_FALSE(back->putBack());
+  EXPECT_FLOAT_EQ(timer->CurrentTime, after);
 }
 
 }  // namespace
