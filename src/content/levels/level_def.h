@@ -130,6 +130,22 @@ enum class PropKind {
   Bridge,
   Key,     // a key that is only scenery (the collectibles are placed on their own)
   Marker,  // an amber waypoint that shows the player on foot where to go
+  Windmill,  // a mast whose rotor turns
+  Raft,      // a wooden raft that floats on water
+};
+
+// A prop that turns on its own axes at a steady rate.
+struct SpinDef {
+  engine::Vec3 axes{0, 1, 0};  // weight of each local axis
+  float speedDegPerSec = 50;
+};
+
+// A prop that travels back and forth between its pose and `to`, and may turn.
+struct MotionDef {
+  engine::Vec3 to{0, 0, 0};  // the far end (y above the ground, like every position)
+  float rate = 0.1f;         // one-way trips per second: 0.1 takes 10 s from end to end
+  bool rotateX = false, rotateY = false, rotateZ = false;
+  float rotationDeg = 0;     // per turn step (see ObjectionMovementHandler)
 };
 
 struct PropDef {
@@ -138,6 +154,10 @@ struct PropDef {
   PoseDef pose;
   float scale = 1;
   bool hidden = false;  // starts hidden (stones that a checkpoint drops)
+  bool spins = false;
+  SpinDef spin;
+  bool moves = false;
+  MotionDef motion;
 };
 
 // How a completed level reaches its completion screen.
@@ -164,6 +184,7 @@ struct LevelDef {
   std::vector<PoseDef> cameraTour;  // the first pose opens the tour, the others are visited
   PoseDef endScene;
   EndSceneKind endSceneKind = EndSceneKind::None;
+  std::vector<PoseDef> treeSpawns;  // trees planted when the level's scene starts
   // Props of the walk to the parked vehicle, outside the level's content (which stays
   // hidden until the player gets in).
   std::vector<PropDef> walkProps;

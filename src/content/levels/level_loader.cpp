@@ -269,23 +269,45 @@ PropKind propKind(const std::string& s, const std::string& path) {
   static const std::map<std::string, PropKind> kinds = {
       {"tree", PropKind::Tree},     {"rock", PropKind::Rock}, {"fence", PropKind::Fence},  {"hut", PropKind::Hut},
       {"house", PropKind::House},   {"bridge", PropKind::Bridge}, {"key", PropKind::Key},
-      {"marker", PropKind::Marker}};
+      {"marker", PropKind::Marker}, {"windmill", PropKind::Windmill}, {"raft", PropKind::Raft}};
   auto it = kinds.find(s);
   if (it == kinds.end())
-    bad(path, fmt::format("\"{}\" is not a prop kind (tree, rock, fence, hut, house, bridge, key, marker)", s));
+    bad(path, fmt::format("\"{}\" is not a prop kind (tree, rock, fence, hut, house, bridge, key, marker, windmill, raft)", s));
   return it->second;
 }
 
 std::vector<PropDef> props(const json& list, const std::string& path, const Bounds& b) {
   std::vector<PropDef> out;
   for (size_t i = 0; i < list.size(); ++i) {
-    Fields f(list[i], element(path, i), {"kind", "name", "position", "rotation", "scale", "hidden"});
+    Fields f(list[i], element(path, i), {"kind", "name", "position", "rotation", "scale", "hidden", "spin", "motion"});
     PropDef p;
     p.kind = propKind(f.text("kind", nullptr), f.at("kind"));
     p.name = f.text("name", "");
     p.pose = poseFrom(f, b);
     p.scale = static_cast<float>(f.positive("scale", 1, 100));
     p.hidden = f.boolean("hidden", false);
+    if (f.has("spin")) {
+      Fields sf(f.required("spin"), f.at("spin"), {"axes", "speed"});
+      p.spins = true;
+      if (sf.has("axes")) p.spin.axes = vec3(sf.required("axes"), sf.at("axes"), 1);
+      p.spin.speedDegPerSec = static_cast<float>(sf.number("speed", 50, -3600, 3600));
+    }
+    if (f.has("motion")) {
+      Fields mf(f.required("motion"), f.at("motion"), {"to", "rate", "rotate", "rotationSpeed"});
+      p.moves = true;
+      p.motion.to = vec3(mf.required("to"), mf.at("to"), WorldLimit);
+      checkInside(p.motion.to, mf.at("to"), b);
+      p.motion.rate = static_cast<float>(mf.number("rate", 0.1, 0, 10));
+      const json& rotate = mf.list("rotate");
+      if (!rotate.empty()) {
+        if (rotate.size() != 3 || !rotate[0].is_boolean() || !rotate[1].is_boolean() || !rotate[2].is_boolean())
+          bad(mf.at("rotate"), "must be a list of three true or false values (x, y, z)");
+        p.motion.rotateX = rotate[0].get<bool>();
+        p.motion.rotateY = rotate[1].get<bool>();
+        p.motion.rotateZ = rotate[2].get<bool>();
+      }
+      p.motion.rotationDeg = static_cast<float>(mf.number("rotationSpeed", 0, -3600, 3600));
+    }
     out.push_back(std::move(p));
   }
   return out;
@@ -336,8 +358,9 @@ void checkChain(const CheckpointChainDef& c, const std::string& path) {
 LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int levelCount, int& levelSeen) {
   Fields f(j, "",
            {"environment", "level", "title", "objective", "timeLimitSec", "startsOnFoot", "vehicleStart",
-            "characterStart", "getInSpot", "cameraTour", "endScene", "walkProps", "hideOnGettingIn", "terrain",
-            "checkpointChains", "collectibles", "timeBonuses", "finishes", "hazards", "barrier", "props", "stars"});
+            "characterStart", "getInSpot", "cameraTour", "endScene", "treeSpawns", "walkProps", "hideOnGettingIn",
+            "terrain", "checkpointChains", "collectibles", "timeBonuses", "finishes", "hazards", "barrier", "props",
+            "stars"});
   LevelDef d;
   d.level = f.integer("level", std::nullopt, -(1 << 30), 1 << 30);
   levelSeen = d.level;
@@ -380,6 +403,8 @@ LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int le
       bad(ef.at("kind"), fmt::format("\"{}\" is not an end scene (none, vehicle, set)", kind));
     }
   }
+  const json& spawns = f.list("treeSpawns");
+  for (size_t i = 0; i < spawns.size(); ++i) d.treeSpawns.push_back(pose(spawns[i], element("treeSpawns", i), b));
 
   d.props = props(f.list("props"), "props", b);
 

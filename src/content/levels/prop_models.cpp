@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "content/levels/moving_props.h"
 #include "platform/render/graphics.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -165,6 +166,8 @@ void prop(engine::Engine& e, SceneObject& root, PropKind kind) {
     case PropKind::Bridge: bridge(e, root); break;
     case PropKind::Key: key(e, root); break;
     case PropKind::Marker: marker(e, root); break;
+    case PropKind::Windmill: windmill(e, root); break;
+    case PropKind::Raft: raft(e, root); break;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "cameras/still_view_camera.h"
 #include "content/levels/level_loader.h"
+#include "content/levels/moving_props.h"
 #include "content/levels/prop_models.h"
 #include "content/levels/road_mesh.h"
 #include "content/levels/terrain_look.h"
@@ -14,6 +15,7 @@
 #include "content/scenes/level_story.h"
 #include "content/scenes/splash_scene.h"
 #include "content/ui/driving_extras.h"
+#include "content/scenes/world_dressing.h"
 #include "content/ui/gameplay_screens.h"
 #include "content/ui/ingame_hud.h"
 #include "content/ui/menu_widgets.h"
@@ -294,9 +296,12 @@ void addProps(engine::Engine& e, SceneObject& parent, const TerrainDef& t, const
         }
         break;
       case PropKind::Bridge: o.addComponent<engine::BoxCollider>(Vec3{6, 0.4f, 12}).setCenter({0, 0.2f, 0}); break;
+      case PropKind::Windmill: o.addComponent<engine::BoxCollider>(Vec3{1.2f, 8, 1.2f}).setCenter({0, 4, 0}); break;
+      case PropKind::Raft:
       case PropKind::Key:
       case PropKind::Marker: break;
     }
+    addPropMotion(e, o, p);
     if (p.hidden) o.setActive(false);
   }
 }
@@ -484,12 +489,15 @@ void buildGameplayScene(engine::Engine& e) {
 
   worldDressing(e);
   const TerrainDef& world = freeMode ? set.environment.freeTerrain : playing.terrain;
-  buildWorldBounds(e, world, terrain(e, world));
+  engine::HeightFieldCollider& ground = terrain(e, world);
+  SceneObject& bounds = buildWorldBounds(e, world, ground);
+  SceneObject* scenery = nullptr;
   if (freeMode) {
-    SceneObject& scenery = e.world().createObject("FreeDriveScenery");
-    rivers(e, scenery, set.environment.freeTerrain, false);
-    addProps(e, scenery, set.environment.freeTerrain, set.environment.freeProps);
+    scenery = &e.world().createObject("FreeDriveScenery");
+    rivers(e, *scenery, set.environment.freeTerrain, false);
+    addProps(e, *scenery, set.environment.freeTerrain, set.environment.freeProps);
   }
+  SceneObject* walkStart = nullptr;
 
   GameplayScreens screens = buildGameplayScreens(e, playing, freeMode);
 
@@ -512,8 +520,13 @@ void buildGameplayScene(engine::Engine& e) {
     SceneObject& root = e.world().createObject("Level" + id);
     root.setActive(false);
     // One level runs per scene load: only its content is built; the other roots stay empty.
-    if (def.level == chosen && !freeMode) buildLevelContent(e, root, def);
+    if (def.level == chosen && !freeMode) {
+      LevelDef afloat = def;
+      floatRafts(afloat);
+      buildLevelContent(e, root, afloat);
+    }
     SceneObject* walk = def.level == chosen && def.startsOnFoot ? &onFootStart(e, def) : nullptr;
+    if (walk) walkStart = walk;
 
     LevelInfo info;
     info.vehiclePosition = marker("Start" + id, def.terrain, def.vehicleStart);
@@ -584,6 +597,15 @@ void buildGameplayScene(engine::Engine& e) {
   c.CharacterController = vehicleHud.keyScreen;
   if (!freeMode && !playing.cameraTour.empty())
     if (auto* cardOpener = e.world().findObjectOfType<GameplayKeyDisabler>()) cardOpener->setEnabled(false);
+
+  WorldDressing dressing;
+  dressing.terrain = &world;
+  dressing.ground = &ground.object();
+  dressing.road = e.world().find("Road");
+  dressing.level = freeMode ? nullptr : &playing;
+  if (SceneObject* set = c.LevelEndScene.get()) dressing.endStage = set->findChild("Stage");
+  dressing.roots = {&bounds, c.NewLevelsParent[static_cast<size_t>(chosen)].get(), walkStart, scenery};
+  dressWorld(e, dressing);
 }
 
 }  // namespace offroad

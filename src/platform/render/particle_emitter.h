@@ -26,6 +26,7 @@ using Color = Vec4;
 enum class ParticleFacing {
   Camera,  // a round puff turned to the camera (dust, spray, smoke)
   Ground,  // a soft-edged strip lying flat, its length along the particle's direction (tyre marks)
+  Streak,  // a thin strip facing the camera, its length along the particle's direction (rain)
 };
 
 struct ParticleLook {
@@ -39,7 +40,7 @@ struct ParticleLook {
   float sizeJitter = 0.2f;       // share of the size, random either way, fixed at birth
   Vec3 gravity{0, 0, 0};         // metres per second squared
   float drag = 0.5f;             // share of the velocity lost per second, 0..10
-  float aspect = 1;              // length over width, Ground facing only
+  float aspect = 1;              // length over width, Ground and Streak facing only
   ParticleFacing facing = ParticleFacing::Camera;
   bool additive = false;         // adds light instead of covering what is behind
 };

@@ -35,6 +35,7 @@ uniform vec4 _SkyColor;
 uniform vec4 _HorizonColor;
 uniform vec4 _GroundColor;
 uniform vec4 _Tint;
+uniform vec4 _Color;
 uniform float _SunSize;
 uniform float _Exposure;
 void main() {
@@ -50,7 +51,7 @@ void main() {
   float a2 = a * a, a4 = a2 * a2, a8 = a4 * a4, a16 = a8 * a8, a32 = a16 * a16;
   float glow = a32 * a16 * 0.35 + a4 * a2 * 0.12;
   c += uSunColor * (disc * 1.6 + glow) * step(-0.02, d.y);
-  c *= _Tint.rgb * 2.0 * _Exposure;
+  c *= _Tint.rgb * _Color.rgb * 4.0 * _Exposure;
   fragColor = vec4(c + engineDither(), 1.0);
 }
 )";
@@ -190,6 +191,7 @@ void registerBuiltinShaders(Graphics& g) {
     s.get()->setDefaultColor("_HorizonColor", {0.76f, 0.83f, 0.90f, 1});
     s.get()->setDefaultColor("_GroundColor", {0.38f, 0.36f, 0.33f, 1});
     s.get()->setDefaultColor("_Tint", {0.5f, 0.5f, 0.5f, 0.5f});
+    s.get()->setDefaultColor("_Color", {0.5f, 0.5f, 0.5f, 0.5f});
     s.get()->setDefaultFloat("_SunSize", 1.6f);
     s.get()->setDefaultFloat("_Exposure", 1);
   }
@@ -210,6 +212,7 @@ void applyDefaultSky(Material& sky) {
   sky.setColor("_HorizonColor", {0.76f, 0.83f, 0.90f, 1});
   sky.setColor("_GroundColor", {0.38f, 0.36f, 0.33f, 1});
   sky.setColor("_Tint", {0.5f, 0.5f, 0.5f, 0.5f});
+  sky.setColor("_Color", {0.5f, 0.5f, 0.5f, 0.5f});
   sky.setFloat("_SunSize", 1.6f);
   sky.setFloat("_Exposure", 1);
 }

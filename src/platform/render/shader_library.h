@@ -47,8 +47,9 @@ class Graphics;
 // fades out), "_Color" (tint). The mesh's vertex colours weigh the textures: r road,
 // g sand, b rock, the rest ground; alpha brightens or darkens broad patches (0.5 even).
 //
-// Sky properties: "_SkyColor" (zenith), "_HorizonColor", "_GroundColor", "_Tint"
-// (multiplies the sky; grey 0.5 is neutral), "_SunSize" (degrees), "_Exposure".
+// Sky properties: "_SkyColor" (zenith), "_HorizonColor", "_GroundColor", "_Tint" and
+// "_Color" (the main colour; both multiply the sky, grey 0.5 is neutral), "_SunSize"
+// (degrees), "_Exposure".
 // Water properties: "_Color", "_Alpha", "_ReflectionTex", "_ProjMatrix" (maps world
 // positions to reflection texture coordinates), "_ReflectionIntensity",
 // "_ShoreLineIntensity". Water levels: 100 opaque, 150 blended by "_Alpha",

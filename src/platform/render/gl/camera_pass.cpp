@@ -240,7 +240,7 @@ Vec3 CameraPass::horizonColor(Material& sky) const {
     return sky.hasColor(name) ? sky.color(name) : (s ? s->defaultColor(name) : Color(0, 0, 0, 1));
   };
   const float exposure = sky.hasFloat("_Exposure") ? sky.getFloat("_Exposure") : (s ? s->defaultFloat("_Exposure") : 1);
-  return Vec3(colorOf("_HorizonColor")) * Vec3(colorOf("_Tint")) * 2.0f * exposure;
+  return Vec3(colorOf("_HorizonColor")) * Vec3(colorOf("_Tint")) * Vec3(colorOf("_Color")) * 4.0f * exposure;
 }
 
 Program* CameraPass::skyProgram(Material& sky) {

@@ -85,9 +85,9 @@ void ParticlePass::render(Engine& engine, const Camera& camera, const ParticleVi
   glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
 
   // Strips on the ground under the puffs that rise from them.
-  for (ParticleFacing facing : {ParticleFacing::Ground, ParticleFacing::Camera}) {
+  for (ParticleFacing facing : {ParticleFacing::Ground, ParticleFacing::Camera, ParticleFacing::Streak}) {
     const bool ground = facing == ParticleFacing::Ground;
-    glUniform1f(m_groundLoc, ground ? 1.0f : 0.0f);
+    glUniform1f(m_groundLoc, ground ? 1.0f : (facing == ParticleFacing::Streak ? 2.0f : 0.0f));
     if (ground) {
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(-1.0f, -4.0f);

@@ -173,7 +173,8 @@ void main() { gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0)); }
 const char* const ShadowFragment = "out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
 
 // Particles: corners made from the vertex index, so each particle is one record.
-// uGround 1 lays a strip flat along the particle's direction, else the quad faces the camera.
+// uGround 1 lays a strip flat along the particle's direction, 2 stands a strip along it
+// turned to the camera (streaks), else the quad faces the camera.
 const char* const ParticleVertex = R"(
 layout(location = 0) in vec4 iPositionSize;
 layout(location = 1) in vec4 iColor;
@@ -181,6 +182,7 @@ layout(location = 2) in vec4 iDirectionAspect;
 uniform mat4 uView;
 uniform mat4 uViewProjection;
 uniform float uGround;
+uniform vec3 uCameraPosition;
 out vec2 vCorner;
 out vec4 vColor;
 out vec3 vWorldPosition;
@@ -190,7 +192,13 @@ void main() {
   vec2 corner = vec2(float(c & 1) * 2.0 - 1.0, float((c >> 1) & 1) * 2.0 - 1.0);
   float halfSize = iPositionSize.w * 0.5;
   vec3 p;
-  if (uGround > 0.5) {
+  if (uGround > 1.5) {
+    vec3 along = dot(iDirectionAspect.xyz, iDirectionAspect.xyz) > 1e-8 ? normalize(iDirectionAspect.xyz) : vec3(0.0, 1.0, 0.0);
+    vec3 toEye = uCameraPosition - iPositionSize.xyz;
+    vec3 across = cross(along, toEye);
+    across = dot(across, across) > 1e-8 ? normalize(across) : vec3(1.0, 0.0, 0.0);
+    p = iPositionSize.xyz + across * (corner.x * halfSize) + along * (corner.y * halfSize * iDirectionAspect.w);
+  } else if (uGround > 0.5) {
     vec2 d = iDirectionAspect.xz;
     d = dot(d, d) > 1e-8 ? normalize(d) : vec2(0.0, 1.0);
     vec3 along = vec3(d.x, 0.0, d.y);
@@ -221,7 +229,9 @@ uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
   float a;
-  if (uGround > 0.5) {
+  if (uGround > 1.5) {
+    a = (1.0 - smoothstep(0.2, 1.0, abs(vCorner.x))) * (1.0 - smoothstep(0.4, 1.0, abs(vCorner.y)));
+  } else if (uGround > 0.5) {
     a = (1.0 - smoothstep(0.55, 1.0, abs(vCorner.x))) * (1.0 - smoothstep(0.75, 1.0, abs(vCorner.y)));
   } else {
     float r = dot(vCorner, vCorner);
