@@ -8,6 +8,7 @@
 #include "ads/ads_handler.h"
 #include "ads/push_notification.h"
 #include "ads/secondary_ads.h"
+#include "cameras/frame_rate_monitor.h"
 #include "content/ui/ui_builder.h"
 #include "flow/loadingmanager.h"
 #include "flow/sound_manager.h"
@@ -98,6 +99,7 @@ loadingmanager& buildPersistentServices(engine::Engine& engine) {
   sound.setEnabled(false);
 
   world.createObject("GameSettings").addComponent<GameSettings>();
+  world.createObject("FrameRateMonitor").addComponent<FrameRateMonitor>();
   // Once per launch: the splash is loaded only at start.
   world.createObject("PushNotification").addComponent<PushNotification>();
   return loader;
