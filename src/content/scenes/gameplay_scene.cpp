@@ -14,8 +14,8 @@
 #include "content/levels/world_bounds.h"
 #include "content/scenes/level_story.h"
 #include "content/scenes/splash_scene.h"
-#include "content/ui/driving_extras.h"
 #include "content/scenes/world_dressing.h"
+#include "content/ui/driving_extras.h"
 #include "content/ui/gameplay_screens.h"
 #include "content/ui/ingame_hud.h"
 #include "content/ui/menu_widgets.h"
@@ -602,6 +602,7 @@ void buildGameplayScene(engine::Engine& e) {
   dressing.terrain = &world;
   dressing.ground = &ground.object();
   dressing.road = e.world().find("Road");
+  dressing.environment = environment;
   dressing.level = freeMode ? nullptr : &playing;
   if (SceneObject* set = c.LevelEndScene.get()) dressing.endStage = set->findChild("Stage");
   dressing.roots = {&bounds, c.NewLevelsParent[static_cast<size_t>(chosen)].get(), walkStart, scenery};

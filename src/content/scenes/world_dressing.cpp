@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include <fmt/format.h>
@@ -76,11 +77,32 @@ void collectByMaterial(SceneObject& root, std::initializer_list<const char*> nam
   }
 }
 
+// The canyon's red earth shows through its snow and under its sand; the rocky
+// highland's ground is a colder grey. The valley keeps the plain materials.
+struct GroundTint {
+  const char* suffix;
+  Color winter, desert;
+};
+const GroundTint GroundTints[] = {
+    {"", {1, 1, 1, 1}, {1, 1, 1, 1}},
+    {"Canyon", {1.0f, 0.80f, 0.70f, 1}, {1.0f, 0.78f, 0.62f, 1}},
+    {"Highland", {0.84f, 0.87f, 0.92f, 1}, {0.86f, 0.85f, 0.84f, 1}},
+};
+
+engine::Ref<engine::Material> tintedGround(engine::Engine& e, GroundSeason season, int environment) {
+  engine::Ref<engine::Material> plain = groundMaterial(e, season);
+  if (environment <= 0 || environment >= static_cast<int>(std::size(GroundTints)) || !plain) return plain;
+  const GroundTint& t = GroundTints[environment];
+  const Color tint = season == GroundSeason::Desert ? t.desert : t.winter;
+  engine::Material* base = plain.get();
+  return tintedCopy(e, base->name().c_str(), base->name() + t.suffix, base->mainColor() * tint);
+}
+
 void seasons(engine::Engine& e, EnvironmentSetting& s, const WorldDressing& in) {
   s.ground = in.ground;
   s.garageGround = in.endStage;
-  s.groundSnowMaterial = groundMaterial(e, GroundSeason::Winter);
-  s.groundDesertMaterial = groundMaterial(e, GroundSeason::Desert);
+  s.groundSnowMaterial = tintedGround(e, GroundSeason::Winter, in.environment);
+  s.groundDesertMaterial = tintedGround(e, GroundSeason::Desert, in.environment);
   if (in.road) {
     s.road = in.road;
     s.roadSnowMaterial = roadMaterial(e, GroundSeason::Winter);
@@ -254,7 +276,7 @@ void treeSpawns(engine::Engine& e, const WorldDressing& in) {
 // Every water surface keeps out of the reflections. The surfaces share one material and
 // the mirrors share one texture, so a second mirror would only draw the same picture
 // again: the largest surface carries the scene's one mirror.
-void mirrors(const std::vector<SceneObject*>& roots) {
+void mirrors(engine::Engine& e, const std::vector<SceneObject*>& roots) {
   engine::MeshRenderer* largest = nullptr;
   float largestArea = 0;
   for (SceneObject* root : roots) {
@@ -271,7 +293,13 @@ void mirrors(const std::vector<SceneObject*>& roots) {
       }
     }
   }
-  if (largest && !largest->object().getComponent<MirrorReflection>()) largest->object().addComponent<MirrorReflection>();
+  if (!largest || largest->object().getComponent<MirrorReflection>()) return;
+  auto& mirror = largest->object().addComponent<MirrorReflection>();
+  // See-through, so the shore shows under the shallows and the edge fades.
+  mirror.alpha = WaterOpacity;
+  // The reflection is a second picture of the world every frame: smaller on the
+  // lowest quality, where the screen's own picture is scaled down too.
+  if (engine::graphics(e).quality().level == 0) mirror.m_TextureSize = 256;
 }
 
 }  // namespace
@@ -311,7 +339,7 @@ void dressWorld(engine::Engine& e, const WorldDressing& in) {
   weather.Duststrom = &dustStorm(e);
 
   treeSpawns(e, in);
-  mirrors(in.roots);
+  mirrors(e, in.roots);
 }
 
 }  // namespace offroad

@@ -24,12 +24,15 @@ struct WorldDressing {
   engine::SceneObject* ground = nullptr;     // its object, whose renderer takes the season's ground
   engine::SceneObject* road = nullptr;       // the road laid over it, if the terrain has a track
   const LevelDef* level = nullptr;           // the level played; null in free mode
+  int environment = 0;                       // the environment type, which tints the ground
   engine::SceneObject* endStage = nullptr;   // the end-scene set's stage, dressed like the ground
   std::vector<engine::SceneObject*> roots;   // where the level's props are (content, walk, scenery)
 };
 
 // Fog density when a weather turns fog on, per metre.
 inline constexpr float WeatherFogDensity = 0.014f;
+// Opacity of lakes and rivers.
+inline constexpr float WaterOpacity = 0.8f;
 
 // Builds the dressing; the season and the weather apply at the scene's first frame.
 void dressWorld(engine::Engine& engine, const WorldDressing& in);

@@ -2,6 +2,7 @@
 // wired to the scene's own ground, trees, effects and skies, and lakes mirror the world.
 #include "content/scenes/world_dressing.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "cameras/mirror_reflection.h"
@@ -13,6 +14,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/particle_volume.h"
+#include "platform/render/shader.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "state/game_context.h"
@@ -92,6 +94,20 @@ TEST(WorldDressing, WinterWithoutAStoredSeasonAndDesertWhenOneIsStored) {
   }
 }
 
+TEST(WorldDressing, TheCanyonAndTheHighlandTintTheirGround) {
+  const char* grounds[][2] = {{"GroundSnow", "GroundDesert"}, {"GroundSnowCanyon", "GroundDesertCanyon"},
+                              {"GroundSnowHighland", "GroundDesertHighland"}};
+  for (int environment = 0; environment < 3; ++environment)
+    for (int season = 0; season < 2; ++season) {
+      SCOPED_TRACE(fmt::format("environment {} season {}", environment, season));
+      DressedScene s;
+      keys::EnvironmentType.write(s.e->prefs(), environment);
+      keys::SelectedSeason.write(s.e->prefs(), season);
+      s.start();
+      EXPECT_EQ(s.groundMaterial(), grounds[environment][season]);
+    }
+}
+
 TEST(WorldDressing, ASkyDarkenedByOneRunStartsTheNextOneClear) {
   DressedScene s;
   keys::WeatherType.write(s.e->prefs(), 2);
@@ -109,12 +125,19 @@ TEST(WorldDressing, TheLakeMirrorsTheWorldAndKeepsOutOfItsOwnPicture) {
   DressedScene s;
   keys::SelectedLevel.write(s.e->prefs(), 5);
   s.start();
+  // Both lakes share the water material, so one mirror serves them.
   std::vector<MirrorReflection*> mirrors = s.e->world().findAllObjectsOfType<MirrorReflection>();
-  ASSERT_FALSE(mirrors.empty());
-  for (MirrorReflection* m : mirrors) {
-    EXPECT_EQ(m->object().layer(), MirrorReflection::HiddenLayer);
-    ASSERT_NE(m->oceanMaterial.get(), nullptr);
-    EXPECT_EQ(m->oceanMaterial.get()->shader()->name(), "Water");
+  ASSERT_EQ(mirrors.size(), 1u);
+  MirrorReflection& m = *mirrors[0];
+  ASSERT_NE(m.oceanMaterial.get(), nullptr);
+  EXPECT_EQ(m.oceanMaterial.get()->shader()->name(), "Water");
+  EXPECT_EQ(m.oceanMaterial.get()->shader()->maximumDetailLevel(), 250) << "see-through, with the reflection";
+  for (const char* lake : {"LakeWest", "LakeEast"}) {
+    SCOPED_TRACE(lake);
+    engine::SceneObject* o = s.find(lake);
+    ASSERT_NE(o, nullptr);
+    for (engine::MeshRenderer* r : o->getComponentsInChildren<engine::MeshRenderer>(true))
+      EXPECT_EQ(r->object().layer(), MirrorReflection::HiddenLayer);
   }
 }
 
