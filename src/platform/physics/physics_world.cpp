@@ -551,9 +551,12 @@ struct PhysicsWorld::Impl final : PoseObserver {
 
   bool scaleChanged(const ColliderRecord& r) const { return absScale(r.collider->object()) != r.builtScale; }
 
-  // Pushes poses set by code since the last step into Bullet, keeping velocities: the
-  // marked bodies, then the marked colliders, each in registration order.
-  void pushPoses() {
+  // Pushes poses set by code since the last push into Bullet, keeping velocities: the
+  // marked bodies, then the marked colliders, each in registration order. Line casts
+  // push too, so they see a pose the moment code sets it; contacts with it wait for the
+  // next step as ever.
+  void pushMarked() {
+    if (markedBodies.empty() && markedColliders.empty()) return;
     auto byOrder = [](const auto* x, const auto* y) { return x->order < y->order; };
     std::sort(markedBodies.begin(), markedBodies.end(), byOrder);
     for (size_t i = 0; i < markedBodies.size(); ++i) {
@@ -570,6 +573,10 @@ struct PhysicsWorld::Impl final : PoseObserver {
     for (ColliderRecord* r : marked) pushCollider(*r);
     marked.clear();
     if (markedColliders.empty()) markedColliders.swap(marked);  // keeps the capacity
+  }
+
+  void pushPoses() {
+    pushMarked();
     // Triggers on a body follow it every step.
     for (auto& bp : bodies)
       for (ColliderRecord* r : bp->triggers)
@@ -944,6 +951,7 @@ std::optional<LineHit> PhysicsWorld::lineCast(const Vec3& from, const Vec3& to, 
   const Vec3 span = to - from;
   const float length = glm::length(span);
   if (!(length > 1e-6f)) return std::nullopt;
+  m_impl->pushMarked();
   LineCastCallback cb(from, to, layerMask, ignore ? Impl::recordOf(*ignore) : nullptr);
   m_impl->world.rayTest(toBt(from), toBt(to), cb);
   if (!cb.m_hit) return std::nullopt;

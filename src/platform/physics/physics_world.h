@@ -59,7 +59,8 @@ class PhysicsWorld : public Subsystem {
 
   // First solid collider on the segment from `from` to `to` whose object's layer is in
   // `layerMask`. Trigger volumes, colliders that contain `from`, colliders of objects
-  // marked for removal and colliders of `ignore` (when given) are passed through.
+  // marked for removal and colliders of `ignore` (when given) are passed through. Poses
+  // code has set count at once, without waiting for the next step.
   std::optional<LineHit> lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask = AllLayers,
                                   const RigidBody* ignore = nullptr) const;
 

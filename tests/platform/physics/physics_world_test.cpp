@@ -356,15 +356,31 @@ TEST(PhysicsWorld, PoseSetByCodeMovesTheBodyAndKeepsItsVelocity) {
   EXPECT_NEAR(body.velocity().x, 1.0f, 1e-5f);
 }
 
-TEST(PhysicsWorld, StaticColliderMovedByCodeIsFoundAtItsNewPlaceAfterAStep) {
-  PhysicsScene s;
-  auto& box = s.staticBox("Box", {0, 0, 5}, {1, 1, 1});
-  s.steps(1);
-  box.transform().setPosition({0, 0, 9});
-  s.steps(1);
-  auto hit = s.physics.lineCast({0, 0, 0}, {0, 0, 20});
-  ASSERT_TRUE(hit);
-  EXPECT_NEAR(hit->distance, 8.5f, 1e-3f);
+// A line cast sees a pose the moment code sets it, with no step in between (at a low
+// time scale steps are hundreds of frames apart).
+TEST(PhysicsWorld, LineCastsSeeAPoseSetByCodeAtOnce) {
+  enum class Kind { Static, Kinematic, Dynamic };
+  const std::pair<const char*, Kind> cases[] = {
+      {"static collider", Kind::Static}, {"kinematic body", Kind::Kinematic}, {"dynamic body", Kind::Dynamic}};
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(name);
+    PhysicsScene s;
+    auto& box = s.staticBox("Box", {0, 0, 5}, {1, 1, 1});
+    if (kind != Kind::Static) {
+      auto& body = box.addComponent<RigidBody>();
+      body.setUseGravity(false);
+      body.setKinematic(kind == Kind::Kinematic);
+    }
+    s.steps(1);
+    const auto stepsBefore = s.physics.stepCount();
+    box.transform().setPosition({0, 0, 9});
+    auto hit = s.physics.lineCast({0, 0, 0}, {0, 0, 20});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 8.5f, 1e-3f);
+    EXPECT_EQ(s.physics.stepCount(), stepsBefore);
+    s.steps(1);
+    EXPECT_NEAR(box.transform().position().z, 9.0f, 1e-3f) << "the step keeps the pose code set";
+  }
 }
 
 // Every way code can move a static collider without touching its own object: the step
