@@ -64,10 +64,11 @@ std::string usageText() {
   return "usage: offroad [options]\n"
          "  --help               show this help and exit\n"
          "  --version            show the version and exit\n"
+         "  --script-help        list the commands of --script and exit\n"
          "  --headless           run without a window on a manual clock (fast, reproducible)\n"
          "  --fps N              frame step 1/N s of the manual clock (default 60)\n"
          "  --seconds S          stop after S seconds of real (game-clock) time\n"
-         "  --script FILE        run a script of commands (see README)\n"
+         "  --script FILE        run a script of commands (--script-help lists them)\n"
          "  --data-dir DIR       where saves live (default $XDG_DATA_HOME/offroad)\n"
          "  --log-file FILE      also write the log to FILE (every line)\n"
          "  --verbose            show every log line on stderr, not only warnings and errors\n"
@@ -95,6 +96,8 @@ std::optional<std::string> parseCommandLine(const std::vector<std::string>& args
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
+    } else if (a == "--script-help") {
+      o.scriptHelp = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--check-levels") {
@@ -149,7 +152,7 @@ std::optional<std::string> parseCommandLine(const std::vector<std::string>& args
 
 namespace {
 
-// --help, --version and --notifications answer and end the run.
+// --help, --version, --script-help and --notifications answer and end the run.
 std::optional<int> answerInfoOptions(const CliOptions& opt) {
   if (opt.help) {
     std::cout << usageText();
@@ -157,6 +160,10 @@ std::optional<int> answerInfoOptions(const CliOptions& opt) {
   }
   if (opt.version) {
     std::cout << "offroad " << OFFROAD_VERSION << "\n";
+    return 0;
+  }
+  if (opt.scriptHelp) {
+    std::cout << scriptHelpText();
     return 0;
   }
   if (opt.listNotifications) return notifications::listNotifications(resolveDataDir(opt.dataDir), std::cout, std::cerr);

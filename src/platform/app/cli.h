@@ -16,6 +16,7 @@ enum class RendererChoice { Auto, Gl, Null };
 struct CliOptions {
   bool help = false;
   bool version = false;
+  bool scriptHelp = false;
   bool headless = false;
   bool checkLevels = false;
   bool listNotifications = false;
@@ -45,8 +46,8 @@ struct GameHooks {
 };
 
 // Exit codes: 0 success, 1 cannot start (data directory in use, or a window run without
-// an OpenGL window), 2 bad command line or malformed script, 3 failed script expectation
-// or click, 130 / 143 stopped by SIGINT / SIGTERM (after closing the stores).
+// an OpenGL window), 2 bad command line or malformed script, 3 failed script expectation,
+// click or screenshot, 130 / 143 stopped by SIGINT / SIGTERM (after closing the stores).
 int runMain(int argc, char** argv, const GameHooks& hooks);
 
 }  // namespace engine

@@ -1,29 +1,14 @@
 #pragma once
-// The script language of --script: one command a line, '#' starts a comment.
+// The script language of --script: one command a line, '#' at the start of a word
+// starts a comment. Every command is one row of the verb table in script.cpp (its
+// arguments, what it does, how its arguments are checked and how it runs), and
+// `offroad --script-help` prints that table (scriptHelpText()).
 //
-//   wait SECONDS               real time
-//   wait-frames N
-//   click NAME-OR-PATH         presses a button or toggle as a player would
-//   key NAME down|up|tap       SDL key names: Escape, Up, W, Space...
-//   axis NAME VALUE            held until set again
-//   pointer X Y down|up|move   screen pixels from the top-left corner
-//   pause | resume             the application's paused flag
-//   prefs-set KEY int|float|string VALUE
-//   expect-pref KEY int|float|string VALUE
-//   expect-no-pref KEY
-//   expect-log TEXT            some log line so far contains TEXT
-//   expect-no-log TEXT
-//   expect-scene NAME          the active scene is NAME or reached by it as an alias
-//   expect-active PATH | expect-inactive PATH
-//   expect-text PATH TEXT      the object's Text widget shows exactly TEXT
-//   expect-time-scale VALUE
-//   expect-sound CLIP playing|silent   some audio source of that clip plays (or none)
-//   expect-color MATERIAL PROPERTY R G B A   a material's colour property
-//   screenshot FILE.png
-//   quit
-//   pad BUTTON down|up|tap     a virtual game controller, plugged in at its first use:
-//   pad-axis AXIS VALUE        SDL's controller names (a, b, start, dpup; leftx,
-//   pad-unplug                 lefttrigger), values -1..1; pad-unplug pulls it out
+// A script is checked whole before anything runs: an unknown command, a wrong number
+// of arguments or a bad value (a key name SDL does not know, a number that is not one)
+// is a parse error naming its line. A command that fails while running (an expectation
+// that does not hold, a click a pointer could not make, a screenshot that cannot be
+// saved) fails the run.
 
 #include <functional>
 #include <memory>
@@ -34,8 +19,6 @@
 #include "platform/scene/engine.h"
 
 namespace engine {
-
-class VirtualPad;
 
 struct ScriptCommand {
   int line = 0;
@@ -52,13 +35,23 @@ struct ScriptParseError {
 // Parses a whole script; the first malformed line is reported.
 std::optional<ScriptParseError> parseScript(const std::string& source, std::vector<ScriptCommand>& out);
 
+// One line per command, in the table's order: its usage, then what it does.
+std::string scriptHelpText();
+
+// One command's usage and meaning, for documents that list them.
+struct ScriptVerbHelp {
+  std::string usage;    // "key NAME down|up|tap"
+  std::string meaning;  // plain text
+};
+std::vector<ScriptVerbHelp> scriptVerbs();
+
 class ScriptRunner : public Subsystem {
  public:
   ScriptRunner(std::vector<ScriptCommand> commands, std::shared_ptr<MemorySink> logLines);
   ~ScriptRunner() override;
 
-  // Saves a screenshot; returns false when no renderer can.
-  void setScreenshotHandler(std::function<bool(const std::string&)> handler) { m_screenshot = std::move(handler); }
+  // Saves a screenshot; returns false when it could not be saved.
+  void setScreenshotHandler(std::function<bool(const std::string&)> handler);
 
   bool finished() const noexcept { return m_next >= m_commands.size() && !m_failed; }
   bool failed() const noexcept { return m_failed; }
@@ -66,22 +59,15 @@ class ScriptRunner : public Subsystem {
 
   void onPollInput(Engine& e) override;
 
+  // What the verbs' run functions keep between frames (script.cpp).
+  struct State;
+
  private:
-  // Runs one command; false when it must wait (it is retried next frame).
-  bool execute(Engine& e, const ScriptCommand& c);
   void fail(const ScriptCommand& c, const std::string& found);
-  bool padCommand(const ScriptCommand& c);
 
   std::vector<ScriptCommand> m_commands;
-  std::shared_ptr<MemorySink> m_log;
-  std::function<bool(const std::string&)> m_screenshot;
+  std::unique_ptr<State> m_state;
   size_t m_next = 0;
-  bool m_waiting = false;
-  double m_waitUntil = 0;
-  uint64_t m_waitFrame = 0;
-  std::vector<std::string> m_releaseNextFrame;  // keys tapped in the previous frame
-  std::unique_ptr<VirtualPad> m_pad;            // made by the first pad command
-  std::vector<std::string> m_padReleaseNextFrame;
   bool m_failed = false;
   std::string m_failure;
 };

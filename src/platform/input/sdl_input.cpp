@@ -10,6 +10,21 @@
 
 namespace engine {
 
+bool isSdlKeyName(std::string_view name, std::string* sdlSpelling) {
+  const std::string n(name);
+  // Both lookups read SDL's built-in tables, so they work before SDL is initialised.
+  std::string known;
+  if (const SDL_Keycode key = SDL_GetKeyFromName(n.c_str()); key != SDLK_UNKNOWN) known = SDL_GetKeyName(key);
+  if (known == n) return true;
+  if (const SDL_Scancode place = SDL_GetScancodeFromName(n.c_str()); place != SDL_SCANCODE_UNKNOWN) {
+    const std::string placeName = SDL_GetScancodeName(place);
+    if (placeName == n) return true;
+    if (known.empty()) known = placeName;
+  }
+  if (sdlSpelling) *sdlSpelling = known;
+  return false;
+}
+
 namespace {
 
 constexpr float NoValue = std::numeric_limits<float>::quiet_NaN();  // hands an axis back to the keys

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/math.h"
@@ -28,6 +30,12 @@ struct _SDL_GameController;
 namespace engine {
 
 class Input;
+
+// Whether `name` is a key as SDL names it ("Escape", "Return", "W"), by its key name or
+// its place's name, spelt exactly as SDL spells it: keys reach the game by those texts.
+// When SDL knows the key under another spelling ("escape"), that spelling goes to
+// `sdlSpelling`.
+bool isSdlKeyName(std::string_view name, std::string* sdlSpelling = nullptr);
 
 class SdlInputTranslator {
  public:

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/app/cli.h"
@@ -11,6 +16,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/graphics.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -28,6 +34,7 @@ TEST(ScriptParse, MalformedLinesNameTheirLine) {
       {"expect-sound horn loud\n", 1},     {"expect-color Lamp _Color 1 0 red 1\n", 1},
       {"expect-color Lamp _Color 1 0 0\n", 1},
       {"expect-inside Car 0 0 0 1 1\n", 1},  {"expect-inside Car 0 0 0 1 1 far\n", 1},
+      {"wait 1\nkey Escpe tap\n", 2},      {"key escape tap\n", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -93,6 +100,42 @@ TEST_F(ScriptRun, ClickPressesButtonAndReportsMissingInactiveOrLocked) {
     EXPECT_TRUE(runner.failed());
     EXPECT_NE(runner.failure().find(c.found), std::string::npos) << runner.failure();
   }
+}
+
+TEST_F(ScriptRun, ClickGoesWhereAPointerWouldAndNamesWhatIsOnTop) {
+  e.addSubsystem(std::make_unique<engine::UiSystem>());
+  auto canvas = [&](const char* name, int order) -> engine::SceneObject& {
+    auto& o = e.world().createObject(name);
+    o.addComponent<engine::UiRect>();
+    o.addComponent<engine::Canvas>().sortOrder = order;
+    return o;
+  };
+  auto& menu = canvas("Menu", 0);
+  auto& play = e.world().createObject("Play", &menu);
+  play.addComponent<engine::UiRect>().sizeDelta = {300, 100};
+  play.addComponent<engine::Image>();
+  int clicks = 0;
+  play.addComponent<engine::Button>().addOnClick([&] { ++clicks; });
+  // A dialog on its own canvas: its full-screen backdrop takes every hit.
+  auto& dialog = canvas("QuitDialog", 10);
+  dialog.addComponent<engine::Image>();
+  auto& collapsed = e.world().createObject("Offscreen", &menu);
+  collapsed.addComponent<engine::UiRect>().sizeDelta = {0, 0};
+  collapsed.addComponent<engine::Button>();
+
+  auto runLine = [&](const char* line) {
+    std::vector<engine::ScriptCommand> cmds;
+    EXPECT_FALSE(engine::parseScript(line, cmds).has_value());
+    engine::ScriptRunner runner(std::move(cmds), logs);
+    runner.onPollInput(e);
+    return runner.failed() ? runner.failure() : std::string();
+  };
+  EXPECT_NE(runLine("click Play").find("\"Play\" is under \"QuitDialog\""), std::string::npos);
+  EXPECT_NE(runLine("click Offscreen").find("not on the screen"), std::string::npos);
+  EXPECT_EQ(clicks, 0);
+  dialog.setActive(false);
+  EXPECT_EQ(runLine("click Play"), "");
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ScriptRun, WaitsUseRealTimeAndKeyTapLastsOneFrame) {
@@ -227,6 +270,55 @@ TEST(CommandLine, VersionIsTheProjectsVersion) {
   int status = -1;
   EXPECT_EQ(runGame("--version", status), std::string("offroad ") + OFFROAD_VERSION + "\n");
   EXPECT_EQ(status, 0);
+}
+
+// Writes a script to a fresh file and runs the game on it headless.
+std::string runScript(const std::string& name, const std::string& script, const std::string& options, int& status) {
+  const std::string dir = ::testing::TempDir() + "offroad_script_" + name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/data");
+  std::ofstream(dir + "/script.txt") << script;
+  return runGame("--headless --data-dir " + dir + "/data " + options + " --script " + dir + "/script.txt", status);
+}
+
+TEST(CommandLine, ScriptProblemsEndTheRunWithTheirStatusAndLine) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* options;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"misspelt_key", "wait-frames 1\nkey Escpe tap\n", "", 2, "script.txt:2: \"Escpe\" is not a key name"},
+      {"key_case", "key escape tap\n", "", 2, "script.txt:1: \"escape\" is spelt \"Escape\""},
+      {"unsaved_screenshot", "wait-frames 1\nscreenshot shot.png\n", "--renderer null", 3, "script line 2: screenshot shot.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    const std::string out = runScript(c.name, c.script, c.options, status);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
+
+TEST(CommandLine, ScriptHelpListsEveryCommandAndTheReadmeAgrees) {
+  int status = -1;
+  const std::string help = runGame("--script-help", status);
+  EXPECT_EQ(status, 0);
+  std::ifstream file(std::string(OFFROAD_SOURCE_TESTS) + "/../README.md");
+  std::stringstream readme;
+  readme << file.rdbuf();
+  ASSERT_FALSE(readme.str().empty());
+  for (const engine::ScriptVerbHelp& v : engine::scriptVerbs()) {
+    EXPECT_NE(help.find(v.usage), std::string::npos) << v.usage;
+    std::string usage;
+    for (char ch : v.usage) usage += ch == '|' ? std::string("\\|") : std::string(1, ch);
+    const std::string row = "| `" + usage + "` | " + v.meaning + " |";
+    EXPECT_NE(readme.str().find(row), std::string::npos) << "README's script table differs from the help in:\n" << row;
+  }
 }
 
 }  // namespace
