@@ -149,9 +149,7 @@ void completeScreen(engine::Engine& e, const engine::Ref<GamePlayButtonHandler>&
 void failedScreen(engine::Engine& e, const engine::Ref<GamePlayButtonHandler>& buttons, GameplayScreens& out) {
   SceneObject* card = nullptr;
   SceneObject& root = screenCard(e, "LevelFailedScreen", 60, {720, 440}, "Level failed", card);
-  SceneObject& warning = ui::box(*card, "WarningIcon", a::Top, {0, -100}, {56, 56});
-  ui::paint(warning, ui::colors::Failure, 28).raycastTarget = false;
-  ui::label(warning, "Mark", "!", ui::type::Title * 0.7f, true, a::Center, {0, 0}, {56, 56});
+  ui::icon(*card, "WarningIcon", ui::Icon::Alert, 56, ui::colors::Failure, a::Top, {0, -100});
   engine::Text& reason = ui::label(*card, "ReasonText", std::string(failureText(FailureCause::Unknown)), ui::type::Body,
                                    false, a::Top, {0, -172}, {640, 44}, engine::TextAlign::Center, ui::colors::Failure);
   root.addComponent<FailureReason>().reason = &reason;

@@ -5,8 +5,8 @@
 // pedals room. The driving controls keep the bottom of the screen; the key screen is a
 // centred card.
 //
-// Index: [Section] Icons, [Section] HUD, [Section] Modal screens, [Section] Rear views,
-// [Section] Shortcuts, [Section] Entry points.
+// Index: [Section] HUD, [Section] Modal screens, [Section] Rear views, [Section] Shortcuts,
+// [Section] Entry points.
 #include "content/ui/ingame_hud.h"
 
 #include <string>
@@ -72,33 +72,6 @@ engine::AudioSource& loopingSource(engine::Engine& e, SceneObject& object, const
   return source;
 }
 
-// [Section] Icons
-// Simple vector shapes drawn inside a square of `s` at the parent's centre.
-
-SceneObject& iconBox(SceneObject& parent, float s, Vec2 offset) {
-  return ui::box(parent, "Icon", Center, offset, {s, s});
-}
-
-void sirenIcon(SceneObject& parent, float s, Vec2 offset) {
-  SceneObject& o = iconBox(parent, s, offset);
-  ui::shape(o, "Base", Center, {0, -0.3f * s}, {0.9f * s, 0.16f * s}, ui::colors::White, 0.05f * s);
-  ui::shape(o, "LampRed", Center, {-0.2f * s, 0.02f * s}, {0.38f * s, 0.5f * s}, ui::colors::Failure, 0.16f * s);
-  ui::shape(o, "LampBlue", Center, {0.2f * s, 0.02f * s}, {0.38f * s, 0.5f * s}, engine::Color{0.25f, 0.5f, 1, 1},
-            0.16f * s);
-}
-
-void mirrorIcon(SceneObject& parent, float s, Vec2 offset) {
-  SceneObject& o = iconBox(parent, s, offset);
-  ui::shape(o, "Frame", Center, {0, 0.08f * s}, {0.96f * s, 0.5f * s}, ui::colors::White, 0.14f * s);
-  ui::shape(o, "Glass", Center, {0, 0.08f * s}, {0.78f * s, 0.34f * s}, ui::colors::SlateDeep, 0.08f * s);
-  ui::shape(o, "Stem", Center, {0, -0.3f * s}, {0.12f * s, 0.3f * s}, ui::colors::White, 0.04f * s);
-}
-
-void resetIcon(SceneObject& parent, float s, Vec2 offset) {
-  SceneObject& o = iconBox(parent, s, offset);
-  ui::label(o, "Glyph", "\xE2\x86\x91", s, true, Center, {0, 0}, {s, s});  // U+2191: lifted back onto its wheels
-}
-
 // A round vehicle button with its icon over a small caption.
 engine::Button& vehicleButton(SceneObject& group, const std::string& name, Vec2 at, Vec2 position,
                               const char* caption, std::function<void()> onClick) {
@@ -140,7 +113,7 @@ VehicleButtons buildVehicleButtons(SceneObject& layer, GameController& controlle
   ui::icon(buttons.horn->object(), "Icon", ui::Icon::Speaker, 46, ui::colors::White, {0, 10});
   buttons.siren = &vehicleButton(column, "SirenButton", TopRight, {0, -Step}, "SIREN",
                                  onController(controller, &GameController::sirenLightbuttonPressed));
-  sirenIcon(buttons.siren->object(), 46, {0, 10});
+  ui::icon(buttons.siren->object(), "Icon", ui::Icon::Siren, 46, ui::colors::White, {0, 10});
   buttons.driveType = &vehicleButton(column, "DriveTypeButton", TopRight, {0, -2 * Step}, "DRIVE",
                                      onController(controller, &GameController::WheelDriveWrapper));
   ui::icon(buttons.driveType->object(), "Icon", ui::Icon::Wheel, 40, ui::colors::White, {-12, 12});
@@ -161,10 +134,10 @@ VehicleButtons buildVehicleButtons(SceneObject& layer, GameController& controlle
                              {Touch + Step, Touch});
   buttons.rearView = &vehicleButton(row, "RearViewButton", TopLeft, {0, 0}, "MIRROR",
                                     onController(controller, &GameController::ToggleRearCamera));
-  mirrorIcon(buttons.rearView->object(), 46, {0, 10});
+  ui::icon(buttons.rearView->object(), "Icon", ui::Icon::Mirror, 46, ui::colors::White, {0, 10});
   buttons.reset = &vehicleButton(row, "ResetButton", TopLeft, {Step, 0}, "RESET",
                                  onController(controller, &GameController::resetCar));
-  resetIcon(buttons.reset->object(), 46, {0, 10});
+  ui::icon(buttons.reset->object(), "Icon", ui::Icon::Reset, 46, ui::colors::White, {0, 10});
 
   // The horn sounds while its button is held.
   SceneObject& hornObject = buttons.horn->object();

@@ -1,7 +1,8 @@
 #pragma once
 // Building blocks of the menu screens: the one look of every screen (dark slate
 // cards, one amber accent, white text, grey for what is locked) as small builders of
-// user-interface objects, plus simple vector icons drawn from rectangles and circles.
+// user-interface objects. The icons built from them are in icons.h, which comes with
+// this header.
 //
 // Units are canvas units of the 1280x720 design; y goes up. A "box" is placed by one
 // anchor point of its parent, which is also its own pivot: Anchor::TopRight with
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/ui/icons.h"
 #include "content/ui/ui_builder.h"
 #include "platform/math/math.h"
 #include "platform/ui/widgets.h"
@@ -113,31 +115,5 @@ engine::Button& button(engine::SceneObject& parent, std::string name, std::strin
 // A centred dialog card over a dimmed screen, on its own canvas above the menus;
 // returns the card. The dialog's root is the card's parent.
 engine::SceneObject& dialogCard(engine::SceneObject& root, engine::Vec2 size, std::string_view title);
-
-// [Section] Icons, each drawn inside a square box of `size` at the parent's centre.
-enum class Icon {
-  Padlock,
-  Coin,
-  Gear,
-  Grid,        // more games
-  Star,        // rate us
-  Document,    // privacy policy
-  NoAds,
-  Power,       // exit
-  Back,
-  Flag,        // level based play
-  Wheel,       // free driving, steering-wheel controls
-  Arrows,      // arrow-button controls
-  Sun,
-  Rain,
-  Dust,
-  Speaker,
-  Tick,
-  Next,        // the Back chevron pointing right
-  Film,        // a film frame with a play mark: rewarded videos
-  Warning,     // a triangle with an exclamation mark
-};
-engine::SceneObject& icon(engine::SceneObject& parent, std::string name, Icon which, float size,
-                          engine::Color color = colors::White, engine::Vec2 offset = {0, 0});
 
 }  // namespace offroad::ui

@@ -13,7 +13,7 @@ namespace engine {
 
 // Index:
 // [Section] Fonts and text  the baked fonts, wrapping, aligned and clipped text
-// [Section] Sprites         the generated icons, drawn with a pen in a unit square
+// [Section] Sprites         the control canvases' sprites, drawn with a pen in a unit square
 // [Section] Widgets         panels, images (filled, sliced, radial) and text items
 
 uint32_t packColor(const Color& c) {
@@ -78,7 +78,9 @@ void paintText(ImDrawList& list, const UiFonts& fonts, std::string_view text, co
 }
 
 // [Section] Sprites ----------------------------------------------------------------
-// Icons are drawn in a unit square (x right, y down) scaled into the target square.
+// The sprites of the engine's own control canvases (steering wheel, arrows, pedals,
+// joystick) and the round shapes, drawn with a pen in a unit square (x right, y down)
+// scaled into the target square. The game builds its icons from widgets itself.
 
 namespace {
 
@@ -98,83 +100,18 @@ struct Pen {
   void line(float x0, float y0, float x1, float y1, float t, uint32_t c = 0) const {
     dl.AddLine(p(x0, y0), p(x1, y1), c ? c : col, w(t));
   }
-  void tri(float x0, float y0, float x1, float y1, float x2, float y2, uint32_t c = 0) const {
-    dl.AddTriangleFilled(p(x0, y0), p(x1, y1), p(x2, y2), c ? c : col);
-  }
   void poly(std::initializer_list<ImVec2> unitPoints, uint32_t c = 0) const {
     std::vector<ImVec2> pts;
     for (const ImVec2& u : unitPoints) pts.push_back(p(u.x, u.y));
     dl.AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), c ? c : col);
   }
-  // Arc from angle a0 to a1 (radians, 0 = right, clockwise on screen).
-  void arc(float x, float y, float r, float a0, float a1, float t, uint32_t c = 0) const {
-    dl.PathArcTo(p(x, y), w(r), a0, a1, 32);
-    dl.PathStroke(c ? c : col, 0, w(t));
-  }
 };
-
-void padlock(const Pen& s) {
-  s.arc(0.5f, 0.42f, 0.19f, Pi, 2 * Pi, 0.09f);
-  s.line(0.31f, 0.42f, 0.31f, 0.5f, 0.09f);
-  s.line(0.69f, 0.42f, 0.69f, 0.5f, 0.09f);
-  s.rect(0.2f, 0.48f, 0.8f, 0.9f, 0.08f);
-  s.circle(0.5f, 0.64f, 0.06f, s.shade(0.35f) & 0xff000000u);
-  s.rect(0.47f, 0.66f, 0.53f, 0.78f, 0, s.shade(0.35f) & 0xff000000u);
-}
-
-void tick(const Pen& s) {
-  s.dl.PathLineTo(s.p(0.18f, 0.52f));
-  s.dl.PathLineTo(s.p(0.42f, 0.76f));
-  s.dl.PathLineTo(s.p(0.84f, 0.28f));
-  s.dl.PathStroke(s.col, 0, s.w(0.13f));
-}
-
-void cross(const Pen& s) {
-  s.line(0.24f, 0.24f, 0.76f, 0.76f, 0.13f);
-  s.line(0.76f, 0.24f, 0.24f, 0.76f, 0.13f);
-}
-
-void film(const Pen& s) {
-  s.rect(0.1f, 0.22f, 0.9f, 0.78f, 0.05f);
-  const uint32_t hole = s.shade(0.45f) & 0xff000000u;
-  for (int i = 0; i < 5; ++i) {
-    const float x = 0.16f + i * 0.15f;
-    s.rect(x, 0.26f, x + 0.08f, 0.33f, 0.01f, hole);
-    s.rect(x, 0.67f, x + 0.08f, 0.74f, 0.01f, hole);
-  }
-  s.tri(0.42f, 0.39f, 0.42f, 0.61f, 0.6f, 0.5f, hole);
-}
-
-void coin(const Pen& s) {
-  s.circle(0.5f, 0.5f, 0.4f);
-  s.ring(0.5f, 0.5f, 0.29f, 0.05f, s.shade(1) & 0x40000000u);
-  s.rect(0.45f, 0.33f, 0.55f, 0.67f, 0.03f, s.shade(1) & 0x40000000u);
-}
-
-void gear(const Pen& s) {
-  const int teeth = 8;
-  for (int i = 0; i < teeth; ++i) {
-    const float a = 2 * Pi * i / teeth;
-    const float c = std::cos(a), n = std::sin(a);
-    const float hw = 0.075f;
-    s.poly({{0.5f + c * 0.28f - n * hw, 0.5f + n * 0.28f + c * hw},
-            {0.5f + c * 0.44f - n * hw, 0.5f + n * 0.44f + c * hw},
-            {0.5f + c * 0.44f + n * hw, 0.5f + n * 0.44f - c * hw},
-            {0.5f + c * 0.28f + n * hw, 0.5f + n * 0.28f - c * hw}});
-  }
-  s.ring(0.5f, 0.5f, 0.24f, 0.14f);
-}
 
 void chevron(const Pen& s, float angle) {
   // A filled arrow head pointing along `angle` (0 = right).
   const float c = std::cos(angle), n = std::sin(angle);
   auto r = [&](float x, float y) { return ImVec2{0.5f + x * c - y * n, 0.5f + x * n + y * c}; };
   s.poly({r(0.34f, 0), r(-0.22f, 0.34f), r(-0.22f, -0.34f)});
-}
-
-void backArrow(const Pen& s) {
-  s.line(0.3f, 0.5f, 0.82f, 0.5f, 0.12f);
-  s.poly({{0.14f, 0.5f}, {0.44f, 0.22f}, {0.44f, 0.78f}});
 }
 
 void steeringWheel(const Pen& s) {
@@ -202,152 +139,9 @@ void handbrake(const Pen& s) {
   s.rect(0.18f, 0.8f, 0.5f, 0.9f, 0.03f);
 }
 
-void horn(const Pen& s) {
-  s.rect(0.14f, 0.4f, 0.32f, 0.6f, 0.03f);
-  s.poly({{0.3f, 0.43f}, {0.7f, 0.18f}, {0.7f, 0.82f}, {0.3f, 0.57f}});
-  s.arc(0.74f, 0.5f, 0.12f, -0.9f, 0.9f, 0.05f);
-  s.arc(0.74f, 0.5f, 0.2f, -0.8f, 0.8f, 0.05f);
-}
-
-void siren(const Pen& s) {
-  s.rect(0.2f, 0.72f, 0.8f, 0.86f, 0.03f);
-  s.dl.PathArcTo(s.p(0.5f, 0.7f), s.w(0.24f), Pi, 2 * Pi, 24);
-  s.dl.PathFillConvex(s.col);
-  s.line(0.5f, 0.28f, 0.5f, 0.12f, 0.06f);
-  s.line(0.2f, 0.4f, 0.08f, 0.3f, 0.06f);
-  s.line(0.8f, 0.4f, 0.92f, 0.3f, 0.06f);
-}
-
-void cameraIcon(const Pen& s) {
-  s.rect(0.1f, 0.3f, 0.9f, 0.8f, 0.08f);
-  s.rect(0.34f, 0.2f, 0.58f, 0.32f, 0.03f);
-  s.circle(0.5f, 0.55f, 0.17f, s.shade(0.5f) & 0xff000000u);
-  s.circle(0.5f, 0.55f, 0.1f);
-}
-
-void reset(const Pen& s) {
-  s.arc(0.5f, 0.5f, 0.3f, -Pi * 0.35f, Pi * 1.45f, 0.1f);
-  // Arrow head at the arc's start, pointing along the turn.
-  const float a = -Pi * 0.35f;
-  const ImVec2 tip{0.5f + 0.3f * std::cos(a), 0.5f + 0.3f * std::sin(a)};
-  s.poly({{tip.x + 0.14f, tip.y + 0.04f}, {tip.x - 0.08f, tip.y - 0.12f}, {tip.x - 0.02f, tip.y + 0.14f}});
-}
-
-void pauseIcon(const Pen& s) {
-  s.rect(0.27f, 0.2f, 0.43f, 0.8f, 0.03f);
-  s.rect(0.57f, 0.2f, 0.73f, 0.8f, 0.03f);
-}
-
-void play(const Pen& s) { s.poly({{0.3f, 0.18f}, {0.82f, 0.5f}, {0.3f, 0.82f}}); }
-
-void home(const Pen& s) {
-  s.poly({{0.5f, 0.12f}, {0.9f, 0.5f}, {0.1f, 0.5f}});
-  s.rect(0.22f, 0.48f, 0.78f, 0.88f);
-  s.rect(0.43f, 0.62f, 0.57f, 0.88f, 0, s.shade(0.5f) & 0xff000000u);
-}
-
-void star(const Pen& s) {
-  ImVec2 pts[10];
-  for (int i = 0; i < 10; ++i) {
-    const float a = -Pi / 2 + i * Pi / 5;
-    const float r = (i % 2 == 0) ? 0.42f : 0.18f;
-    pts[i] = s.p(0.5f + r * std::cos(a), 0.53f + r * std::sin(a));
-  }
-  // A fan of triangles: without anti-aliasing their shared edges leave no seams.
-  const ImDrawListFlags flags = s.dl.Flags;
-  s.dl.Flags &= ~ImDrawListFlags_AntiAliasedFill;
-  for (int i = 0; i < 10; i += 2) {
-    s.dl.AddTriangleFilled(s.p(0.5f, 0.53f), pts[(i + 9) % 10], pts[i], s.col);
-    s.dl.AddTriangleFilled(s.p(0.5f, 0.53f), pts[i], pts[i + 1], s.col);
-  }
-  s.dl.Flags = flags;
-}
-
-void speaker(const Pen& s) {
-  s.rect(0.12f, 0.38f, 0.3f, 0.62f);
-  s.poly({{0.28f, 0.38f}, {0.52f, 0.18f}, {0.52f, 0.82f}, {0.28f, 0.62f}});
-}
-
-void soundOn(const Pen& s) {
-  speaker(s);
-  s.arc(0.56f, 0.5f, 0.14f, -0.9f, 0.9f, 0.06f);
-  s.arc(0.56f, 0.5f, 0.26f, -0.85f, 0.85f, 0.06f);
-}
-
-void soundOff(const Pen& s) {
-  speaker(s);
-  s.line(0.64f, 0.38f, 0.88f, 0.62f, 0.07f);
-  s.line(0.88f, 0.38f, 0.64f, 0.62f, 0.07f);
-}
-
-void sun(const Pen& s) {
-  s.circle(0.5f, 0.5f, 0.2f);
-  for (int i = 0; i < 8; ++i) {
-    const float a = i * Pi / 4;
-    s.line(0.5f + 0.28f * std::cos(a), 0.5f + 0.28f * std::sin(a), 0.5f + 0.42f * std::cos(a),
-           0.5f + 0.42f * std::sin(a), 0.06f);
-  }
-}
-
-void cloud(const Pen& s, float y) {
-  s.circle(0.35f, y, 0.15f);
-  s.circle(0.55f, y - 0.08f, 0.19f);
-  s.circle(0.7f, y + 0.02f, 0.13f);
-  s.rect(0.22f, y, 0.8f, y + 0.15f, 0.07f);
-}
-
-void rain(const Pen& s) {
-  cloud(s, 0.36f);
-  for (int i = 0; i < 3; ++i) {
-    const float x = 0.32f + i * 0.18f;
-    s.line(x, 0.64f, x - 0.06f, 0.86f, 0.05f);
-  }
-}
-
-void dust(const Pen& s) {
-  for (int row = 0; row < 3; ++row) {
-    const float y = 0.3f + row * 0.2f;
-    s.dl.PathClear();
-    for (int i = 0; i <= 16; ++i) {
-      const float x = 0.12f + i * 0.76f / 16;
-      s.dl.PathLineTo(s.p(x, y + 0.05f * std::sin(i * 0.8f + row)));
-    }
-    s.dl.PathStroke(s.col, 0, s.w(0.06f));
-  }
-}
-
-void grid(const Pen& s) {
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 2; ++c) {
-      const float x = 0.16f + c * 0.38f, y = 0.16f + r * 0.38f;
-      s.rect(x, y, x + 0.3f, y + 0.3f, 0.06f);
-    }
-}
-
-void shield(const Pen& s) {
-  s.poly({{0.5f, 0.1f}, {0.84f, 0.22f}, {0.8f, 0.56f}, {0.5f, 0.9f}, {0.2f, 0.56f}, {0.16f, 0.22f}});
-  const uint32_t mark = s.shade(0.5f) & 0xff000000u;
-  s.dl.PathLineTo(s.p(0.34f, 0.5f));
-  s.dl.PathLineTo(s.p(0.46f, 0.62f));
-  s.dl.PathLineTo(s.p(0.68f, 0.38f));
-  s.dl.PathStroke(mark, 0, s.w(0.07f));
-}
-
-void noAds(const Pen& s) {
-  s.rect(0.26f, 0.34f, 0.74f, 0.66f, 0.05f);
-  s.ring(0.5f, 0.5f, 0.4f, 0.08f);
-  s.line(0.22f, 0.22f, 0.78f, 0.78f, 0.08f);
-}
-
 void circle(const Pen& s) { s.circle(0.5f, 0.5f, 0.5f); }
-void ringIcon(const Pen& s) { s.ring(0.5f, 0.5f, 0.44f, 0.1f); }
 
-void fuel(const Pen& s) {
-  s.rect(0.2f, 0.18f, 0.62f, 0.88f, 0.05f);
-  s.rect(0.28f, 0.26f, 0.54f, 0.44f, 0.02f, s.shade(0.5f) & 0xff000000u);
-  s.line(0.62f, 0.4f, 0.78f, 0.5f, 0.05f);
-  s.line(0.78f, 0.5f, 0.78f, 0.78f, 0.05f);
-}
+void ringIcon(const Pen& s) { s.ring(0.5f, 0.5f, 0.44f, 0.1f); }
 
 struct SpriteEntry {
   std::string_view name;
@@ -355,43 +149,16 @@ struct SpriteEntry {
 };
 
 const SpriteEntry Sprites[] = {
-    {"padlock", padlock},
-    {"tick", tick},
-    {"cross", cross},
-    {"film", film},
-    {"coin", coin},
-    {"gear", gear},
     {"arrow_left", [](const Pen& s) { chevron(s, Pi); }},
     {"arrow_right", [](const Pen& s) { chevron(s, 0); }},
-    {"arrow_up", [](const Pen& s) { chevron(s, -Pi / 2); }},
-    {"arrow_down", [](const Pen& s) { chevron(s, Pi / 2); }},
-    {"back", backArrow},
     {"steering_wheel", steeringWheel},
-    {"pedal", pedal},
     {"pedal_brake", pedal},
     {"pedal_throttle", pedal},
     {"handbrake", handbrake},
     {"joystick_pad", ringIcon},
     {"joystick_knob", circle},
-    {"horn", horn},
-    {"siren", siren},
-    {"camera", cameraIcon},
-    {"reset", reset},
-    {"pause", pauseIcon},
-    {"play", play},
-    {"home", home},
-    {"star", star},
-    {"sound_on", soundOn},
-    {"sound_off", soundOff},
-    {"sun", sun},
-    {"rain", rain},
-    {"dust", dust},
-    {"grid", grid},
-    {"shield", shield},
-    {"no_ads", noAds},
     {"circle", circle},
     {"ring", ringIcon},
-    {"fuel", fuel},
 };
 
 }  // namespace
