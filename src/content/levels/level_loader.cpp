@@ -11,8 +11,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/asset_reader.h"
+#include "content/json_fields.h"
 #include "content/levels/level_objective.h"
+#include "platform/core/asset_reader.h"
 #include "platform/core/file_read.h"
 #include "state/level_records.h"
 
@@ -20,123 +21,14 @@ namespace offroad {
 
 namespace {
 
-using json = nlohmann::json;
+using data::bad;
+using data::element;
+using data::FieldError;
+using data::Fields;
+using data::json;
+using data::member;
+using data::typeText;
 namespace fs = std::filesystem;
-
-// Thrown inside the parser only; the public functions turn it into a LevelError.
-struct FieldError {
-  std::string field;
-  std::string problem;
-};
-
-[[noreturn]] void bad(const std::string& field, const std::string& problem) { throw FieldError{field, problem}; }
-
-std::string member(const std::string& base, std::string_view key) {
-  return base.empty() ? std::string(key) : base + "." + std::string(key);
-}
-std::string element(const std::string& base, size_t i) { return fmt::format("{}[{}]", base, i); }
-
-const char* typeText(const json& j) {
-  switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::object: return "an object";
-    case json::value_t::array: return "a list";
-    case json::value_t::string: return "a text";
-    case json::value_t::boolean: return "true or false";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number";
-    default: return "something else";
-  }
-}
-
-// An object's fields, read by name; a misspelt or unknown name is an error rather
-// than a value silently left at its default.
-class Fields {
- public:
-  Fields(const json& j, std::string path, std::initializer_list<const char*> known) : m_j(j), m_path(std::move(path)) {
-    if (!j.is_object()) bad(m_path.empty() ? "(file)" : m_path, fmt::format("must be an object, not {}", typeText(j)));
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (std::find_if(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }) == known.end())
-        bad(member(m_path, it.key()), "is not a known field (misspelt?)");
-  }
-
-  const std::string& path() const { return m_path; }
-  std::string at(std::string_view key) const { return member(m_path, key); }
-  bool has(const char* key) const { return m_j.contains(key); }
-
-  const json& required(const char* key) const {
-    if (!m_j.contains(key)) bad(at(key), "is missing");
-    return m_j.at(key);
-  }
-
-  double number(const char* key, std::optional<double> fallback, double lo, double hi) const {
-    if (!m_j.contains(key)) {
-      if (!fallback) bad(at(key), "is missing");
-      return *fallback;
-    }
-    const json& v = m_j.at(key);
-    if (!v.is_number()) bad(at(key), fmt::format("must be a number, not {}", typeText(v)));
-    double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) bad(at(key), fmt::format("is {}, must lie from {} to {}", d, lo, hi));
-    return d;
-  }
-
-  // Bounds excluded: for values that must be above zero.
-  double positive(const char* key, std::optional<double> fallback, double hi) const {
-    double d = number(key, fallback, 0, hi);
-    if (d <= 0) bad(at(key), fmt::format("is {}, must be above 0", d));
-    return d;
-  }
-
-  int integer(const char* key, std::optional<int> fallback, int lo, int hi) const {
-    if (!m_j.contains(key)) {
-      if (!fallback) bad(at(key), "is missing");
-      return *fallback;
-    }
-    const json& v = m_j.at(key);
-    if (!v.is_number_integer()) bad(at(key), fmt::format("must be a whole number, not {}", typeText(v)));
-    // A whole number beyond int64 would wrap to a negative one on conversion.
-    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi))
-      bad(at(key), fmt::format("is {}, must lie from {} to {}", v.get<uint64_t>(), lo, hi));
-    auto i = v.get<int64_t>();
-    if (i < lo || i > hi) bad(at(key), fmt::format("is {}, must lie from {} to {}", i, lo, hi));
-    return static_cast<int>(i);
-  }
-
-  bool boolean(const char* key, bool fallback) const {
-    if (!m_j.contains(key)) return fallback;
-    const json& v = m_j.at(key);
-    if (!v.is_boolean()) bad(at(key), fmt::format("must be true or false, not {}", typeText(v)));
-    return v.get<bool>();
-  }
-
-  // `fallback` null: the field is required.
-  std::string text(const char* key, const char* fallback, bool allowEmpty = false) const {
-    if (!m_j.contains(key)) {
-      if (!fallback) bad(at(key), "is missing");
-      return fallback;
-    }
-    const json& v = m_j.at(key);
-    if (!v.is_string()) bad(at(key), fmt::format("must be a text, not {}", typeText(v)));
-    auto s = v.get<std::string>();
-    if (s.empty() && !allowEmpty) bad(at(key), "must not be empty");
-    return s;
-  }
-
-  // A list, or an empty one when the field is absent.
-  const json& list(const char* key) const {
-    static const json empty = json::array();
-    if (!m_j.contains(key)) return empty;
-    const json& v = m_j.at(key);
-    if (!v.is_array()) bad(at(key), fmt::format("must be a list, not {}", typeText(v)));
-    return v;
-  }
-
- private:
-  const json& m_j;
-  std::string m_path;
-};
 
 engine::Vec3 vec3(const json& v, const std::string& path, double limit) {
   if (!v.is_array() || v.size() != 3) bad(path, "must be a list of three numbers");

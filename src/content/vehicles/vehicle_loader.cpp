@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "content/json_fields.h"
 #include "platform/core/asset_reader.h"
 #include "platform/core/file_read.h"
 #include "platform/render/model.h"
@@ -21,123 +22,12 @@ namespace offroad {
 
 namespace {
 
-using json = nlohmann::json;
+using data::bad;
+using data::FieldError;
+using data::Fields;
+using data::json;
+using data::typeText;
 namespace fs = std::filesystem;
-
-// Thrown inside the parser only; the public functions turn it into a VehicleError.
-struct FieldError {
-  std::string field;
-  std::string problem;
-};
-
-[[noreturn]] void bad(const std::string& field, const std::string& problem) { throw FieldError{field, problem}; }
-
-const char* typeText(const json& j) {
-  switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::object: return "an object";
-    case json::value_t::array: return "a list";
-    case json::value_t::string: return "a text";
-    case json::value_t::boolean: return "true or false";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number";
-    default: return "something else";
-  }
-}
-
-// An object's fields, read by name. A name the format does not know is an error, so
-// a misspelt optional field is reported instead of silently left at its default.
-class Fields {
- public:
-  Fields(const json& j, std::string path, std::initializer_list<const char*> known) : m_j(j), m_path(std::move(path)) {
-    if (!j.is_object()) bad(m_path.empty() ? "(file)" : m_path, fmt::format("must be an object, not {}", typeText(j)));
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
-        bad(at(it.key()), "is not a known field (misspelt?)");
-  }
-
-  std::string at(std::string_view key) const {
-    return m_path.empty() ? std::string(key) : m_path + "." + std::string(key);
-  }
-  bool has(const char* key) const { return m_j.contains(key); }
-
-  const json& required(const char* key) const {
-    if (!m_j.contains(key)) bad(at(key), "is missing");
-    return m_j.at(key);
-  }
-
-  // A number within [lo, hi]; `fallback` when absent (none: required).
-  float number(const char* key, std::optional<float> fallback, double lo, double hi) const {
-    if (!m_j.contains(key)) {
-      if (!fallback) bad(at(key), "is missing");
-      return *fallback;
-    }
-    const json& v = m_j.at(key);
-    if (!v.is_number()) bad(at(key), fmt::format("must be a number, not {}", typeText(v)));
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) bad(at(key), fmt::format("is {}, must lie from {} to {}", d, lo, hi));
-    return static_cast<float>(d);
-  }
-
-  // Like number, but 0 is not allowed either.
-  float positive(const char* key, std::optional<float> fallback, double hi) const {
-    const float f = number(key, fallback, 0, hi);
-    if (f <= 0) bad(at(key), fmt::format("is {}, must be above 0", f));
-    return f;
-  }
-
-  int32_t integer(const char* key, std::optional<int32_t> fallback, int64_t lo, int64_t hi) const {
-    if (!m_j.contains(key)) {
-      if (!fallback) bad(at(key), "is missing");
-      return *fallback;
-    }
-    const json& v = m_j.at(key);
-    if (!v.is_number_integer()) bad(at(key), fmt::format("must be a whole number, not {}", typeText(v)));
-    // Unsigned values above the signed range read as negative in get<int64_t>.
-    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi))
-      bad(at(key), fmt::format("is {}, must lie from {} to {}", v.get<uint64_t>(), lo, hi));
-    const auto i = v.get<int64_t>();
-    if (i < lo || i > hi) bad(at(key), fmt::format("is {}, must lie from {} to {}", i, lo, hi));
-    return static_cast<int32_t>(i);
-  }
-
-  bool boolean(const char* key, bool fallback) const {
-    if (!m_j.contains(key)) return fallback;
-    const json& v = m_j.at(key);
-    if (!v.is_boolean()) bad(at(key), fmt::format("must be true or false, not {}", typeText(v)));
-    return v.get<bool>();
-  }
-
-  std::string text(const char* key, bool allowEmpty) const {
-    const json& v = required(key);
-    if (!v.is_string()) bad(at(key), fmt::format("must be a text, not {}", typeText(v)));
-    auto s = v.get<std::string>();
-    if (s.empty() && !allowEmpty) bad(at(key), "must not be empty");
-    return s;
-  }
-
-  // A list of `n` numbers within [lo, hi]; `fallback` when absent.
-  template <class V>
-  V numbers(const char* key, V fallback, size_t n, double lo, double hi) const {
-    if (!m_j.contains(key)) return fallback;
-    const json& v = m_j.at(key);
-    if (!v.is_array() || v.size() != n) bad(at(key), fmt::format("must be a list of {} numbers", n));
-    V out = fallback;
-    for (size_t i = 0; i < n; ++i) {
-      const std::string where = fmt::format("{}[{}]", at(key), i);
-      if (!v[i].is_number()) bad(where, fmt::format("must be a number, not {}", typeText(v[i])));
-      const double d = v[i].get<double>();
-      if (!std::isfinite(d) || d < lo || d > hi) bad(where, fmt::format("is {}, must lie from {} to {}", d, lo, hi));
-      out[static_cast<int>(i)] = static_cast<float>(d);
-    }
-    return out;
-  }
-
- private:
-  const json& m_j;
-  std::string m_path;
-};
 
 // The names the file spells enumerations with, in enumeration order.
 constexpr const char* StyleNames[] = {"pickup", "jeep", "policeSuv", "buggy", "monsterTruck"};
@@ -147,7 +37,7 @@ constexpr const char* StyleModels[] = {"pickup", "jeep", "police_suv", "buggy", 
 
 template <size_t N>
 int pick(const Fields& f, const char* key, const char* const (&names)[N]) {
-  const std::string s = f.text(key, false);
+  const std::string s = f.text(key, nullptr);
   for (size_t i = 0; i < N; ++i)
     if (s == names[i]) return static_cast<int>(i);
   std::string choices;
@@ -204,7 +94,7 @@ engine::VehicleTuning tuning(const json& j, const std::string& path, const std::
 
 // A file stem: it is joined to the models folder, so nothing that could climb out of it.
 std::string modelName(const Fields& f) {
-  const std::string s = f.text("model", false);
+  const std::string s = f.text("model", nullptr);
   for (char c : s)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
       bad(f.at("model"), fmt::format("\"{}\" must be a file name under assets/models without .glb: letters, digits, _ and - only", s));
@@ -228,13 +118,13 @@ VehicleDef vehicle(const json& j, const std::string& path) {
            {"name", "style", "price", "islocked", "jeepNumer", "prefix", "id", "bodyColor", "trimColor", "tuning", "model",
             "wheelNodes", "paintMaterial", "trimMaterial"});
   VehicleDef v;
-  v.name = f.text("name", false);
+  v.name = f.text("name", nullptr);
   v.style = static_cast<VehicleStyle>(pick(f, "style", StyleNames));
   v.price = f.integer("price", std::nullopt, 0, 1000000000);
   v.islocked = f.boolean("islocked", false);
   if (v.islocked && v.price == 0) bad(f.at("price"), "is 0 for a locked vehicle (set islocked false for a free one)");
   v.jeepNumer = f.integer("jeepNumer", std::nullopt, INT32_MIN, INT32_MAX);
-  v.prefix = f.text("prefix", true);
+  v.prefix = f.text("prefix", nullptr, true);
   v.id = f.integer("id", std::nullopt, INT32_MIN, INT32_MAX);
   const VehicleDef d;
   // Red, green, blue; vehicles are opaque.
@@ -243,8 +133,8 @@ VehicleDef vehicle(const json& j, const std::string& path) {
   v.tuning = tuning(f.required("tuning"), f.at("tuning"), v.name);
   v.model = f.has("model") ? modelName(f) : std::string(StyleModels[static_cast<size_t>(v.style)]);
   if (f.has("wheelNodes")) v.wheelNodes = wheelNodes(f);
-  if (f.has("paintMaterial")) v.paintMaterial = f.text("paintMaterial", false);
-  if (f.has("trimMaterial")) v.trimMaterial = f.text("trimMaterial", false);
+  if (f.has("paintMaterial")) v.paintMaterial = f.text("paintMaterial", nullptr);
+  if (f.has("trimMaterial")) v.trimMaterial = f.text("trimMaterial", nullptr);
   return v;
 }
 
