@@ -15,12 +15,9 @@ constexpr int FallbackQualityLevel = 1;
 }  // namespace
 
 std::optional<int> engineQualityLevelForOption(int32_t option) noexcept {
-  switch (option) {
-    case 1: return 2;
-    case 2: return 1;
-    case 3: return 0;
-    default: return std::nullopt;
-  }
+  for (const QualityOption& q : QualityOptions)
+    if (q.option == option) return q.engineLevel;
+  return std::nullopt;
 }
 
 void applyStoredQuality(engine::Engine& engine) {

@@ -15,8 +15,16 @@ class Engine;
 
 namespace offroad {
 
-// Engine quality level of a quality option: 1 -> 2 (best), 2 -> 1, 3 -> 0.
-// Other options have none.
+// The graphics options of the settings dialog, in button order: the option stored in
+// "QualitySetting", the engine quality level it selects and its caption.
+struct QualityOption {
+  int32_t option;
+  int engineLevel;
+  const char* caption;
+};
+inline constexpr QualityOption QualityOptions[] = {{1, 2, "High"}, {2, 1, "Medium"}, {3, 0, "Low"}};
+
+// Engine quality level of a quality option (QualityOptions); other options have none.
 std::optional<int> engineQualityLevelForOption(int32_t option) noexcept;
 // Applies the stored "QualitySetting" to the engine as the game starts, so a player who
 // chose a lower quality does not run at the best one until the settings dialog opens.

@@ -231,13 +231,13 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
   // Graphics quality: option 1 is the best look (engine level 2).
   const float qualityY = -140;
   rowLabel("GraphicsLabel", "Graphics", qualityY);
-  const char* qualityNames[] = {"High", "Medium", "Low"};
-  for (int option = 1; option <= 3; ++option) {
+  for (const QualityOption& q : QualityOptions) {
+    const int32_t option = q.option;
     auto& b = ui::button(card, "Quality" + std::to_string(option), "", ButtonStyle::Secondary, anchor::TopLeft,
                          {controlX + 208.0f * static_cast<float>(option - 1), qualityY}, {184, 96},
                          bind(settings, [option](MainmenuSettingsHandler& s) { s.QualitySettingsFunctions(option); }));
     selectedMarker(b.object(), {184, 96});  // child 0: the marker
-    ui::label(b.object(), "Caption", qualityNames[option - 1], type::Button, true, anchor::Center, {0, 0}, {184, 96});
+    ui::label(b.object(), "Caption", q.caption, type::Button, true, anchor::Center, {0, 0}, {184, 96});
     settings.QualitySettingsSprite.emplace_back(b.object());
   }
 

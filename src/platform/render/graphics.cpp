@@ -9,39 +9,21 @@
 
 namespace engine {
 
-QualitySettings qualitySettingsFor(int level) {
-  level = std::clamp(level, 0, 2);
-  QualitySettings q;
-  q.level = level;
-  switch (level) {
-    case 0:
-      q.renderScale = 0.75f;
-      q.shadows = false;
-      q.shadowMapSize = 0;
-      q.shadowDistance = 0;
-      q.detailDistanceScale = 0.6f;
-      q.particleBudget = 500;
-      q.antiAlias = false;
-      break;
-    case 1:
-      q.renderScale = 1;
-      q.shadows = true;
-      q.shadowMapSize = 1024;
-      q.shadowDistance = 60;
-      q.detailDistanceScale = 0.8f;
-      q.particleBudget = 1500;
-      break;
-    default:
-      q.renderScale = 1;
-      q.shadows = true;
-      q.shadowMapSize = 2048;
-      q.shadowDistance = 90;
-      q.detailDistanceScale = 1;
-      q.particleBudget = 4000;
-      break;
-  }
-  return q;
-}
+namespace {
+
+// The three quality levels, lowest first: what each draws and what it costs.
+constexpr QualitySettings QualityLevels[] = {
+    {.level = 0, .renderScale = 0.75f, .shadows = false, .shadowMapSize = 0, .shadowDistance = 0,
+     .detailDistanceScale = 0.6f, .particleBudget = 500, .antiAlias = false},
+    {.level = 1, .renderScale = 1, .shadows = true, .shadowMapSize = 1024, .shadowDistance = 60,
+     .detailDistanceScale = 0.8f, .particleBudget = 1500, .antiAlias = true},
+    {.level = 2, .renderScale = 1, .shadows = true, .shadowMapSize = 2048, .shadowDistance = 90,
+     .detailDistanceScale = 1, .particleBudget = 4000, .antiAlias = true},
+};
+
+}  // namespace
+
+QualitySettings qualitySettingsFor(int level) { return QualityLevels[std::clamp(level, 0, 2)]; }
 
 Graphics::Graphics(Engine& engine) : m_engine(engine) {
   registerBuiltinShaders(*this);
