@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "state/pref_keys.h"
 #include "state/progress.h"
 
 namespace offroad {
@@ -24,7 +25,7 @@ class SelectionScreensManager : public engine::Component {
   // Vehicle buttons of the car selection panel; each carries a toggle.
   std::vector<engine::Ref<engine::SceneObject>> carButtonsArray;
   // Key under which a chosen vehicle index is written.
-  std::string carPrefs = "SelectedVehicle";
+  std::string carPrefs{keys::SelectedVehicle.name};
   // The lowest "UnlockedLevelsCount" that lets the player into free mode from here.
   int32_t levelToUnlockForFreeMode = DefaultFreeModeGate;
   // Shown when the free mode gate refuses.
