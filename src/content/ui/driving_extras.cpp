@@ -10,6 +10,9 @@
 #include "gameplay/hud/speedometer.h"
 #include "gameplay/countdown/countdown_cue.h"
 #include "gameplay/vehicle/back_to_track.h"
+#include "gameplay/vehicle/driving_options.h"
+#include "platform/vehicle/follow_camera.h"
+#include "platform/vehicle/vehicle_controls_canvas.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/scene/engine.h"
@@ -81,6 +84,17 @@ void drivingExtras(engine::Engine& e, GameController& controller, const Gameplay
     backToTrackButton(e, *vehicle.layer, controller);
   }
   if (screens.countdown) countdownCue(e, *screens.countdown);
+
+  auto& options = e.world().createObject("DrivingOptions").addComponent<DrivingOptions>();
+  options.controller = &controller;
+  options.controls = e.world().findObjectOfType<engine::VehicleControlsCanvas>();
+  options.chaseCamera = dynamic_cast<engine::FollowCamera*>(controller.vehicleCamera.get());
+  if (SceneObject* camera = controller.VehicleCameraObject.get()) {
+    auto& bonnet = camera->addComponent<BonnetView>();
+    bonnet.controller = &controller;
+    bonnet.setEnabled(false);
+    options.bonnet = &bonnet;
+  }
 
   auto& restart = e.world().createObject("QuickRestart").addComponent<QuickRestart>();
   restart.buttons = screens.buttons;

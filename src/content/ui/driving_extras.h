@@ -1,7 +1,8 @@
 #pragma once
 // What the in-level interface offers beyond its fixed layout: the speedometer with the
 // gear, the quick-restart key, "Back to the track" (a button after the reset, key B)
-// and the countdown's alarm in its last seconds. The gameplay scene's builder calls drivingExtras
+// the countdown's alarm in its last seconds, and the driving options applied to the
+// vehicle, its controls and its camera. The gameplay scene's builder calls drivingExtras
 // once, after the vehicle's interface is built; the pieces that belong to the vehicle
 // sit on that interface's layer, so they hide with it while the player is on foot.
 

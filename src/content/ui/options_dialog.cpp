@@ -38,7 +38,20 @@ OptionStep choice(const ChoiceKey& key, std::span<const char* const> names) {
           }};
 }
 
+// A real option in steps of `step`, shown as a percentage; steps stop at the ends.
+OptionStep percent(const FloatOptionKey& key, float step) {
+  return {[&key](const engine::PreferenceStore& p) {
+            return fmt::format("{} %", static_cast<int>(std::lround(key.read(p) * 100)));
+          },
+          [&key, step](engine::PreferenceStore& p, int direction) {
+            const float steps = std::round(key.read(p) / step) + static_cast<float>(direction);
+            key.write(p, steps * step);
+          }};
+}
+
 constexpr std::array<const char*, 2> SpeedUnits{"km/h", "mph"};
+constexpr std::array<const char*, 2> OffOn{"Off", "On"};
+constexpr std::array<const char*, 3> CameraViews{"Chase", "Far chase", "Bonnet"};
 
 struct Row {
   const char* name;
@@ -50,6 +63,12 @@ std::vector<Row> rows() {
   using namespace option_keys;
   return {
       {"SpeedUnit", "Speed unit", choice(SpeedUnitChoice, SpeedUnits)},
+      {"CameraView", "Camera", choice(CameraViewChoice, CameraViews)},
+      {"SteeringSensitivity", "Steering", percent(SteeringSensitivity, 0.1f)},
+      {"SteeringReturn", "Steering return", percent(SteeringReturn, 0.1f)},
+      {"ControlsSize", "Controls size", percent(ControlsSize, 0.05f)},
+      {"ControlsOpacity", "Controls opacity", percent(ControlsOpacity, 0.05f)},
+      {"LeftHanded", "Left-handed", choice(LeftHanded, OffOn)},
   };
 }
 

@@ -248,7 +248,8 @@ void VehicleController::drive(float dt) {
   const float speedShare = std::clamp(std::abs(speed) / std::max(topMs, 0.1f), 0.0f, 1.0f);
   const float lock = t.maxSteerDeg * (1.0f + (t.highSpeedSteerShare - 1.0f) * speedShare);
   const float target = steerInput * lock;
-  const float maxTurn = t.steerSpeedDegPerSec * dt;
+  const bool returning = std::abs(target) < std::abs(m_steerDeg);
+  const float maxTurn = t.steerSpeedDegPerSec * (returning ? steerReturnScale : steerRateScale) * dt;
   m_steerDeg += std::clamp(target - m_steerDeg, -maxTurn, maxTurn);
   for (int i = 0; i < 2; ++i) m_vehicle->setSteeringValue(m_steerDeg * Deg2Rad, i);
 

@@ -63,6 +63,11 @@ class VehicleController : public Component, public StepListener {
   // keeps going) and scales the spin down with it: 0.01 leaves it almost at rest.
   void setCurrentSpeedKmh(float speedKmh);
 
+  // The player's steering feel, times the tuning's steering rate: turning towards the
+  // input (sensitivity) and coming back towards centre (return). 1 leaves the tuning's.
+  float steerRateScale = 1;
+  float steerReturnScale = 1;
+
   void setDriverInput(const DriverInput& input) noexcept { m_input = input; }
   const DriverInput& driverInput() const noexcept { return m_input; }
 

@@ -103,7 +103,7 @@ bool VehicleControlsCanvas::held(const Ref<SceneObject>& e) const {
 
 void VehicleControlsCanvas::tint(const Ref<SceneObject>& e, bool pressed) {
   if (SceneObject* o = e.get())
-    if (auto* img = o->getComponent<Image>()) img->color.a = pressed ? 1.0f : IdleAlpha;
+    if (auto* img = o->getComponent<Image>()) img->color.a = pressed ? 1.0f : idleAlpha;
 }
 
 float VehicleControlsCanvas::readWheel(float dt) {

@@ -36,6 +36,7 @@ class VehicleControlsCanvas : public Component {
 
   float maxWheelDeg = 180;          // wheel turn for full lock
   float wheelReturnDegPerSec = 540; // how fast a released wheel centres itself
+  float idleAlpha = 0.65f;          // opacity of a control not pressed (pressed ones are opaque)
 
   // Shows the control set VehicleControls::useSteeringWheel picks and hides the other.
   void applyControlChoice();

@@ -12,6 +12,9 @@
 #include "gameplay/countdown/timer.h"
 #include "gameplay/hud/speedometer.h"
 #include "gameplay/vehicle/back_to_track.h"
+#include "gameplay/vehicle/driving_options.h"
+#include "platform/vehicle/follow_camera.h"
+#include "platform/vehicle/vehicle_controls_canvas.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/widgets.h"
@@ -183,6 +186,73 @@ TEST(BackToTrack, PutsTheVehicleUprightOnTheLastCheckpointForFiveSeconds) {
   const float after = timer->CurrentTime;
   EXPECT_FALSE(back->putBack());
   EXPECT_FLOAT_EQ(timer->CurrentTime, after);
+}
+
+TEST(DrivingOptions, LeftHandedMirrorsAndTheFarChaseBacksOff) {
+  const ControlPlace wheel{{0, 0}, {200, 190}};
+  const ControlPlace m = mirrored(wheel);
+  EXPECT_EQ(m.anchor, (engine::Vec2{1, 0}));
+  EXPECT_EQ(m.position, (engine::Vec2{-200, 190}));
+  EXPECT_EQ(mirrored(m).position, wheel.position);
+  const ChasePlace usual{6.5f, 2.4f, 1.2f};
+  EXPECT_FLOAT_EQ(chasePlaceFor(0, usual).distance, usual.distance);
+  EXPECT_GT(chasePlaceFor(1, usual).distance, usual.distance);
+  EXPECT_GT(chasePlaceFor(1, usual).height, usual.height);
+}
+
+TEST(DrivingOptions, StoredOptionsApplyAtOnceAndBack) {
+  using namespace option_keys;
+  Gameplay g;
+  g.start();
+  GameController* c = GameController::Instance.get();
+  auto* controls = g.e->world().findObjectOfType<engine::VehicleControlsCanvas>();
+  auto* chase = dynamic_cast<engine::FollowCamera*>(c->vehicleCamera.get());
+  ASSERT_TRUE(c && controls && chase);
+  engine::SceneObject* camera = c->VehicleCameraObject.get();
+  auto* bonnet = camera->getComponent<BonnetView>();
+  ASSERT_NE(bonnet, nullptr);
+  auto* wheel = controls->wheel.get()->getComponent<engine::UiRect>();
+  const engine::Vec2 wheelAnchor = wheel->anchorMin;
+  const engine::Vec2 wheelAt = wheel->anchoredPosition;
+  const float usualDistance = chase->distance;
+  g.e->runFrame();
+  EXPECT_FLOAT_EQ(c->vehicleController()->steerRateScale, 1);
+  EXPECT_TRUE(chase->enabled());
+  EXPECT_FALSE(bonnet->enabled());
+
+  auto& prefs = g.e->prefs();
+  LeftHanded.write(prefs, 1);
+  ControlsSize.write(prefs, 1.2f);
+  ControlsOpacity.write(prefs, 0.4f);
+  SteeringSensitivity.write(prefs, 1.5f);
+  SteeringReturn.write(prefs, 0.5f);
+  CameraViewChoice.write(prefs, static_cast<int32_t>(CameraView::ChaseFar));
+  g.e->runFrame();
+  EXPECT_EQ(wheel->anchorMin, (engine::Vec2{1 - wheelAnchor.x, wheelAnchor.y}));
+  EXPECT_EQ(wheel->anchoredPosition.x, -wheelAt.x);
+  EXPECT_EQ(wheel->scale, (engine::Vec2{1.2f, 1.2f}));
+  auto* throttle = controls->throttlePedal.get()->getComponent<engine::UiRect>();
+  EXPECT_LT(throttle->anchorMin.x, 0.5f) << "the pedals go to the left";
+  EXPECT_FLOAT_EQ(controls->idleAlpha, 0.4f);
+  EXPECT_FLOAT_EQ(c->vehicleController()->steerRateScale, 1.5f);
+  EXPECT_FLOAT_EQ(c->vehicleController()->steerReturnScale, 0.5f);
+  EXPECT_GT(chase->distance, usualDistance);
+
+  CameraViewChoice.write(prefs, static_cast<int32_t>(CameraView::Bonnet));
+  g.runSeconds(0.2);
+  EXPECT_FALSE(chase->enabled());
+  EXPECT_TRUE(bonnet->enabled());
+  const engine::Transform& v = c->currentVehicle.get()->transform();
+  EXPECT_LT(glm::length(camera->transform().position() - v.position()), 3.0f) << "on the vehicle";
+  EXPECT_GT(glm::dot(camera->transform().forward(), v.forward()), 0.99f) << "looking ahead";
+
+  LeftHanded.write(prefs, 0);
+  CameraViewChoice.write(prefs, static_cast<int32_t>(CameraView::ChaseNear));
+  g.e->runFrame();
+  EXPECT_EQ(wheel->anchorMin, wheelAnchor);
+  EXPECT_EQ(wheel->anchoredPosition, wheelAt);
+  EXPECT_TRUE(chase->enabled());
+  EXPECT_FLOAT_EQ(chase->distance, usualDistance);
 }
 
 }  // namespace

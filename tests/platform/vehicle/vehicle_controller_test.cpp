@@ -1,5 +1,6 @@
 #include "platform/vehicle/vehicle_controller.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -347,6 +348,29 @@ TEST(VehicleController, SameInputsGiveBitIdenticalDrives) {
   const auto a = run();
   const auto b = run();
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+TEST(VehicleController, SteeringScalesSetHowFastTheWheelsTurnAndComeBack) {
+  // The angle reached a tenth of a second after the input, turning in and coming back.
+  auto angles = [](float rateScale, float returnScale) {
+    Drive d(fleet()[1]);
+    d.vehicle->steerRateScale = rateScale;
+    d.vehicle->steerReturnScale = returnScale;
+    d.hold({}, 0.5f);
+    d.hold(throttle(0, 1), 0.1f);
+    const float in = d.vehicle->steeringAngleDeg();
+    d.hold(throttle(0, 1), 1);
+    const float full = d.vehicle->steeringAngleDeg();
+    d.hold({}, 0.1f);
+    return std::array<float, 2>{in, full - d.vehicle->steeringAngleDeg()};
+  };
+  const auto usual = angles(1, 1);
+  const auto quick = angles(1.5f, 1);
+  const auto slowBack = angles(1, 0.5f);
+  EXPECT_NEAR(quick[0], usual[0] * 1.5f, 0.3f);
+  EXPECT_NEAR(quick[1], usual[1], 0.3f) << "sensitivity leaves the return alone";
+  EXPECT_NEAR(slowBack[0], usual[0], 0.3f);
+  EXPECT_NEAR(slowBack[1], usual[1] * 0.5f, 0.3f);
 }
 
 TEST(VehicleController, WheelObjectsFollowTheWheels) {
