@@ -103,7 +103,8 @@ void syncSlider(Slider& s) {
 
 void visit(LayoutContext& ctx, SceneObject& o, const LocalRect& parentRect, const Affine& parentMap, float alpha,
            Selectable* control, const Image* hidden, bool isRoot) {
-  if (!o.activeSelf()) return;
+  // What is marked for removal (a dialog closed this frame) neither draws nor takes hits.
+  if (!o.activeSelf() || o.isMarkedForRemoval()) return;
   UiRect* r = o.getComponent<UiRect>();
   LocalRect rect = parentRect;
   Affine map = parentMap;

@@ -151,6 +151,10 @@ TEST_F(UiFixture, HitTestTakesTheTopmostLiveElement) {
   label.addComponent<engine::Text>().text = "Play";
   auto& glass = element(front, "Glass", {0, 0}, {80, 80});
   glass.addComponent<engine::Image>().raycastTarget = false;
+  // A dialog closed this frame is gone for hits at once, though freed only after it.
+  auto& closing = element(front, "Closing", {0, 0}, {1280, 720});
+  closing.addComponent<engine::Image>();
+  e.world().destroy(closing);
 
   struct Case {
     Vec2 at;
