@@ -174,19 +174,22 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera) {
 void GlRenderer::renderOverlays(Engine& engine) {
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
-  // Quality 1 and 2 smooth the edges on the way to the screen; without that a copy is
-  // far cheaper than a full-screen pass on a software rasteriser. A screen without a 3D
-  // view (the menus over painted backdrops) starts from black instead.
+  // Quality 1 and 2 smooth the edges on the way to the screen. Otherwise a picture as
+  // large as the screen is copied (nearly free: rows of memory), and a smaller one is
+  // enlarged by a pass that fetches the nearest texel, half the cost of a filtered copy
+  // on a software rasteriser. A screen without a 3D view (the menus over painted
+  // backdrops) starts from black instead.
   const bool smooth = graphics(engine).quality().antiAlias;
+  const bool sameSize = m_scene.width == m_screen.width && m_scene.height == m_screen.height;
   if (!m_sceneCleared) {
     glViewport(0, 0, m_screen.width, m_screen.height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-  } else if (!smooth || !m_post.draw(m_scene, m_screen)) {
+  } else if (!(smooth && m_post.smooth(m_scene, m_screen)) && !(!sameSize && m_post.upscale(m_scene, m_screen))) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_screen.fbo);
     glBlitFramebuffer(0, 0, m_scene.width, m_scene.height, 0, 0, m_screen.width, m_screen.height, GL_COLOR_BUFFER_BIT,
-                      m_scene.width == m_screen.width ? GL_NEAREST : GL_LINEAR);
+                      sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
   }
   m_gui.beginFrame(engine, m_screen, m_cache);
@@ -269,7 +272,10 @@ EsShaderCheck checkShadersForOpenGlEs(Graphics& graphics) {
             std::string(gl::EsVersionLine) + gl::ShadowFragment);
     tryLink("particles", std::string(gl::EsVersionLine) + gl::ParticleVertex,
             std::string(gl::EsVersionLine) + gl::ParticleFragment);
-    tryLink("post", std::string(gl::EsVersionLine) + gl::PostVertex, std::string(gl::EsVersionLine) + gl::PostFragment);
+    tryLink("edge smoothing", std::string(gl::EsVersionLine) + gl::PostVertex,
+            std::string(gl::EsVersionLine) + gl::PostSmoothFragment);
+    tryLink("upscale", std::string(gl::EsVersionLine) + gl::PostVertex,
+            std::string(gl::EsVersionLine) + gl::PostUpscaleFragment);
   }
   if (previous != EGL_NO_CONTEXT) eglMakeCurrent(display, draw, read, previous);
   return result;

@@ -61,7 +61,8 @@ void main() {
 // projected from the side, so steep faces are not smeared. The colours' alpha, a broad
 // noise, breaks up the tiling far away and a fine grain gives detail next to the camera. Each texture is
 // sampled only where it shows: most of the ground is one texture, so the software
-// rasteriser skips the others for whole blocks of pixels.
+// rasteriser skips the others for whole blocks of pixels. The lowest quality leaves out
+// the fine grain.
 const char* const TerrainFragment = R"(
 uniform vec4 _Color;
 uniform sampler2D _GroundTex;
@@ -85,8 +86,10 @@ void main() {
     albedo += texture(_RockTex, side / max(_Tiling, 0.01)).rgb * w.b;
   }
   albedo *= 0.78 + 0.44 * vColor.a;
+#if ENGINE_QUALITY > 0
   float near = clamp(1.0 - length(uCameraPosition - vWorldPosition) / max(_DetailDistance, 0.01), 0.0, 1.0);
   if (near > 0.0) albedo *= mix(1.0, 0.55 + 0.9 * texture(_DetailTex, uv * 5.3).r, near);
+#endif
   vec3 c = engineLight(albedo * _Color.rgb, n);
   fragColor = vec4(engineOutput(engineFog(c)), 1.0);
 }

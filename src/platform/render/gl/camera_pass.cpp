@@ -300,9 +300,7 @@ void CameraPass::setCameraUniforms(Program& p) {
   mat(p.shadowMatrix, shadow.matrix);
   f1(p.shadowStrength, shadow.on ? shadow.strength : 0.0f);
   if (p.shadowTexel >= 0) glUniform2f(p.shadowTexel, shadow.texel, shadow.texel);
-  // One compare (below quality 2) averages less, so it needs a surface pushed a little
-  // further out against self-shadowing specks.
-  f1(p.shadowNormalOffset, shadow.on ? shadow.worldTexel * (m_quality >= 2 ? 1.5f : 2.2f) : 0.0f);
+  f1(p.shadowNormalOffset, shadow.on ? shadow.worldTexel * 1.5f : 0.0f);
 }
 
 void CameraPass::setMaterialUniforms(Program& p, const Material& m, const Shader& s) {

@@ -9,31 +9,45 @@ namespace engine::gl {
 PostPass::PostPass(Log& log) : m_log(log) { glGenVertexArrays(1, &m_vao); }
 
 PostPass::~PostPass() {
-  if (m_program) glDeleteProgram(m_program);
+  if (m_smooth.id) glDeleteProgram(m_smooth.id);
+  if (m_upscale.id) glDeleteProgram(m_upscale.id);
   glDeleteVertexArrays(1, &m_vao);
 }
 
-bool PostPass::draw(const Framebuffer& scene, const Framebuffer& screen) {
+bool PostPass::smooth(const Framebuffer& scene, const Framebuffer& screen) {
   if (scene.width != screen.width || scene.height != screen.height) return false;
-  if (!m_program && !m_failed) {
+  return draw(m_smooth, "edge smoothing", PostSmoothFragment, scene, screen);
+}
+
+bool PostPass::upscale(const Framebuffer& scene, const Framebuffer& screen) {
+  return draw(m_upscale, "upscale", PostUpscaleFragment, scene, screen);
+}
+
+bool PostPass::draw(Pass& pass, const char* what, const char* fragment, const Framebuffer& scene,
+                    const Framebuffer& screen) {
+  if (!pass.id && !pass.failed) {
     std::string log;
-    m_program = linkProgram(std::string(versionLine()) + PostVertex, std::string(versionLine()) + PostFragment, log);
-    if (!m_program) {
-      m_failed = true;
-      m_log.error("render: post-process program failed: " + log);
+    pass.id = linkProgram(std::string(versionLine()) + PostVertex, std::string(versionLine()) + fragment, log);
+    if (!pass.id) {
+      pass.failed = true;
+      m_log.error(std::string("render: ") + what + " program failed: " + log);
     } else {
-      glUseProgram(m_program);
-      glUniform1i(glGetUniformLocation(m_program, "uScene"), 0);
+      glUseProgram(pass.id);
+      glUniform1i(glGetUniformLocation(pass.id, "uScene"), 0);
+      pass.scale = glGetUniformLocation(pass.id, "uScale");
     }
   }
-  if (!m_program) return false;
+  if (!pass.id) return false;
   glViewport(0, 0, screen.width, screen.height);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  glUseProgram(m_program);
+  glUseProgram(pass.id);
+  if (pass.scale >= 0)
+    glUniform2f(pass.scale, static_cast<float>(scene.width) / static_cast<float>(screen.width),
+                static_cast<float>(scene.height) / static_cast<float>(screen.height));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scene.color);
   glBindVertexArray(m_vao);

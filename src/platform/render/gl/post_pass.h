@@ -1,8 +1,10 @@
 #pragma once
-// The 3D picture to the screen with its jagged edges smoothed: a directional blur
-// across them that leaves flat areas alone, in one full-screen triangle. The
-// anti-aliasing of contexts without multisampled targets, and the cheaper one on a
-// software rasteriser.
+// The 3D picture to the screen in one full-screen triangle: with its jagged edges
+// smoothed (a directional blur across them that leaves flat areas alone, the
+// anti-aliasing of contexts without multisampled targets and the cheaper one on a
+// software rasteriser), or enlarged from the smaller picture of the lowest quality, each
+// screen pixel taking its nearest picture texel: on a software rasteriser half the cost
+// of a filtered copy.
 
 #include <string>
 
@@ -26,12 +28,20 @@ class PostPass {
   // Draws `scene`, smoothed, over all of `screen` (bound as the draw target). False when
   // the two differ in size or the program could not be built: the caller then copies the
   // picture as it is.
-  bool draw(const Framebuffer& scene, const Framebuffer& screen);
+  bool smooth(const Framebuffer& scene, const Framebuffer& screen);
+  // Draws `scene` stretched over all of `screen`; false when the program could not be built.
+  bool upscale(const Framebuffer& scene, const Framebuffer& screen);
 
  private:
+  struct Pass {
+    GLuint id = 0;
+    bool failed = false;
+    GLint scale = -1;
+  };
+  bool draw(Pass& pass, const char* what, const char* fragment, const Framebuffer& scene, const Framebuffer& screen);
+
   Log& m_log;
-  GLuint m_program = 0;
-  bool m_failed = false;
+  Pass m_smooth, m_upscale;
   GLuint m_vao = 0;
 };
 

@@ -139,6 +139,9 @@ vec3 engineOutput(vec3 linear) {
   return sqrt(toned) + engineDither();
 }
 vec3 engineSpecular(vec3 n, float smoothness) {
+#if ENGINE_QUALITY == 0
+  return vec3(0.0);  // highlights are the first detail the lowest quality gives up
+#endif
   if (smoothness <= 0.0) return vec3(0.0);
   vec3 v = normalize(uCameraPosition - vWorldPosition);
   vec3 h = normalize(v - uSunDirection);
@@ -261,7 +264,7 @@ void main() {
 // reads a pixel and none that depends on another, which a software rasteriser can
 // afford where the classic longer searches along the edge cost it a frame. The picture
 // is as large as the screen, so each read is one texel fetched whole: no filtering.
-const char* const PostFragment = R"(
+const char* const PostSmoothFragment = R"(
 uniform sampler2D uScene;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
@@ -279,6 +282,17 @@ void main() {
   // A step between rows (a flat edge) blends along the row, a step between columns down it.
   vec3 along = abs(ln - ls) > abs(le - lw) ? (e + w) * 0.5 : (n + s) * 0.5;
   fragColor = vec4(mix(m, along, amount), 1.0);
+}
+)";
+
+// The lowest quality's smaller picture, enlarged: each pixel fetches its nearest texel.
+const char* const PostUpscaleFragment = R"(
+uniform sampler2D uScene;
+uniform vec2 uScale;
+out vec4 fragColor;
+void main() {
+  ivec2 last = textureSize(uScene, 0) - 1;
+  fragColor = vec4(texelFetch(uScene, min(ivec2(gl_FragCoord.xy * uScale), last), 0).rgb, 1.0);
 }
 )";
 

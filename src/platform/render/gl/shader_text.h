@@ -28,9 +28,10 @@ bool currentContextIsEs();
 extern const char* const ShadowVertex;
 extern const char* const ShadowFragment;
 
-// The post pass's program (see post_pass.h).
+// The post pass's programs (see post_pass.h).
 extern const char* const PostVertex;
-extern const char* const PostFragment;
+extern const char* const PostSmoothFragment;
+extern const char* const PostUpscaleFragment;
 
 // The particle pass's program (see particle_pass.h).
 extern const char* const ParticleVertex;
