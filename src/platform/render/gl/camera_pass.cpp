@@ -320,14 +320,11 @@ void CameraPass::setMaterialUniforms(Program& p, const Material& m, const Shader
         break;
       }
       case GL_SAMPLER_2D: {
-        GLuint tex = m_cache.white();
-        if (Texture* t = m.texture(u.name)) {
-          tex = m_cache.textureName(*t);
-          // A target is never sampled while it is being drawn into.
-          if (!tex || tex == m_currentTargetTexture) tex = m_cache.white();
-        }
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
-        glBindTexture(GL_TEXTURE_2D, tex);
+        Texture* t = m.texture(u.name);
+        const GLuint tex = t ? m_cache.bindForQuality(*t, m_quality) : 0;
+        // A target is never sampled while it is being drawn into.
+        if (!tex || tex == m_currentTargetTexture) glBindTexture(GL_TEXTURE_2D, m_cache.white());
         break;
       }
       default: break;

@@ -140,6 +140,7 @@ GpuTexture* GpuCache::texture(Texture& texture) {
                  img->pixels().data());
     const bool linear = img->filter == TextureFilter::Linear;
     if (linear) glGenerateMipmap(GL_TEXTURE_2D);
+    g.minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : 0;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = img->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -148,6 +149,20 @@ GpuTexture* GpuCache::texture(Texture& texture) {
     g.version = img->version();
   }
   return &g;
+}
+
+GLuint GpuCache::bindForQuality(Texture& texture, int quality) {
+  GpuTexture* g = this->texture(texture);
+  const GLuint name = g->texture ? g->texture : g->target.color;
+  glBindTexture(GL_TEXTURE_2D, name);
+  if (g->minFilter) {
+    const GLint want = quality >= 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+    if (g->minFilter != want) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, want);
+      g->minFilter = want;
+    }
+  }
+  return name;
 }
 
 GLuint GpuCache::textureName(Texture& texture) {

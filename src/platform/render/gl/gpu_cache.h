@@ -58,6 +58,7 @@ struct GpuTexture {
   Ref<Texture> source;
   GLuint texture = 0;   // image textures
   uint64_t version = 0;
+  GLint minFilter = 0;  // mipmapped image textures: the filter set on them now, else 0
   Framebuffer target;   // render textures
 };
 
@@ -75,6 +76,10 @@ class GpuCache {
   GpuTexture* texture(Texture& texture);
   // The GL texture to sample: the image, or a render texture's colour.
   GLuint textureName(Texture& texture);
+  // Binds `texture` to the active unit for drawing at a quality level: below the top
+  // level, mipmapped images are read from their nearest mipmap level alone, half the
+  // filtering work of blending two levels. Returns the name bound (0 for none).
+  GLuint bindForQuality(Texture& texture, int quality);
   // Links on first use, one program per quality level (0..2); null when the variant
   // does not compile (logged once).
   Program* program(const Shader& shader, int variantIndex, int quality);
