@@ -247,13 +247,23 @@ void checkChain(const CheckpointChainDef& c, const std::string& path) {
           fmt::format("\"{}\" is never reached from the chain's first checkpoint \"{}\"", c.points[i].name, c.first));
 }
 
-LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int levelCount, int& levelSeen) {
-  Fields f(j, "",
-           {"environment", "level", "title", "objective", "timeLimitSec", "startsOnFoot", "vehicleStart",
-            "characterStart", "getInSpot", "cameraTour", "endScene", "treeSpawns", "walkProps", "hideOnGettingIn",
-            "terrain", "checkpointChains", "collectibles", "timeBonuses", "finishes", "hazards", "barrier", "props",
-            "stars"});
-  LevelDef d;
+// The names a level gives its things (props, checkpoints, hazards): each used once, so
+// that stone lists and the get-in list find what they mean.
+class LevelNames {
+ public:
+  void claim(const std::string& name, const std::string& path) {
+    if (!name.empty() && !m_names.insert(name).second)
+      bad(path, fmt::format("\"{}\" is used by two things of this level", name));
+  }
+  bool has(const std::string& name) const { return m_names.count(name) > 0; }
+
+ private:
+  std::set<std::string> m_names;
+};
+
+// The level's identity, texts, time limits and way of starting.
+void readHeader(const Fields& f, int expectedEnvironment, int expectedLevel, int levelCount, int& levelSeen,
+                LevelDef& d) {
   d.level = f.integer("level", std::nullopt, -(1 << 30), 1 << 30);
   levelSeen = d.level;
   if (d.level < 0 || d.level >= levelCount)
@@ -269,10 +279,11 @@ LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int le
   d.timeLimitSec = static_cast<float>(f.positive("timeLimitSec", std::nullopt, 3599));
   d.starTimesLeftSec = f.has("stars") ? starTimes(f.required("stars"), f.at("stars")) : defaultStarTimes(d.timeLimitSec);
   d.startsOnFoot = f.boolean("startsOnFoot", false);
+}
 
-  d.terrain = terrain(f.required("terrain"), "terrain");
-  Bounds b{d.terrain.size / 2};
-
+// Where the vehicle and the character start, the opening tour, the end scene and the
+// trees' spawn points.
+void readPoses(const Fields& f, const Bounds& b, LevelDef& d) {
   d.vehicleStart = pose(f.required("vehicleStart"), "vehicleStart", b);
   if (d.startsOnFoot) {
     d.characterStart = pose(f.required("characterStart"), "characterStart", b);
@@ -297,73 +308,137 @@ LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int le
   }
   const json& spawns = f.list("treeSpawns");
   for (size_t i = 0; i < spawns.size(); ++i) d.treeSpawns.push_back(pose(spawns[i], element("treeSpawns", i), b));
+}
 
+// The props a StonesScript checkpoint shows when passed: hidden props of the level.
+std::vector<std::string> stones(const Fields& pf, ChainKind kind, const std::vector<PropDef>& props) {
+  std::vector<std::string> out;
+  const json& list = pf.list("stones");
+  if (!list.empty() && kind != ChainKind::StonesScript) bad(pf.at("stones"), "only StonesScript checkpoints drop stones");
+  for (size_t s = 0; s < list.size(); ++s) {
+    std::string spath = element(pf.at("stones"), s);
+    if (!list[s].is_string()) bad(spath, "must be a prop's name");
+    auto name = list[s].get<std::string>();
+    auto it = std::find_if(props.begin(), props.end(), [&](const PropDef& pr) { return pr.name == name; });
+    if (it == props.end()) bad(spath, fmt::format("\"{}\" names no prop of this level", name));
+    if (!it->hidden) bad(spath, fmt::format("prop \"{}\" must start hidden to be dropped", name));
+    out.push_back(name);
+  }
+  return out;
+}
+
+CheckpointChainDef chain(const json& j, const std::string& path, const Bounds& b, const LevelDef& d,
+                         LevelNames& names) {
+  Fields cf(j, path, {"kind", "first", "points"});
+  CheckpointChainDef c;
+  c.kind = chainKind(cf.text("kind", nullptr), cf.at("kind"));
+  const json& points = cf.required("points");
+  if (!points.is_array() || points.empty()) bad(cf.at("points"), "must be a list of at least one checkpoint");
+  for (size_t i = 0; i < points.size(); ++i) {
+    Fields pf(points[i], element(cf.at("points"), i), {"name", "position", "rotation", "size", "next", "stones"});
+    CheckpointDef p;
+    p.name = pf.text("name", nullptr);
+    names.claim(p.name, pf.at("name"));
+    p.pose = poseFrom(pf, b);
+    p.size = sizeFrom(pf, p.size);
+    p.next = pf.text("next", "");
+    p.stones = stones(pf, c.kind, d.props);
+    c.points.push_back(std::move(p));
+  }
+  c.first = cf.text("first", c.points.front().name.c_str());
+  if (c.kind == ChainKind::CheckPointScript && !d.startsOnFoot)
+    bad(cf.at("kind"), "only levels with \"startsOnFoot\" have checkpoints walked through on foot");
+  checkChain(c, path);
+  return c;
+}
+
+CollectiblesDef collectibles(const json& j, const Bounds& b) {
+  Fields cf(j, "collectibles", {"total", "items"});
+  CollectiblesDef out;
+  const json& items = cf.list("items");
+  for (size_t i = 0; i < items.size(); ++i) out.items.push_back({pose(items[i], element(cf.at("items"), i), b)});
+  auto count = static_cast<int>(out.items.size());
+  out.total = cf.integer("total", std::nullopt, 0, 100000);
+  if (count == 0 && out.total != 0) bad(cf.at("total"), "is not 0, but there are no items");
+  if (count > 0 && (out.total < 1 || out.total > count))
+    bad(cf.at("total"), fmt::format("is {}, must lie from 1 to the {} items placed", out.total, count));
+  return out;
+}
+
+HazardDef hazard(const json& j, const std::string& path, const Bounds& b, LevelNames& names) {
+  Fields hf(j, path, {"kind", "name", "position", "rotation", "size", "path", "speed"});
+  HazardDef h;
+  h.kind = hazardKind(hf.text("kind", nullptr), hf.at("kind"));
+  h.name = hf.text("name", "");
+  names.claim(h.name, hf.at("name"));
+  h.pose = poseFrom(hf, b);
+  h.size = sizeFrom(hf, h.size);
+  const json& route = hf.list("path");
+  for (size_t p = 0; p < route.size(); ++p) {
+    engine::Vec3 w = vec3(route[p], element(hf.at("path"), p), WorldLimit);
+    checkInside(w, element(hf.at("path"), p), b);
+    h.path.push_back(w);
+  }
+  if (h.kind == HazardKind::Animal && h.path.size() < 2) bad(hf.at("path"), "an animal needs a path of at least two points");
+  if (h.kind != HazardKind::Animal && !h.path.empty()) bad(hf.at("path"), "only animals walk a path");
+  h.speed = static_cast<float>(hf.positive("speed", 2, 100));
+  return h;
+}
+
+// What the level hides when the character gets in: names it gave its things.
+std::vector<std::string> hideOnGettingIn(const Fields& f, bool startsOnFoot, const LevelNames& names) {
+  std::vector<std::string> out;
+  const json& hide = f.list("hideOnGettingIn");
+  if (!hide.empty() && !startsOnFoot) bad("hideOnGettingIn", "only levels with \"startsOnFoot\" hide objects on getting in");
+  for (size_t i = 0; i < hide.size(); ++i) {
+    std::string hpath = element("hideOnGettingIn", i);
+    if (!hide[i].is_string()) bad(hpath, "must be a name");
+    auto name = hide[i].get<std::string>();
+    if (!names.has(name)) bad(hpath, fmt::format("\"{}\" names nothing of this level", name));
+    out.push_back(name);
+  }
+  return out;
+}
+
+void checkCompletable(const LevelDef& d) {
+  bool completes = !d.finishes.empty() || d.collectibles.total > 0 ||
+                   std::any_of(d.chains.begin(), d.chains.end(),
+                               [](const CheckpointChainDef& c) { return c.kind == ChainKind::StonesScript; });
+  if (!completes)
+    bad("finishes", "the level can never be completed: it needs a finish, collectibles or a StonesScript chain");
+}
+
+// The fields in the order they are checked, so that a file with several faults always
+// reports the same one first.
+LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int levelCount, int& levelSeen) {
+  Fields f(j, "",
+           {"environment", "level", "title", "objective", "timeLimitSec", "startsOnFoot", "vehicleStart",
+            "characterStart", "getInSpot", "cameraTour", "endScene", "treeSpawns", "walkProps", "hideOnGettingIn",
+            "terrain", "checkpointChains", "collectibles", "timeBonuses", "finishes", "hazards", "barrier", "props",
+            "stars"});
+  LevelDef d;
+  readHeader(f, expectedEnvironment, expectedLevel, levelCount, levelSeen, d);
+  d.terrain = terrain(f.required("terrain"), "terrain");
+  Bounds b{d.terrain.size / 2};
+  readPoses(f, b, d);
+
+  LevelNames names;
   d.props = props(f.list("props"), "props", b);
-
-  std::set<std::string> names;
-  auto claim = [&](const std::string& name, const std::string& path) {
-    if (!name.empty() && !names.insert(name).second) bad(path, fmt::format("\"{}\" is used by two things of this level", name));
-  };
-  for (size_t i = 0; i < d.props.size(); ++i) claim(d.props[i].name, member(element("props", i), "name"));
+  for (size_t i = 0; i < d.props.size(); ++i) names.claim(d.props[i].name, member(element("props", i), "name"));
   d.walkProps = props(f.list("walkProps"), "walkProps", b);
   if (!d.walkProps.empty() && !d.startsOnFoot) bad("walkProps", "only levels with \"startsOnFoot\" have a walk");
   for (size_t i = 0; i < d.walkProps.size(); ++i)
-    claim(d.walkProps[i].name, member(element("walkProps", i), "name"));
+    names.claim(d.walkProps[i].name, member(element("walkProps", i), "name"));
 
   const json& chains = f.list("checkpointChains");
-  for (size_t ci = 0; ci < chains.size(); ++ci) {
-    std::string cpath = element("checkpointChains", ci);
-    Fields cf(chains[ci], cpath, {"kind", "first", "points"});
-    CheckpointChainDef c;
-    c.kind = chainKind(cf.text("kind", nullptr), cf.at("kind"));
-    const json& points = cf.required("points");
-    if (!points.is_array() || points.empty()) bad(cf.at("points"), "must be a list of at least one checkpoint");
-    for (size_t i = 0; i < points.size(); ++i) {
-      Fields pf(points[i], element(cf.at("points"), i), {"name", "position", "rotation", "size", "next", "stones"});
-      CheckpointDef p;
-      p.name = pf.text("name", nullptr);
-      claim(p.name, pf.at("name"));
-      p.pose = poseFrom(pf, b);
-      p.size = sizeFrom(pf, p.size);
-      p.next = pf.text("next", "");
-      const json& stones = pf.list("stones");
-      if (!stones.empty() && c.kind != ChainKind::StonesScript)
-        bad(pf.at("stones"), "only StonesScript checkpoints drop stones");
-      for (size_t s = 0; s < stones.size(); ++s) {
-        std::string spath = element(pf.at("stones"), s);
-        if (!stones[s].is_string()) bad(spath, "must be a prop's name");
-        auto name = stones[s].get<std::string>();
-        auto it = std::find_if(d.props.begin(), d.props.end(), [&](const PropDef& pr) { return pr.name == name; });
-        if (it == d.props.end()) bad(spath, fmt::format("\"{}\" names no prop of this level", name));
-        if (!it->hidden) bad(spath, fmt::format("prop \"{}\" must start hidden to be dropped", name));
-        p.stones.push_back(name);
-      }
-      c.points.push_back(std::move(p));
-    }
-    c.first = cf.text("first", c.points.front().name.c_str());
-    if (c.kind == ChainKind::CheckPointScript && !d.startsOnFoot)
-      bad(cf.at("kind"), "only levels with \"startsOnFoot\" have checkpoints walked through on foot");
-    checkChain(c, cpath);
-    d.chains.push_back(std::move(c));
-  }
-
-  if (f.has("collectibles")) {
-    Fields cf(f.required("collectibles"), "collectibles", {"total", "items"});
-    const json& items = cf.list("items");
-    for (size_t i = 0; i < items.size(); ++i) d.collectibles.items.push_back({pose(items[i], element(cf.at("items"), i), b)});
-    auto count = static_cast<int>(d.collectibles.items.size());
-    d.collectibles.total = cf.integer("total", std::nullopt, 0, 100000);
-    if (count == 0 && d.collectibles.total != 0) bad(cf.at("total"), "is not 0, but there are no items");
-    if (count > 0 && (d.collectibles.total < 1 || d.collectibles.total > count))
-      bad(cf.at("total"), fmt::format("is {}, must lie from 1 to the {} items placed", d.collectibles.total, count));
-  }
-
+  for (size_t i = 0; i < chains.size(); ++i)
+    d.chains.push_back(chain(chains[i], element("checkpointChains", i), b, d, names));
+  if (f.has("collectibles")) d.collectibles = collectibles(f.required("collectibles"), b);
   const json& bonuses = f.list("timeBonuses");
   for (size_t i = 0; i < bonuses.size(); ++i) {
     Fields bf(bonuses[i], element("timeBonuses", i), {"position", "rotation", "seconds"});
     d.timeBonuses.push_back({poseFrom(bf, b), static_cast<float>(bf.positive("seconds", std::nullopt, 3599))});
   }
-
   const json& finishes = f.list("finishes");
   for (size_t i = 0; i < finishes.size(); ++i) {
     Fields ff(finishes[i], element("finishes", i), {"position", "rotation", "size"});
@@ -372,50 +447,16 @@ LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int le
     fin.size = sizeFrom(ff, fin.size);
     d.finishes.push_back(fin);
   }
-
   const json& hazards = f.list("hazards");
-  for (size_t i = 0; i < hazards.size(); ++i) {
-    Fields hf(hazards[i], element("hazards", i), {"kind", "name", "position", "rotation", "size", "path", "speed"});
-    HazardDef h;
-    h.kind = hazardKind(hf.text("kind", nullptr), hf.at("kind"));
-    h.name = hf.text("name", "");
-    claim(h.name, hf.at("name"));
-    h.pose = poseFrom(hf, b);
-    h.size = sizeFrom(hf, h.size);
-    const json& path = hf.list("path");
-    for (size_t p = 0; p < path.size(); ++p) {
-      engine::Vec3 w = vec3(path[p], element(hf.at("path"), p), WorldLimit);
-      checkInside(w, element(hf.at("path"), p), b);
-      h.path.push_back(w);
-    }
-    if (h.kind == HazardKind::Animal && h.path.size() < 2) bad(hf.at("path"), "an animal needs a path of at least two points");
-    if (h.kind != HazardKind::Animal && !h.path.empty()) bad(hf.at("path"), "only animals walk a path");
-    h.speed = static_cast<float>(hf.positive("speed", 2, 100));
-    d.hazards.push_back(std::move(h));
-  }
-
+  for (size_t i = 0; i < hazards.size(); ++i) d.hazards.push_back(hazard(hazards[i], element("hazards", i), b, names));
   if (f.has("barrier")) {
     Fields bf(f.required("barrier"), "barrier", {"position", "rotation", "width"});
     d.hasBarrier = true;
     d.barrier.pose = poseFrom(bf, b);
     d.barrier.width = static_cast<float>(bf.positive("width", 10, 200));
   }
-
-  const json& hide = f.list("hideOnGettingIn");
-  if (!hide.empty() && !d.startsOnFoot) bad("hideOnGettingIn", "only levels with \"startsOnFoot\" hide objects on getting in");
-  for (size_t i = 0; i < hide.size(); ++i) {
-    std::string hpath = element("hideOnGettingIn", i);
-    if (!hide[i].is_string()) bad(hpath, "must be a name");
-    auto name = hide[i].get<std::string>();
-    if (!names.count(name)) bad(hpath, fmt::format("\"{}\" names nothing of this level", name));
-    d.hideOnGettingIn.push_back(name);
-  }
-
-  bool completes = !d.finishes.empty() || d.collectibles.total > 0 ||
-                   std::any_of(d.chains.begin(), d.chains.end(),
-                               [](const CheckpointChainDef& c) { return c.kind == ChainKind::StonesScript; });
-  if (!completes)
-    bad("finishes", "the level can never be completed: it needs a finish, collectibles or a StonesScript chain");
+  d.hideOnGettingIn = hideOnGettingIn(f, d.startsOnFoot, names);
+  checkCompletable(d);
   return d;
 }
 
