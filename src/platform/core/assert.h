@@ -5,9 +5,9 @@
 //
 // A failed assertion is written to the report sink (the log of the newest live engine,
 // else stderr). Only builds without NDEBUG then stop: the debug preset (the one with the
-// address and undefined-behaviour sanitizers). The release and thread-sanitizer presets,
-// and so the test run that scripts/test and CI make by default, let the caller take its
-// safe path; a test there sees the safe path, not an abort.
+// address and undefined-behaviour sanitizers), whose suite CI runs second. The release,
+// ci and thread-sanitizer presets, and so scripts/test by default and CI's first suite,
+// let the caller take its safe path; a test there sees the safe path, not an abort.
 
 #include <string_view>
 
