@@ -591,7 +591,7 @@ void buildGameplayScene(engine::Engine& e) {
   for (const VehicleDef& v : vehicles.vehicles)
     rearViews.push_back({v.tuning.chassisCenter.y + v.tuning.chassisSize.y * 0.5f + 1.0f, v.tuning.chassisSize.z * 0.5f + 0.3f});
   VehicleHud vehicleHud = buildVehicleHud(e, c, *screens.buttons, rearViews, freeMode ? nullptr : screens.countdown);
-  ui::drivingExtras(e, c, screens, vehicleHud);
+  ui::drivingExtras(e, c, screens, vehicleHud, vehicles.vehicles);
   // The controls card follows the opening tour: it is the screen the tour ends on after
   // the objective, so it must not come up over the tour at the scene's first frame.
   c.CharacterController = vehicleHud.keyScreen;

@@ -9,7 +9,13 @@
 #include "gameplay/hud/hud_shortcuts.h"
 #include "gameplay/hud/speedometer.h"
 #include "gameplay/countdown/countdown_cue.h"
+#include "content/vehicles/vehicle_template.h"
+#include "gameplay/controller/run_records.h"
+#include "gameplay/replay/ghost_car.h"
+#include "gameplay/replay/run_recorder.h"
 #include "gameplay/vehicle/back_to_track.h"
+#include "platform/render/graphics.h"
+#include "platform/render/mesh_renderer.h"
 #include "gameplay/vehicle/driving_options.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controls_canvas.h"
@@ -77,8 +83,39 @@ void backToTrackButton(engine::Engine& e, SceneObject& layer, GameController& co
     shortcuts->presses.push_back({{"B"}, {engine::Ref<engine::Selectable>(&button)}});
 }
 
+// The see-through copy of vehicle `n` the ghost drives: its still model in one pale,
+// translucent material, casting no shadow.
+SceneObject* ghostModel(engine::Engine& e, const std::vector<VehicleDef>& vehicles, int32_t n) {
+  if (n < 0 || static_cast<size_t>(n) >= vehicles.size()) return nullptr;
+  engine::Graphics& g = engine::graphics(e);
+  engine::Ref<engine::Material> look = g.findMaterial("Ghost");
+  if (!look) look = g.createMaterial("Ghost", "Transparent");
+  if (engine::Material* m = look.get()) m->setMainColor({0.78f, 0.9f, 1.0f, 0.38f});
+  SceneObject& model = vehicleShowModel(e, nullptr, vehicles[static_cast<size_t>(n)]);
+  model.setName("GhostCar");
+  for (engine::MeshRenderer* r : model.getComponentsInChildren<engine::MeshRenderer>(true)) {
+    r->material = look;
+    r->castShadows = false;
+  }
+  model.setActive(false);
+  return &model;
+}
+
+void ghostAndRecorder(engine::Engine& e, GameController& controller, const std::vector<VehicleDef>& vehicles) {
+  SceneObject& holder = e.world().createObject("BestRun");
+  auto& recorder = holder.addComponent<RunRecorder>();
+  recorder.controller = &controller;
+  recorder.records = e.world().findObjectOfType<RunRecords>();
+  auto& ghost = holder.addComponent<GhostCar>();
+  ghost.controller = &controller;
+  ghost.recorder = &recorder;
+  engine::Engine* engine = &e;
+  ghost.makeModel = [engine, vehicles](int32_t n) { return ghostModel(*engine, vehicles, n); };
+}
+
 void drivingExtras(engine::Engine& e, GameController& controller, const GameplayScreens& screens,
-                   const VehicleHud& vehicle) {
+                   const VehicleHud& vehicle, const std::vector<VehicleDef>& vehicles) {
+  ghostAndRecorder(e, controller, vehicles);
   if (vehicle.layer) {
     speedometer(*vehicle.layer, controller);
     backToTrackButton(e, *vehicle.layer, controller);

@@ -69,6 +69,7 @@ std::vector<Row> rows() {
       {"ControlsSize", "Controls size", percent(ControlsSize, 0.05f)},
       {"ControlsOpacity", "Controls opacity", percent(ControlsOpacity, 0.05f)},
       {"LeftHanded", "Left-handed", choice(LeftHanded, OffOn)},
+      {"GhostCar", "Best run's ghost", choice(GhostCar, OffOn)},
   };
 }
 

@@ -13,6 +13,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/graphics.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model_instance.h"
 #include "platform/scene/engine.h"
@@ -77,6 +78,25 @@ void bodyModel(engine::Engine& e, SceneObject& root, const VehicleDef& v, bool d
   root.addComponent<PoliceSiren>().siren = {lamp(red), lamp(blue)};
 }
 
+// A small chequered flag on a pole above the guide arrow, hidden until the arrow points
+// at the finish.
+SceneObject& finishFlag(engine::Engine& e, SceneObject& arrow) {
+  SceneObject& flag = e.world().createObject("FinishMark", &arrow);
+  flag.transform().setLocalPosition({0, 0.7f, 0});
+  auto white = models::material(e, "FlagWhite", {0.95f, 0.95f, 0.95f, 1});
+  auto black = models::material(e, "FlagBlack", {0.08f, 0.08f, 0.08f, 1});
+  models::part(e, flag, "Pole", engine::makeCylinderMesh(0.5f, 1, 8), white, {-0.5f, 0.4f, 0}, {0.07f, 1.4f, 0.07f});
+  constexpr int Squares = 3;
+  constexpr float Square = 0.26f;
+  for (int row = 0; row < Squares; ++row)
+    for (int col = 0; col < Squares; ++col)
+      models::part(e, flag, fmt::format("Check{}{}", row, col), engine::makeBoxMesh(), (row + col) % 2 ? black : white,
+                   {-0.5f + Square * (static_cast<float>(col) + 0.5f), 1.1f - Square * static_cast<float>(row), 0},
+                   {Square, Square, 0.03f});
+  flag.setActive(false);
+  return flag;
+}
+
 // The model's wheel on a wheel object, so it turns and spins with it.
 void wheelModel(engine::Engine& e, SceneObject& wheel, const VehicleDef& v, size_t index) {
   engine::ModelPtr m = models::model(e, v.model);
@@ -114,7 +134,8 @@ SceneObject& buildVehicle(engine::Engine& e, SceneObject* parent, const VehicleD
   arrow.transform().setLocalPosition({0, v.tuning.chassisCenter.y + v.tuning.chassisSize.y + 1.6f, 0});
   SceneObject& pointer = e.world().createObject("Pointer", &arrow);
   models::guideArrow(e, pointer);
-  arrow.addComponent<CarArrow>();
+  auto& guide = arrow.addComponent<CarArrow>();
+  guide.finishMark = &finishFlag(e, arrow);
   arrow.setActive(false);
   root.addComponent<LevelFailonGround>().Arrow = &arrow;
   // Landing on a ravine's floor (solid ground tagged "GroundCollider") fails the level.

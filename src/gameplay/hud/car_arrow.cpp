@@ -12,7 +12,16 @@ float headingDegrees(const engine::Vec3& direction) {
 
 void CarArrow::onFirstFrame() noexcept { target = world().findWithTag("CheckPoint"); }
 
+bool CarArrow::pointsAtFinish() const {
+  const engine::SceneObject* current = target.get();
+  return current && current->activeInHierarchy() && current->tag() == "Finish";
+}
+
 void CarArrow::onUpdate() noexcept {
+  if (engine::SceneObject* mark = finishMark.get()) {
+    const bool shown = pointsAtFinish();
+    if (mark->activeSelf() != shown) mark->setActive(shown);
+  }
   engine::SceneObject* current = target.get();
   if (current && current->activeInHierarchy()) {
     const engine::Vec3 d = current->transform().position() - transform().position();

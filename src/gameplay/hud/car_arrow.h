@@ -20,6 +20,11 @@ class CarArrow : public engine::Component {
   static constexpr float PitchDegrees = -10.0f;
 
   engine::Ref<engine::SceneObject> target;  // what the arrow points at; may be none
+  // Shown while the arrow points at the finish (optional): a chequered flag, so the
+  // last stretch reads by shape, not by a change of colour.
+  engine::Ref<engine::SceneObject> finishMark;
+
+  bool pointsAtFinish() const;
 
  protected:
   void onFirstFrame() noexcept override;

@@ -1,5 +1,9 @@
 #include "gameplay/vehicle/driving_options.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "gameplay/controller/game_controller.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
@@ -19,8 +23,9 @@ ChasePlace chasePlaceFor(int32_t cameraView, const ChasePlace& usual) noexcept {
   return {usual.distance * 1.6f, usual.height * 1.7f, usual.lookHeight * 1.25f};
 }
 
-ControlPlace mirrored(const ControlPlace& p) noexcept {
-  return {{1.0f - p.anchor.x, p.anchor.y}, {-p.position.x, p.position.y}};
+ControlPlace mirrored(const ControlPlace& p, float groupSpan) noexcept {
+  const bool fromLeft = p.anchor.x < 0.5f;
+  return {{1.0f - p.anchor.x, p.anchor.y}, {p.position.x + (fromLeft ? -groupSpan : groupSpan), p.position.y}};
 }
 
 void BonnetView::onLateUpdate() noexcept {
@@ -44,10 +49,25 @@ std::array<engine::Ref<engine::SceneObject>, DrivingOptions::ControlCount> Drivi
 
 void DrivingOptions::onFirstFrame() noexcept {
   const auto objects = controlObjects();
+  std::array<float, ControlCount> halfWidths{};
   for (size_t i = 0; i < ControlCount; ++i)
     if (const engine::SceneObject* o = objects[i].get())
-      if (const auto* rect = o->getComponent<engine::UiRect>())
+      if (const auto* rect = o->getComponent<engine::UiRect>()) {
         m_usualPlaces[i] = {rect->anchorMin, rect->anchoredPosition};
+        halfWidths[i] = rect->sizeDelta.x * 0.5f;
+      }
+  // The groups in controlObjects' order: the wheel; the two arrows; brake, throttle
+  // and handbrake.
+  const std::array<std::pair<size_t, size_t>, 3> groups{{{0, 1}, {1, 3}, {3, 6}}};
+  for (const auto& [from, to] : groups) {
+    float nearest = 1e9f, farthest = -1e9f;
+    for (size_t i = from; i < to; ++i) {
+      const float fromEdge = std::abs(m_usualPlaces[i].position.x);
+      nearest = std::min(nearest, fromEdge - halfWidths[i]);
+      farthest = std::max(farthest, fromEdge + halfWidths[i]);
+    }
+    for (size_t i = from; i < to; ++i) m_groupSpans[i] = nearest + farthest;
+  }
   if (const engine::FollowCamera* f = chaseCamera.get()) m_usualChase = {f->distance, f->height, f->lookHeight};
   if (const engine::VehicleControlsCanvas* c = controls.get()) m_usualWheelReturn = c->wheelReturnDegPerSec;
   m_captured = true;
@@ -59,7 +79,7 @@ void DrivingOptions::applyControls(float size, float opacity, bool leftHanded) {
     engine::SceneObject* o = objects[i].get();
     auto* rect = o ? o->getComponent<engine::UiRect>() : nullptr;
     if (!rect) continue;
-    const ControlPlace place = leftHanded ? mirrored(m_usualPlaces[i]) : m_usualPlaces[i];
+    const ControlPlace place = leftHanded ? mirrored(m_usualPlaces[i], m_groupSpans[i]) : m_usualPlaces[i];
     rect->anchorMin = rect->anchorMax = place.anchor;
     rect->anchoredPosition = place.position;
     rect->scale = {size, size};

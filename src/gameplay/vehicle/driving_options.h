@@ -30,13 +30,16 @@ struct ChasePlace {
 };
 ChasePlace chasePlaceFor(int32_t cameraView, const ChasePlace& usual) noexcept;
 
-// Where a control sits with the left-handed layout: mirrored across the screen's
-// vertical centre line. Applying it twice gives the original back.
+// Where a control sits with the left-handed layout: its group (the wheel, the two
+// arrows, the pedals with the handbrake) moves to the other edge of the screen, each
+// control keeping its place within the group, so the left arrow stays on the left and
+// the throttle right of the brake. `groupSpan` is the group's near and far extent from
+// its edge, added. Applying it twice gives the original back.
 struct ControlPlace {
-  engine::Vec2 anchor;    // anchorMin and anchorMax
+  engine::Vec2 anchor;    // anchorMin and anchorMax, on the bottom edge's left or right end
   engine::Vec2 position;  // anchoredPosition
 };
-ControlPlace mirrored(const ControlPlace& p) noexcept;
+ControlPlace mirrored(const ControlPlace& p, float groupSpan) noexcept;
 
 // Keeps the camera on the bonnet of `vehicle`, looking the way it heads.
 class BonnetView : public engine::Component {
@@ -67,6 +70,7 @@ class DrivingOptions : public engine::Component {
   void applyCamera(int32_t view);
 
   std::array<ControlPlace, ControlCount> m_usualPlaces{};
+  std::array<float, ControlCount> m_groupSpans{};
   ChasePlace m_usualChase;
   float m_usualWheelReturn = 0;
   bool m_captured = false;

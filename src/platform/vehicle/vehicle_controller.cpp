@@ -222,6 +222,7 @@ void VehicleController::resetUpright() {
 void VehicleController::beforePhysicsStep(double stepSec) noexcept {
   if (!isActiveAndEnabled() || !ensureVehicle()) return;
   const float dt = static_cast<float>(stepSec);
+  if (onStepInput) onStepInput(m_input);
   drive(dt);
   m_raycaster->hits.clear();
   m_vehicle->updateVehicle(dt);

@@ -69,6 +69,9 @@ class VehicleController : public Component, public StepListener {
   float steerReturnScale = 1;
 
   void setDriverInput(const DriverInput& input) noexcept { m_input = input; }
+  // Called at every physics step with the input that step drives with, before it is
+  // used: a recorder keeps it, a replay puts the recorded one in its place.
+  std::function<void(DriverInput&)> onStepInput;
   const DriverInput& driverInput() const noexcept { return m_input; }
 
   // Stands the vehicle upright where it is, heading kept, on the ground below it (or

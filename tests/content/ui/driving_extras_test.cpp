@@ -190,10 +190,14 @@ TEST(BackToTrack, PutsTheVehicleUprightOnTheLastCheckpointForFiveSeconds) {
 
 TEST(DrivingOptions, LeftHandedMirrorsAndTheFarChaseBacksOff) {
   const ControlPlace wheel{{0, 0}, {200, 190}};
-  const ControlPlace m = mirrored(wheel);
+  const ControlPlace m = mirrored(wheel, 400);  // a 270-wide wheel alone: 65 + 335 from the edge
   EXPECT_EQ(m.anchor, (engine::Vec2{1, 0}));
   EXPECT_EQ(m.position, (engine::Vec2{-200, 190}));
-  EXPECT_EQ(mirrored(m).position, wheel.position);
+  EXPECT_EQ(mirrored(m, 400).position, wheel.position);
+  // Two arrows keep their order: the left one still left of the right one.
+  const ControlPlace left = mirrored({{0, 0}, {115, 120}}, 415);
+  const ControlPlace right = mirrored({{0, 0}, {300, 120}}, 415);
+  EXPECT_LT(left.position.x, right.position.x);
   const ChasePlace usual{6.5f, 2.4f, 1.2f};
   EXPECT_FLOAT_EQ(chasePlaceFor(0, usual).distance, usual.distance);
   EXPECT_GT(chasePlaceFor(1, usual).distance, usual.distance);
@@ -229,10 +233,15 @@ TEST(DrivingOptions, StoredOptionsApplyAtOnceAndBack) {
   CameraViewChoice.write(prefs, static_cast<int32_t>(CameraView::ChaseFar));
   g.e->runFrame();
   EXPECT_EQ(wheel->anchorMin, (engine::Vec2{1 - wheelAnchor.x, wheelAnchor.y}));
-  EXPECT_EQ(wheel->anchoredPosition.x, -wheelAt.x);
+  EXPECT_EQ(wheel->anchoredPosition.x, -wheelAt.x) << "alone in its group, the wheel mirrors exactly";
+  auto* leftArrow = controls->leftArrow.get()->getComponent<engine::UiRect>();
+  auto* rightArrow = controls->rightArrow.get()->getComponent<engine::UiRect>();
+  EXPECT_LT(leftArrow->anchoredPosition.x, rightArrow->anchoredPosition.x);
   EXPECT_EQ(wheel->scale, (engine::Vec2{1.2f, 1.2f}));
   auto* throttle = controls->throttlePedal.get()->getComponent<engine::UiRect>();
+  auto* brake = controls->brakePedal.get()->getComponent<engine::UiRect>();
   EXPECT_LT(throttle->anchorMin.x, 0.5f) << "the pedals go to the left";
+  EXPECT_GT(throttle->anchoredPosition.x, brake->anchoredPosition.x) << "the throttle stays right of the brake";
   EXPECT_FLOAT_EQ(controls->idleAlpha, 0.4f);
   EXPECT_FLOAT_EQ(c->vehicleController()->steerRateScale, 1.5f);
   EXPECT_FLOAT_EQ(c->vehicleController()->steerReturnScale, 0.5f);

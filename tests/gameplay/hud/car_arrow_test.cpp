@@ -99,6 +99,22 @@ TEST_F(CarArrowTest, PassedCheckpointHandsOverToTheNextThenToTheFinish) {
   EXPECT_TRUE(sameRotation(arrowObject.transform().rotation(), arrowRotation(270)));
 }
 
+TEST_F(CarArrowTest, TheFinishMarkShowsOnlyWhileTheArrowPointsAtTheFinish) {
+  auto& gate = makeTagged("Gate1", "CheckPoint", {0, 0, 10});
+  makeTagged("Finish", "Finish", {0, 0, 50});
+  auto& arrowObject = makeArrow({0, 0, 0});
+  auto& mark = world().createObject("FinishMark", &arrowObject);
+  mark.setActive(false);
+  arrow().finishMark = &mark;
+  runFrames(2);
+  EXPECT_FALSE(arrow().pointsAtFinish());
+  EXPECT_FALSE(mark.activeSelf());
+  gate.setActive(false);
+  runFrames(2);
+  EXPECT_TRUE(arrow().pointsAtFinish());
+  EXPECT_TRUE(mark.activeSelf()) << "the last stretch shows by shape";
+}
+
 TEST_F(CarArrowTest, KeepsItsRotationWithNothingToPointAt) {
   auto& arrowObject = makeArrow();
   const engine::Quat start = engine::fromEuler({0, 123, 0});
