@@ -1,7 +1,5 @@
-// Golden images of the world's look, kept in docs/screens/ where the README shows them:
-// each vehicle on its own, and a stretch of the first level in each season's ground.
-// A change to models, materials or shaders shows up here; after an intended change run
-// with OFFROAD_UPDATE_GOLDEN=1 to rewrite the pictures, and look at them.
+// Golden images of the world's look (see support/golden_screens.h): each vehicle on its
+// own, and a stretch of the first level in each season's ground.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,8 +10,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <stb_image.h>
 
 #include "content/levels/level_loader.h"
 #include "content/levels/prop_models.h"
@@ -30,27 +26,12 @@
 #include "platform/render/shader_library.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "support/golden_screens.h"
 
 namespace offroad {
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path ScreensDir = fs::path(OFFROAD_SOURCE_ASSETS) / ".." / "docs" / "screens";
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-bool load(const fs::path& path, Picture& out) {
-  int n = 0;
-  unsigned char* data = stbi_load(path.string().c_str(), &out.width, &out.height, &n, 4);
-  if (!data) return false;
-  out.rgba.assign(data, data + static_cast<size_t>(out.width) * out.height * 4);
-  stbi_image_free(data);
-  return true;
-}
+using testsupport::expectMatchesGolden;
 
 // A headless engine at the pictures' size with the default sky and a sun; null when no
 // OpenGL context can be made here.
@@ -83,36 +64,6 @@ engine::Camera& camera(engine::Engine& e, engine::Vec3 at, engine::Vec3 target, 
   cam.clearMode = engine::ClearMode::Sky;
   cam.fieldOfView = fov;
   return cam;
-}
-
-// Renders two frames and compares the second with docs/screens/<name>.png.
-void expectMatchesGolden(engine::Engine& e, const std::string& name) {
-  e.runFrame();
-  e.runFrame();
-  const fs::path golden = ScreensDir / (name + ".png");
-  const fs::path shot = fs::temp_directory_path() / ("offroad_" + name + "_" + std::to_string(::getpid()) + ".png");
-  ASSERT_TRUE(engine::saveScreenshot(e, shot.string()));
-  if (std::getenv("OFFROAD_UPDATE_GOLDEN")) {
-    fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-    fs::remove(shot);
-    return;
-  }
-  Picture got, want;
-  ASSERT_TRUE(load(shot, got));
-  fs::remove(shot);
-  ASSERT_TRUE(load(golden, want)) << "missing " << golden << " (run with OFFROAD_UPDATE_GOLDEN=1)";
-  ASSERT_EQ(got.width, want.width);
-  ASSERT_EQ(got.height, want.height);
-  // The software rasteriser may round a few edge pixels differently, and the dither
-  // moves every pixel by under a step.
-  constexpr int Tolerance = 14;
-  size_t off = 0;
-  for (size_t i = 0; i < got.rgba.size(); i += 4) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(got.rgba[i + c]) - int(want.rgba[i + c])));
-    if (d > Tolerance) ++off;
-  }
-  EXPECT_LE(off, got.rgba.size() / 4 / 300) << name << ": " << off << " pixels differ by more than " << Tolerance;
 }
 
 TEST(GoldenScreens, EachVehicle) {
