@@ -93,6 +93,15 @@ inline constexpr AudioStateKey AudioState{"AudioState", 1.0f};
 inline constexpr IntKey Sound{"Sound", 1};                    // effects play only while 1
 inline constexpr IntKey SelectedSeason{"SelectedSeason", 0};  // 0 winter, other: desert
 
+// Driving keys the player moved (flow/key_bindings.h): keyboard places by their US names,
+// the controller's button as "Gamepad <button>".
+inline constexpr StringKey BindSteerLeft{"BindSteerLeft", "A"};
+inline constexpr StringKey BindSteerRight{"BindSteerRight", "D"};
+inline constexpr StringKey BindThrottle{"BindThrottle", "W"};
+inline constexpr StringKey BindBrake{"BindBrake", "S"};
+inline constexpr StringKey BindHandbrake{"BindHandbrake", "Space"};
+inline constexpr StringKey BindPadHandbrake{"BindPadHandbrake", "Gamepad A"};
+
 // Markers: written at their moment, read by nothing.
 inline constexpr IntKey AppOpen{"AppOpen", 0};
 inline constexpr IntKey Splash{"Splash", 0};
@@ -111,7 +120,7 @@ struct PrefKeyInfo {
   std::string readerDefault;  // as text, by the value text rule
 };
 
-inline constexpr size_t PrefKeyCount = 27;
+inline constexpr size_t PrefKeyCount = 33;
 // Every key above, in the order above.
 const std::array<PrefKeyInfo, PrefKeyCount>& prefKeyTable();
 // The row of `name`, or none for a name the game does not store (exact match).

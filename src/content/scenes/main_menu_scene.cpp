@@ -13,6 +13,7 @@
 #include "content/ui/options_dialog.h"
 #include "flow/exit_dialog_button_handler.h"
 #include "flow/gp_sound_settings.h"
+#include "flow/key_bindings.h"
 #include "flow/main_menu_back_handler.h"
 #include "flow/main_menu_button_handler.h"
 #include "flow/main_menu_rate_us_handler.h"
@@ -207,6 +208,58 @@ engine::Animator& switchAnimator(SceneObject& toggleObject) {
   return animator;
 }
 
+// The driving keys, each on a button that waits for the key to put in its place. It
+// stands in for the settings while it is up: the cards are see-through.
+SceneObject& buildKeysDialog(SceneObject& canvas, SceneObject& settings) {
+  SceneObject& dialog = ui::stretch(canvas, "KeysDialog");
+  SceneObject& card = ui::dialogCard(dialog, {920, 660}, "Keys");
+  struct Column {
+    bool controller;
+    float labelX, buttonX, buttonWidth;
+  };
+  const Column columns[] = {{false, 40, 250, 220}, {true, 500, 690, 190}};
+  constexpr float RowTop = -120, RowStep = 70, RowHeight = 58;
+  for (const Column& col : columns) {
+    int row = 0;
+    if (col.controller)  // its header stands in the first row
+      ui::label(card, "ControllerLabel", "Controller", type::Body, true, anchor::TopLeft,
+                {col.labelX, RowTop - RowStep * static_cast<float>(row++) - (RowHeight - 40) * 0.5f}, {380, 40},
+                engine::TextAlign::Left);
+    for (const DriveBinding& b : driveBindings()) {
+      if (b.controller != col.controller) continue;
+      const float top = RowTop - RowStep * static_cast<float>(row++);
+      const std::string name(b.key->name);
+      ui::label(card, name + "Label", b.label, type::Body, false, anchor::TopLeft,
+                {col.labelX, top - (RowHeight - 40) * 0.5f}, {200, 40}, engine::TextAlign::Left);
+      auto& button = ui::button(card, name + "Button", "", ButtonStyle::Secondary, anchor::TopLeft,
+                                {col.buttonX, top}, {col.buttonWidth, RowHeight}, nullptr);
+      auto& choice = button.object().addComponent<KeyBindingButton>();
+      choice.action = b.action;
+      choice.caption = &ui::label(button.object(), "Caption", "", type::Body, true, anchor::Center, {0, 0},
+                                  {col.buttonWidth - 16, 40});
+      button.addOnClick(bind(choice, [](KeyBindingButton& k) { k.listen(); }));
+    }
+  }
+  ui::label(card, "KeysHint", "The arrow keys, the D-pad and the sticks always drive too.", type::Small, false,
+            anchor::Bottom, {0, 140}, {840, 36});
+  engine::Ref<SceneObject> self(&dialog);
+  ui::button(card, "KeysDefaultsButton", "DEFAULTS", ButtonStyle::Secondary, anchor::BottomLeft, {40, 32}, {240, 96},
+             [self] {
+               SceneObject* d = self.get();
+               if (!d) return;
+               const auto choices = d->getComponentsInChildren<KeyBindingButton>(true);
+               if (!choices.empty()) resetKeyBindings(choices.front()->engine());
+             });
+  engine::Ref<SceneObject> settingsRef(&settings);
+  ui::button(card, "KeysDoneButton", "DONE", ButtonStyle::Primary, anchor::BottomRight, {-40, 32}, {240, 96},
+             [self, settingsRef] {
+               if (SceneObject* d = self.get()) d->setActive(false);
+               if (SceneObject* s = settingsRef.get()) s->setActive(true);
+             });
+  dialog.setActive(false);
+  return dialog;
+}
+
 void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSoundSettings& sound) {
   SceneObject& dialog = ui::stretch(canvas, "SettingsDialog");
   menu.SettingDialogueBox = &dialog;
@@ -311,12 +364,18 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
 
   ui::button(card, "DoneButton", "DONE", ButtonStyle::Primary, anchor::BottomRight, {-40, 32}, {240, 96},
              bind(settings, [](MainmenuSettingsHandler& s) { s.CloseSettingsDialogue(); }));
-  // The driving options stand in for the settings while they are up.
+  // The driving options and the keys stand in for the settings while they are up.
   SceneObject& options = ui::optionsDialog(canvas, dialog);
-  engine::Ref<SceneObject> optionsRef(&options), settingsRef(&dialog);
+  SceneObject& keys = buildKeysDialog(canvas, dialog);
+  engine::Ref<SceneObject> optionsRef(&options), keysRef(&keys), settingsRef(&dialog);
   ui::button(card, "OptionsButton", "OPTIONS", ButtonStyle::Secondary, anchor::BottomLeft, {304, 32}, {240, 96},
              [optionsRef, settingsRef] {
                if (SceneObject* o = optionsRef.get()) o->setActive(true);
+               if (SceneObject* s = settingsRef.get()) s->setActive(false);
+             });
+  ui::button(card, "KeysButton", "KEYS", ButtonStyle::Secondary, anchor::BottomLeft, {40, 32}, {240, 96},
+             [keysRef, settingsRef] {
+               if (SceneObject* k = keysRef.get()) k->setActive(true);
                if (SceneObject* s = settingsRef.get()) s->setActive(false);
              });
   dialog.setActive(false);

@@ -10,6 +10,7 @@
 #include "ads/secondary_ads.h"
 #include "cameras/frame_rate_monitor.h"
 #include "content/ui/ui_builder.h"
+#include "flow/key_bindings.h"
 #include "flow/loadingmanager.h"
 #include "flow/sound_manager.h"
 #include "flow/splash_handler.h"
@@ -100,6 +101,7 @@ loadingmanager& buildPersistentServices(engine::Engine& engine) {
 
   world.createObject("GameSettings").addComponent<GameSettings>();
   world.createObject("FrameRateMonitor").addComponent<FrameRateMonitor>();
+  applyKeyBindings(engine);
   // Once per launch: the splash is loaded only at start.
   world.createObject("PushNotification").addComponent<PushNotification>();
   return loader;

@@ -7,7 +7,7 @@ namespace engine {
 Input::Input() {
   bindAxis("Horizontal", {{"Left", "Right"}, {"A", "D"}, {"Gamepad Left", "Gamepad Right"}});
   bindAxis("Vertical", {{"Down", "Up"}, {"S", "W"}, {"Gamepad Down", "Gamepad Up"}});
-  bindAxis("Handbrake", {{"", "Space"}});
+  bindAxis("Handbrake", {{"", "Space"}, {"", "Gamepad A"}});
 }
 
 float Input::axis(std::string_view name) const {
@@ -39,6 +39,13 @@ bool Input::key(std::string_view name) const { return !m_overlayHolds && held(m_
 bool Input::keyDown(std::string_view name) const { return !m_overlayHolds && wentDown(m_keys, name); }
 bool Input::physicalKey(std::string_view name) const { return !m_overlayHolds && held(m_physical, name); }
 bool Input::physicalKeyDown(std::string_view name) const { return !m_overlayHolds && wentDown(m_physical, name); }
+std::string Input::firstPhysicalKeyDown() const {
+  if (m_overlayHolds) return {};
+  for (const auto& [name, s] : m_physical)
+    if (s.down) return name;
+  return {};
+}
+
 bool Input::backKeyDown() const {
   for (std::string_view k : BackKeys)
     if (keyDown(k)) return true;

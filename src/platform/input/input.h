@@ -46,6 +46,9 @@ class Input {
   // of Tab's row start, whatever the layout prints on it).
   bool physicalKey(std::string_view name) const;
   bool physicalKeyDown(std::string_view name) const;
+  // A key, by its place, that went down this frame, or "" (the first in name order when
+  // several did): what a player pressed when asked for a key.
+  std::string firstPhysicalKeyDown() const;
   // Whatever goes back: the device's back button, Escape on desktop, a controller's
   // B or Start.
   static constexpr std::array<std::string_view, 4> BackKeys{"Escape", "AC Back", "Gamepad B", "Gamepad Start"};
@@ -85,7 +88,8 @@ class Input {
   void setPointerSensitivity(float s) { m_sensitivity = s; }
 
   // Key-to-axis bindings by physical key; defaults cover Horizontal and Vertical with
-  // the arrows, WASD and a controller's D-pad, and Handbrake with Space.
+  // the arrows, WASD and a controller's D-pad, and Handbrake with Space and the
+  // controller's A.
   struct AxisBinding {
     std::string negative;
     std::string positive;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <SDL.h>
 
@@ -70,6 +71,20 @@ const char* buttonKey(int button) {
 }
 
 }  // namespace
+
+bool isKeyPlaceName(std::string_view name) {
+  // SDL's lookup ignores case, but places reach the game under SDL's own spelling only.
+  const SDL_Scancode place = SDL_GetScancodeFromName(std::string(name).c_str());
+  return place != SDL_SCANCODE_UNKNOWN && name == SDL_GetScancodeName(place);
+}
+
+bool isControllerKeyName(std::string_view name) {
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+    if (const char* key = buttonKey(b); key && name == key) return true;
+  for (std::string_view stick : {"Gamepad Stick Up", "Gamepad Stick Down", "Gamepad Stick Left", "Gamepad Stick Right"})
+    if (name == stick) return true;
+  return false;
+}
 
 SdlInputTranslator::SdlInputTranslator(Input& input) : m_input(input) {}
 
@@ -232,7 +247,6 @@ void SdlInputTranslator::stickDirection(int axis, float value) {
 
 void SdlInputTranslator::controllerButton(int button, bool down) {
   if (const char* key = buttonKey(button)) m_input.setKey(key, down);
-  if (button == SDL_CONTROLLER_BUTTON_A) m_input.setAxis("Handbrake", down ? 1.0f : NoValue);
 }
 
 void SdlInputTranslator::openController(int deviceIndex) {

@@ -8,7 +8,7 @@
 //                       "... Down", "... Left", "... Right" while pushed well over, which
 //                       move focus in menus as the D-pad does
 //   right / left trigger -> axes "Throttle" / "Brake" (0..1)
-//   A                -> key "Gamepad A" and axis "Handbrake" while held
+//   A                -> key "Gamepad A" (the handbrake's default button)
 //   B, X, Y, Back, Start, shoulders -> keys "Gamepad B", "Gamepad X", "Gamepad Y",
 //                       "Gamepad Back", "Gamepad Start", "Gamepad LB", "Gamepad RB"
 //                       (B and Start are back keys)
@@ -36,6 +36,10 @@ class Input;
 // When SDL knows the key under another spelling ("escape"), that spelling goes to
 // `sdlSpelling`.
 bool isSdlKeyName(std::string_view name, std::string* sdlSpelling = nullptr);
+// Whether `name` names a place on the keyboard as the translator reports it ("W",
+// "Space", "Left"), or a controller button key ("Gamepad A", "Gamepad Stick Up").
+bool isKeyPlaceName(std::string_view name);
+bool isControllerKeyName(std::string_view name);
 
 class SdlInputTranslator {
  public:
