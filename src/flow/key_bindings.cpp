@@ -13,13 +13,15 @@ namespace offroad {
 
 namespace {
 
-// Keys that move menu focus or go back: a controller action bound to one of them
-// would fire whenever the player steps through a menu.
-constexpr std::string_view MenuButtons[] = {"Gamepad Up",   "Gamepad Down",  "Gamepad Left", "Gamepad Right",
-                                            "Gamepad B",    "Gamepad Start", "Gamepad Stick Up",
-                                            "Gamepad Stick Down", "Gamepad Stick Left", "Gamepad Stick Right"};
-// Keys the window keeps for itself whatever the scene: fullscreen and the screenshot.
-constexpr std::string_view WindowKeys[] = {"Escape", "F11", "F12"};
+// Buttons that move menu focus, go back or restart the level: a controller action bound
+// to one of them would fire whenever the player steps through a menu.
+constexpr std::string_view MenuButtons[] = {"Gamepad Up",    "Gamepad Down",       "Gamepad Left",
+                                            "Gamepad Right", "Gamepad B",          "Gamepad Start",
+                                            "Gamepad Back",  "Gamepad Stick Up",   "Gamepad Stick Down",
+                                            "Gamepad Stick Left", "Gamepad Stick Right"};
+// Keys that keep their own job whatever the scene: back, fullscreen, the screenshot and
+// the level's quick restart.
+constexpr std::string_view ReservedKeys[] = {"Escape", "F11", "F12", "Backspace"};
 
 // The arrows drive whatever is bound; each may be chosen only for its own action.
 struct FixedKey {
@@ -71,7 +73,7 @@ const DriveBinding& driveBinding(DriveAction action) {
 
 bool bindable(DriveAction action, std::string_view key) {
   if (driveBinding(action).controller) return engine::isControllerKeyName(key) && !contains(MenuButtons, key);
-  if (!engine::isKeyPlaceName(key) || contains(WindowKeys, key)) return false;
+  if (!engine::isKeyPlaceName(key) || contains(ReservedKeys, key)) return false;
   for (const FixedKey& f : ArrowKeys)
     if (f.key == key) return f.action == action;
   return true;

@@ -50,9 +50,9 @@ using BoundKeys = std::array<std::string, 6>;  // by DriveAction
 BoundKeys boundKeys(const engine::PreferenceStore& prefs, std::vector<std::string>* problems = nullptr);
 std::string boundKey(const engine::PreferenceStore& prefs, DriveAction action);
 // Whether `key` may be bound to `action`: a keyboard place, or a controller button that
-// moves no menu focus and is no back key. The back key, the window's F11 and F12 and the
-// keys that always drive another action are never choices; an arrow may be chosen only
-// for the action it drives anyway.
+// moves no menu focus and is no back or restart key. The back key, the window's F11 and
+// F12, the restart key and the keys that always drive another action are never
+// choices; an arrow may be chosen only for the action it drives anyway.
 bool bindable(DriveAction action, std::string_view key);
 // Binds `key` to `action` and drives with it at once. An action of the same kind that
 // had the key takes `action`'s old one, so no key ever does two things. Returns false,

@@ -59,6 +59,8 @@ TEST_F(KeyBindingsTest, StoredChoicesDriveAndWhatNamesNoKeyFallsBackToTheDefault
       {DriveAction::PadHandbrake, "Gamepad Up", "Gamepad A"},     // moves menu focus
       {DriveAction::PadHandbrake, "Space", "Gamepad A"},
       {DriveAction::Handbrake, "F12", "Space"},               // the window's screenshot key
+      {DriveAction::Handbrake, "Backspace", "Space"},         // restarts the level
+      {DriveAction::PadHandbrake, "Gamepad Back", "Gamepad A"},
       {DriveAction::Throttle, "Left", "W"},                   // an arrow that steers anyway
   };
   for (const auto& c : cases) {
