@@ -10,6 +10,7 @@
 #include "content/ui/menu_look.h"
 #include "content/ui/menu_widgets.h"
 #include "content/ui/record_widgets.h"
+#include "state/extra_keys.h"
 #include "flow/level_manager.h"
 #include "flow/scene_names.h"
 #include "flow/selection_screens_manager.h"
@@ -118,6 +119,15 @@ void buildLevelSelectionScene(engine::Engine& e) {
                             s.startGamePlay(std::string(scenes::GameplayAlias));
                           }));
   (void)play;
+  // The selected level's best run, watched as the level opens; shown when one is kept.
+  auto& bestRun = ui::button(panel, "BestRunButton", "", ButtonStyle::Secondary, anchor::Bottom,
+                             {0, ui::SafeMargin}, {320, 110}, bind(screens, [](SelectionScreensManager& s) {
+                               WatchReplayKey.write(s.engine().prefs(), 1);
+                               s.startGamePlay(std::string(scenes::GameplayAlias));
+                             }));
+  ui::icon(bestRun.object(), "Icon", ui::Icon::Film, 52, colors::Amber, {-110, 0});
+  ui::label(bestRun.object(), "Caption", "BEST RUN", type::Button, true, anchor::Right, {-20, 0}, {210, 60});
+  canvas.addComponent<BestRunButton>().button = &bestRun.object();
 
   // This scene shows the grid only: the game mode and vehicle panels stay empty.
   SceneObject& gameMode = ui::stretch(canvas, "GameModePanel");

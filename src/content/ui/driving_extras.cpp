@@ -12,6 +12,7 @@
 #include "content/vehicles/vehicle_template.h"
 #include "gameplay/controller/run_records.h"
 #include "gameplay/replay/ghost_car.h"
+#include "gameplay/replay/replay_watch.h"
 #include "gameplay/replay/run_recorder.h"
 #include "gameplay/vehicle/back_to_track.h"
 #include "platform/render/graphics.h"
@@ -101,6 +102,41 @@ SceneObject* ghostModel(engine::Engine& e, const std::vector<VehicleDef>& vehicl
   return &model;
 }
 
+// The replay of the best run, when the level grid asked for it: its car (the vehicle's
+// own look), a banner while it plays and a card when it is over.
+void replayWatch(engine::Engine& e, GameController& controller, const GameplayScreens& screens,
+                 const std::vector<VehicleDef>& vehicles) {
+  auto& watch = e.world().createObject("ReplayWatch").addComponent<ReplayWatch>();
+  watch.controller = &controller;
+  watch.chaseCamera = dynamic_cast<engine::FollowCamera*>(controller.vehicleCamera.get());
+  engine::Engine* engine = &e;
+  watch.makeModel = [engine, vehicles](int32_t n) -> SceneObject* {
+    if (n < 0 || static_cast<size_t>(n) >= vehicles.size()) return nullptr;
+    SceneObject& model = vehicleShowModel(*engine, nullptr, vehicles[static_cast<size_t>(n)]);
+    model.setName("ReplayCar");
+    return &model;
+  };
+  if (screens.hud) {
+    SceneObject& banner = box(*screens.hud, "ReplayBanner", anchor::Top, {0, -124}, {360, 52});
+    paint(banner, colors::Slate, CardRadius).raycastTarget = false;
+    icon(banner, "Icon", Icon::Film, 32, colors::Amber, {-140, 0});
+    label(banner, "Label", "BEST RUN REPLAY", type::Body, true, anchor::Center, {20, 0}, {280, 40});
+    banner.setActive(false);
+    watch.banner = &banner;
+  }
+  SceneObject& end = canvas(e, "ReplayOverScreen", 60);
+  SceneObject& card = dialogCard(end, {640, 360}, "Replay over");
+  engine::Ref<GamePlayButtonHandler> buttons(screens.buttons);
+  button(card, "ReplayPlayButton", "Play", ButtonStyle::Primary, anchor::Bottom, {-126, 40}, {228, 104}, [buttons] {
+    if (auto* b = buttons.get()) b->RestartBtnClicked();
+  });
+  button(card, "ReplayHomeButton", "Home", ButtonStyle::Secondary, anchor::Bottom, {126, 40}, {228, 104}, [buttons] {
+    if (auto* b = buttons.get()) b->BackToHomeBtnClicked();
+  });
+  end.setActive(false);
+  watch.endScreen = &end;
+}
+
 void ghostAndRecorder(engine::Engine& e, GameController& controller, const std::vector<VehicleDef>& vehicles) {
   SceneObject& holder = e.world().createObject("BestRun");
   auto& recorder = holder.addComponent<RunRecorder>();
@@ -116,6 +152,7 @@ void ghostAndRecorder(engine::Engine& e, GameController& controller, const std::
 void drivingExtras(engine::Engine& e, GameController& controller, const GameplayScreens& screens,
                    const VehicleHud& vehicle, const std::vector<VehicleDef>& vehicles) {
   ghostAndRecorder(e, controller, vehicles);
+  replayWatch(e, controller, screens, vehicles);
   if (vehicle.layer) {
     speedometer(*vehicle.layer, controller);
     backToTrackButton(e, *vehicle.layer, controller);

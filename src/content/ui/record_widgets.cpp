@@ -2,12 +2,15 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "content/ui/menu_widgets.h"
 #include "gameplay/controller/run_records.h"
+#include "gameplay/replay/run_recording.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/widgets.h"
 #include "flow/level_manager.h"
@@ -105,6 +108,25 @@ SceneObject& runResultPanel(SceneObject& card, float top, RunRecords& records) {
 }  // namespace offroad::ui
 
 namespace offroad {
+
+void BestRunButton::refresh() noexcept {
+  m_level = -1;
+  onUpdate();
+}
+
+void BestRunButton::onUpdate() noexcept {
+  const auto& prefs = engine().prefs();
+  const int32_t environment = keys::EnvironmentType.read(prefs);
+  const auto set = environmentKeys(environment);
+  const int32_t level = set ? set->selectedLevel.read(prefs) : -1;
+  if (level == m_level) return;  // looked at once per selection, not every frame
+  m_level = level;
+  const std::string& dir = engine().app().dataDir;
+  std::error_code ec;
+  const bool kept = level >= 0 && !dir.empty() &&
+                    std::filesystem::is_regular_file(std::filesystem::path(dir) / bestRunFileName(environment, level), ec);
+  if (engine::SceneObject* b = button.get()) b->setActive(kept);
+}
 
 void LevelRecordTiles::refresh() noexcept {
   engine::SceneObject* grid = levelsParent.get();

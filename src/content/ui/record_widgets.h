@@ -3,6 +3,8 @@
 // amber, one still to earn an outline, so shape tells them apart as well as colour),
 // the level grid tile's record badge and the completion card's result panel.
 
+#include <cstdint>
+
 #include "platform/core/handle.h"
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
@@ -35,6 +37,23 @@ inline constexpr float ResultPanelHeight = 140;
 engine::SceneObject& runResultPanel(engine::SceneObject& card, float top, RunRecords& records);
 
 }  // namespace ui
+
+// Shows `button` (the level grid's "BEST RUN") while the selected level of the current
+// environment has a best run kept in the data directory.
+class BestRunButton : public engine::Component {
+  ENGINE_COMPONENT(BestRunButton)
+ public:
+  engine::Ref<engine::SceneObject> button;
+
+  // The selected level, and whether it has a best run, looked at again.
+  void refresh() noexcept;
+
+ protected:
+  void onUpdate() noexcept override;
+
+ private:
+  int32_t m_level = -1;
+};
 
 // Fills the record badges of the level grid (each entry's "Record" child, see
 // tileRecordBadge) from the current environment's records at its first frame: an
