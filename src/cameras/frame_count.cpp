@@ -17,6 +17,11 @@ void FrameCount::onFirstFrame() noexcept {
   } else {
     reportMissing("directLight");
   }
+  // A period of none would measure every frame and divide by zero.
+  if (!(intevalTime > 0)) {
+    engine().log().warning(fmt::format("FrameCount: intevalTime {} is not above 0; measuring every second", intevalTime));
+    intevalTime = 1;
+  }
   style = engine::GuiStyle{};
   style.fontSize = CounterFontSize;
   style.textColor = {1, 1, 1, 1};
@@ -68,7 +73,8 @@ void FrameCount::onGui() noexcept {
 void FrameCount::reportMissing(const char* what) {
   if (m_reported) return;
   m_reported = true;
-  engine().log().warning(fmt::format("FrameCount: {} is missing; the panel leaves it out", what));
+  // Only the gameplay scenes have water; elsewhere this is expected, so not a warning.
+  engine().log().info(fmt::format("FrameCount: {} is missing; the panel leaves it out", what));
 }
 
 }  // namespace offroad

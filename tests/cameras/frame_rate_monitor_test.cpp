@@ -114,6 +114,12 @@ TEST_F(PanelTest, MeasuresFromTheApplicationStartThenPerInterval) {
   EXPECT_FLOAT_EQ(p.frameCount, 11 / 0.5f) << "the first count covers every frame so far";
   runFrames(30);
   EXPECT_FLOAT_EQ(p.frameCount, 60) << "30 frames between two measurements half a second apart";
+
+  FrameCount& q = panel();
+  q.intevalTime = 0;
+  runFrames(61);
+  EXPECT_FLOAT_EQ(q.intevalTime, 1) << "no period is taken as a second";
+  EXPECT_FLOAT_EQ(q.frameCount, 60);
 }
 
 TEST_F(PanelTest, DrawsEveryLineAndDrivesTheLightTheWaterAndTheMirror) {
