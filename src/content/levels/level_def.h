@@ -76,6 +76,9 @@ struct CheckpointDef {
 
 struct CheckpointChainDef {
   ChainKind kind = ChainKind::CheckPoint;
+  // A driven chain whose last gate completes the level when it is passed (the scene's
+  // event on that gate), for a run that is the gates themselves, with no finish.
+  bool completesLevel = false;
   std::string first;
   std::vector<CheckpointDef> points;  // in file order; links go through `next`
 };
@@ -182,6 +185,9 @@ struct LevelDef {
   PoseDef characterStart;
   PoseDef getInSpot;  // beside the parked vehicle (levels that start on foot)
   std::vector<PoseDef> cameraTour;  // the first pose opens the tour, the others are visited
+  // Markers of a demonstrated way (a glowing arrow rests a second on each in turn), for
+  // a stretch where the road alone does not show the way.
+  std::vector<PoseDef> demoPath;
   PoseDef endScene;
   EndSceneKind endSceneKind = EndSceneKind::None;
   std::vector<PoseDef> treeSpawns;  // trees planted when the level's scene starts
@@ -204,6 +210,9 @@ struct LevelDef {
 struct EnvironmentDef {
   std::string file;
   int environment = 0;
+  // The environment whose level files this one plays (its own when -1); the free-driving
+  // world is always the environment's own.
+  int levelsFrom = -1;
   int levelCount = 10;
   TerrainDef freeTerrain;  // the free-driving world
   PoseDef freeStart;

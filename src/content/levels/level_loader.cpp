@@ -294,6 +294,8 @@ void readPoses(const Fields& f, const Bounds& b, LevelDef& d) {
   }
   const json& tour = f.list("cameraTour");
   for (size_t i = 0; i < tour.size(); ++i) d.cameraTour.push_back(pose(tour[i], element("cameraTour", i), b));
+  const json& demo = f.list("demoPath");
+  for (size_t i = 0; i < demo.size(); ++i) d.demoPath.push_back(pose(demo[i], element("demoPath", i), b));
   if (f.has("endScene")) {
     Fields ef(f.required("endScene"), "endScene", {"kind", "position", "rotation"});
     d.endScene = poseFrom(ef, b);
@@ -329,9 +331,12 @@ std::vector<std::string> stones(const Fields& pf, ChainKind kind, const std::vec
 
 CheckpointChainDef chain(const json& j, const std::string& path, const Bounds& b, const LevelDef& d,
                          LevelNames& names) {
-  Fields cf(j, path, {"kind", "first", "points"});
+  Fields cf(j, path, {"kind", "first", "points", "completesLevel"});
   CheckpointChainDef c;
   c.kind = chainKind(cf.text("kind", nullptr), cf.at("kind"));
+  c.completesLevel = cf.boolean("completesLevel", false);
+  if (c.completesLevel && c.kind != ChainKind::CheckPoint)
+    bad(cf.at("completesLevel"), "only a checkPoint chain is made to complete the level (a StonesScript chain does by itself)");
   const json& points = cf.required("points");
   if (!points.is_array() || points.empty()) bad(cf.at("points"), "must be a list of at least one checkpoint");
   for (size_t i = 0; i < points.size(); ++i) {
@@ -403,9 +408,10 @@ std::vector<std::string> hideOnGettingIn(const Fields& f, bool startsOnFoot, con
 void checkCompletable(const LevelDef& d) {
   bool completes = !d.finishes.empty() || d.collectibles.total > 0 ||
                    std::any_of(d.chains.begin(), d.chains.end(),
-                               [](const CheckpointChainDef& c) { return c.kind == ChainKind::StonesScript; });
+                               [](const CheckpointChainDef& c) { return c.kind == ChainKind::StonesScript || c.completesLevel; });
   if (!completes)
-    bad("finishes", "the level can never be completed: it needs a finish, collectibles or a StonesScript chain");
+    bad("finishes",
+        "the level can never be completed: it needs a finish, collectibles, a StonesScript chain or a chain that completes it");
 }
 
 // The fields in the order they are checked, so that a file with several faults always
@@ -415,7 +421,7 @@ LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int le
            {"environment", "level", "title", "objective", "timeLimitSec", "startsOnFoot", "vehicleStart",
             "characterStart", "getInSpot", "cameraTour", "endScene", "treeSpawns", "walkProps", "hideOnGettingIn",
             "terrain", "checkpointChains", "collectibles", "timeBonuses", "finishes", "hazards", "barrier", "props",
-            "stars"});
+            "stars", "demoPath"});
   LevelDef d;
   readHeader(f, expectedEnvironment, expectedLevel, levelCount, levelSeen, d);
   d.terrain = terrain(f.required("terrain"), "terrain");
@@ -646,13 +652,19 @@ EnvironmentLoad parseEnvironment(const std::string& text, const std::string& fil
     return out;
   }
   try {
-    Fields f(*j, "", {"environment", "levelCount", "freeDrive"});
+    Fields f(*j, "", {"environment", "levelCount", "levelsFrom", "freeDrive"});
     EnvironmentDef env;
     env.file = file;
     env.environment = f.integer("environment", std::nullopt, 0, 1000);
     if (expectedEnvironment >= 0 && env.environment != expectedEnvironment)
       bad("environment", fmt::format("is {}, but the file lies in environment {}'s folder", env.environment, expectedEnvironment));
-    env.levelCount = f.integer("levelCount", std::nullopt, 1, 1000);
+    if (f.has("levelsFrom")) {
+      env.levelsFrom = f.integer("levelsFrom", std::nullopt, 0, 1000);
+      if (env.levelsFrom == env.environment) bad("levelsFrom", "names the environment itself; leave it out to play its own levels");
+      if (f.has("levelCount")) bad("levelCount", "an environment that plays another's levels has that one's count");
+    } else {
+      env.levelCount = f.integer("levelCount", std::nullopt, 1, 1000);
+    }
     Fields free(f.required("freeDrive"), "freeDrive", {"terrain", "start", "props"});
     env.freeTerrain = terrain(free.required("terrain"), free.at("terrain"));
     Bounds b{env.freeTerrain.size / 2};
@@ -686,24 +698,54 @@ bool hasEnvironmentFolder(const engine::AssetReader& assets, int environment) {
   return assets.exists(environmentAsset(environment));
 }
 
-LevelSetLoad loadLevelSet(const engine::AssetReader& assets, int environment) {
-  LevelSetLoad out;
-  const std::string dir = environmentAsset(environment);
+namespace {
+
+EnvironmentLoad readEnvironment(const engine::AssetReader& assets, int environment) {
+  const std::string envPath = environmentAsset(environment) + "/environment.json";
   std::string problem;
-  const std::string envPath = dir + "/environment.json";
   EnvironmentLoad env;
   if (auto text = assets.read(envPath, MaxLevelFileBytes, problem)) env = parseEnvironment(*text, assets.where(envPath), environment);
   else env.error = LevelError{assets.where(envPath), -1, "", problem};
+  return env;
+}
+
+// The environment whose level files `env` plays, read for its level count; one step
+// only, so a loop of environments naming each other cannot arise.
+EnvironmentLoad levelSource(const engine::AssetReader& assets, const EnvironmentDef& env) {
+  EnvironmentLoad source = readEnvironment(assets, env.levelsFrom);
+  if (!source.error && source.environment->levelsFrom >= 0)
+    source.error = LevelError{env.file, -1, "levelsFrom",
+                              fmt::format("environment {} plays another environment's levels itself", env.levelsFrom)};
+  return source;
+}
+
+}  // namespace
+
+LevelSetLoad loadLevelSet(const engine::AssetReader& assets, int environment) {
+  LevelSetLoad out;
+  std::string problem;
+  EnvironmentLoad env = readEnvironment(assets, environment);
   if (env.error) {
     out.error = env.error;
     return out;
   }
   out.environment = *env.environment;
+  int levelsOf = environment;
+  if (out.environment.levelsFrom >= 0) {
+    EnvironmentLoad source = levelSource(assets, out.environment);
+    if (source.error) {
+      out.error = source.error;
+      return out;
+    }
+    levelsOf = out.environment.levelsFrom;
+    out.environment.levelCount = source.environment->levelCount;
+  }
+  const std::string dir = environmentAsset(levelsOf);
   for (int n = 0; n < out.environment.levelCount; ++n) {
     const std::string path = dir + fmt::format("/level{:02}.json", n);
     LevelLoad l;
     if (auto text = assets.read(path, MaxLevelFileBytes, problem))
-      l = parseLevel(*text, assets.where(path), environment, n, out.environment.levelCount);
+      l = parseLevel(*text, assets.where(path), levelsOf, n, out.environment.levelCount);
     else
       l.error = LevelError{assets.where(path), n, "", problem};
     if (l.error) {
@@ -757,6 +799,26 @@ int checkLevels(const std::string& assetsDir, std::ostream& err) {
     if (env.error) {
       err << env.error->message() << "\n";
       ++problems;
+      continue;
+    }
+    if (env.environment->levelsFrom >= 0) {
+      // Its levels are checked in their own folder; here only that they are there, and
+      // that no level file lies where it would never be read.
+      EnvironmentLoad source = levelSource(engine::FileAssetReader(assetsDir), *env.environment);
+      if (source.error) {
+        err << source.error->message() << "\n";
+        ++problems;
+      }
+      std::string listError;
+      for (const auto& entry : listFolder(dir, listError))
+        if (entry.path().extension() == ".json" && entry.path().filename() != "environment.json") {
+          err << LevelError{entry.path().string(), -1, "",
+                            fmt::format("is never read: environment {} plays environment {}'s levels", e,
+                                        env.environment->levelsFrom)}
+                     .message()
+              << "\n";
+          ++problems;
+        }
       continue;
     }
     int count = env.environment->levelCount;

@@ -51,7 +51,7 @@ bool has(const std::vector<std::string>& list, std::string_view word) {
 std::vector<size_t> completingChains(const LevelDef& level) {
   std::vector<size_t> out;
   for (size_t i = 0; i < level.chains.size(); ++i)
-    if (level.chains[i].kind == ChainKind::StonesScript) out.push_back(i);
+    if (level.chains[i].kind == ChainKind::StonesScript || level.chains[i].completesLevel) out.push_back(i);
   return out;
 }
 
@@ -98,7 +98,7 @@ std::vector<ObjectiveProblem> objectiveProblems(const LevelDef& level) {
       out.push_back({"finishes", "end the level before the keys are collected, but the objective asks for the keys"});
     for (size_t i : completingChains(level))
       out.push_back({fmt::format("checkpointChains[{}]", i),
-                     "its last StonesScript ends the level before the keys are collected, but the objective asks for the keys"});
+                     "its last point ends the level before the keys are collected, but the objective asks for the keys"});
   }
   if (goal.finish) {
     if (level.finishes.empty()) out.push_back({"finishes", "the objective names a finish, but the level has none"});
@@ -106,7 +106,7 @@ std::vector<ObjectiveProblem> objectiveProblems(const LevelDef& level) {
       out.push_back({"collectibles", "the last key ends the level before the finish, but the objective names the finish"});
     for (size_t i : completingChains(level))
       out.push_back({fmt::format("checkpointChains[{}]", i),
-                     "its last StonesScript ends the level before the finish, but the objective names the finish"});
+                     "its last point ends the level before the finish, but the objective names the finish"});
   }
   return out;
 }

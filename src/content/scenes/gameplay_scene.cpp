@@ -31,6 +31,7 @@
 #include "gameplay/controller/tags.h"
 #include "gameplay/countdown/increase_timer.h"
 #include "gameplay/countdown/timer.h"
+#include "gameplay/hud/demo_path_showing.h"
 #include "gameplay/hud/gameplay_key_disabler.h"
 #include "gameplay/triggers/barrier_controller.h"
 #include "gameplay/triggers/check_point.h"
@@ -320,7 +321,12 @@ void addChain(engine::Engine& e, SceneObject& root, const TerrainDef& t, const C
     SceneObject& o = *byName[p.name];
     SceneObject* next = p.next.empty() ? nullptr : byName[p.next];
     switch (chain.kind) {
-      case ChainKind::CheckPoint: o.addComponent<checkPoint>().nextCheckPoint = next; break;
+      case ChainKind::CheckPoint: {
+        auto& gate = o.addComponent<checkPoint>();
+        gate.nextCheckPoint = next;
+        if (!next && chain.completesLevel) gate.passed = [](checkPoint& last) { last.GameComplete(); };
+        break;
+      }
       case ChainKind::CheckPointScript: o.addComponent<CheckPointScript>().nextChk = next; break;
       case ChainKind::StonesScript: {
         auto& s = o.addComponent<StonesScript>();
@@ -412,6 +418,16 @@ void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& lev
       }
     }
   }
+  if (!level.demoPath.empty()) {
+    SceneObject& demo = e.world().createObject("DemoPath", &root);
+    SceneObject& arrow = e.world().createObject("GlowingArrow", &demo);
+    models::guideArrow(e, arrow);
+    auto& show = demo.addComponent<DemoPathShowing>();
+    show.GlowingArrow = &arrow;
+    n = 0;
+    for (const PoseDef& p : level.demoPath)
+      show.PathArrows.push_back(&placed(e, demo, fmt::format("PathArrow{:02}", ++n), t, p));
+  }
   if (level.hasBarrier) {
     SceneObject& o = placed(e, root, "Barrier", t, level.barrier.pose);
     SceneObject& arm = models::barrier(e, o, level.barrier.width);
@@ -457,7 +473,7 @@ std::vector<Vec3> walkRoute(const LevelDef& level) {
 
 
 int levelSetFor(const engine::AssetReader& assets, int environment) {
-  return environment == 2 && hasEnvironmentFolder(assets, 2) ? 2 : 0;
+  return (environment == 1 || environment == 2) && hasEnvironmentFolder(assets, environment) ? environment : 0;
 }
 
 void buildGameplayScene(engine::Engine& e) {
@@ -547,19 +563,26 @@ void buildGameplayScene(engine::Engine& e) {
       if (o) info.objectsToDisable.push_back(o);
     }
     c.levelInfo.push_back(std::move(info));
-    c.NewLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
-    c.NewLevelsParent.push_back(&root);
-    c.TerrainLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
-    c.TerrainLevelsParent.push_back(&root);
+    // The terrain environment's levels go where the controller looks for them; the
+    // other environments share the first pair of arrays.
+    if (environment == 2) {
+      c.TerrainLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
+      c.TerrainLevelsParent.push_back(&root);
+    } else {
+      c.NewLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
+      c.NewLevelsParent.push_back(&root);
+    }
   }
   for (const VehicleDef& v : vehicles.vehicles) c.vehicleArray.push_back(withEndSceneRig(vehicleTemplate(v)));
   drivingRig(e, c);
   onFootRig(e, c, *screens.hud);
 
+  // Each environment's free-driving world is its own, and so is its start pose: only
+  // the pose of the world built here exists in this scene.
   engine::Ref<SceneObject> freeStart = marker("FreeDriveStart", set.environment.freeTerrain, set.environment.freeStart);
-  c.freeModePos = freeStart;
-  c.NewFreeModePos = freeStart;
-  c.thirdNewFreeModePos = freeStart;
+  if (environment == 2) c.thirdNewFreeModePos = freeStart;
+  else if (environment == 1) c.NewFreeModePos = freeStart;
+  else c.freeModePos = freeStart;
 
   // The steady driver that scripts and tests hand the wheel to: the route of the world
   // being driven and, on foot, the walk through the trail's checkpoints to the vehicle.

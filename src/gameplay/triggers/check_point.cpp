@@ -22,6 +22,7 @@ void checkPoint::handleEntered(engine::SceneObject& other) {
   } else {
     object().setActive(false);
   }
+  if (passed) passed(*this);
 }
 
 void checkPoint::GameComplete() {

@@ -3,6 +3,8 @@
 // collider of the vehicle entering in the same contact do nothing. Passing the last
 // checkpoint of a chain only takes it out of play: it does not complete the level.
 
+#include <functional>
+
 #include "platform/core/handle.h"
 #include "platform/scene/component.h"
 
@@ -17,6 +19,9 @@ class checkPoint : public engine::Component {
  public:
   engine::Ref<engine::SceneObject> nextCheckPoint;  // optional
   bool flag = false;                                // not yet passed; set at the first frame
+  // The scene's event on passing (a gate that ends its run calls GameComplete here); it
+  // runs after the checkpoint has taken itself out of play.
+  std::function<void(checkPoint&)> passed;
 
   void handleEntered(engine::SceneObject& other);
   // For the scene's events: completes the level.

@@ -77,6 +77,17 @@ TEST(LevelLoader, ReadsASoundLevel) {
   EXPECT_FLOAT_EQ(t.rivers[0].fordDepth, 0.3f);
   EXPECT_EQ(r.level->hazards[0].kind, HazardKind::Ravine);
   EXPECT_EQ(r.level->props[0].kind, PropKind::House);
+
+  // A gate run that ends on its last gate needs no finish; a demonstrated way.
+  j = soundLevel();
+  j.erase("finishes");
+  j["checkpointChains"][0]["completesLevel"] = true;
+  j["demoPath"] = json::parse(R"([{"position": [0, 1.5, 5], "rotation": [0, 0, 0]}, {"position": [0, 1.5, 10]}])");
+  r = parse(j);
+  ASSERT_FALSE(r.error) << r.error->message();
+  EXPECT_TRUE(r.level->chains[0].completesLevel);
+  ASSERT_EQ(r.level->demoPath.size(), 2u);
+  EXPECT_FLOAT_EQ(r.level->demoPath[1].position.z, 10);
 }
 
 struct BrokenCase {
@@ -146,6 +157,14 @@ TEST(LevelLoader, BrokenFilesNameFileLevelAndField) {
        ": terrain.hills[0].center:", "outside the terrain"},
       {"walked checkpoints in a driven level", [](json& j) { j["checkpointChains"][0]["kind"] = "CheckPointScript"; },
        ": checkpointChains[0].kind:", "startsOnFoot"},
+      {"a StonesScript chain told to complete",
+       [](json& j) {
+         j["checkpointChains"][0]["kind"] = "StonesScript";
+         j["checkpointChains"][0]["completesLevel"] = true;
+       },
+       ": checkpointChains[0].completesLevel:", "only a checkPoint chain"},
+      {"a demonstrated way off the terrain", [](json& j) { j["demoPath"] = json::array({{{"position", {0, 1, 300}}}}); },
+       ": demoPath[0].position:", "outside the terrain"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -313,6 +332,59 @@ TEST_F(LevelFolder, CheckReportsAnObjectiveTheContentCannotKeepButTheGameStillLo
             std::string::npos)
       << err.str();
   EXPECT_FALSE(loadLevelSet(root.string(), 0).error);
+}
+
+// An environment that plays another's levels: its own free-driving world, the other's
+// level files; a level file in its own folder would never be read, and the one it
+// names must hold levels of its own.
+TEST_F(LevelFolder, AnEnvironmentPlaysAnothersLevelsWithItsOwnFreeDrive) {
+  std::filesystem::create_directories(root / "levels" / "environment1");
+  write("levels/environment1/environment.json",
+        R"({"environment": 1, "levelsFrom": 0,
+            "freeDrive": {"terrain": {"seed": 9}, "start": {"position": [5, 1, 7]}}})");
+  std::ostringstream err;
+  EXPECT_EQ(checkLevels(root.string(), err), 0) << err.str();
+  auto set = loadLevelSet(root.string(), 1);
+  ASSERT_FALSE(set.error) << set.error->message();
+  EXPECT_EQ(set.environment.environment, 1);
+  EXPECT_EQ(set.environment.freeTerrain.seed, 9u);
+  EXPECT_FLOAT_EQ(set.environment.freeStart.position.z, 7);
+  ASSERT_EQ(set.levels.size(), 2u);
+  EXPECT_EQ(set.levels[1].environment, 0);
+
+  json stray = soundLevel();
+  stray["environment"] = 1;
+  stray["level"] = 0;
+  write("levels/environment1/level00.json", stray.dump());
+  std::ostringstream strayErr;
+  EXPECT_EQ(checkLevels(root.string(), strayErr), 2);
+  EXPECT_NE(strayErr.str().find("level00.json: level ?: is never read: environment 1 plays environment 0's levels"),
+            std::string::npos)
+      << strayErr.str();
+  std::filesystem::remove(root / "levels/environment1/level00.json");
+
+  const struct {
+    const char* what;
+    const char* file;
+    const char* problem;
+  } broken[] = {
+      {R"({"environment": 1, "levelsFrom": 3, "freeDrive": {"terrain": {"seed": 2}, "start": {"position": [0, 1, 0]}}})",
+       "environment3/environment.json", "cannot be read"},
+      {R"({"environment": 1, "levelsFrom": 1, "freeDrive": {"terrain": {"seed": 2}, "start": {"position": [0, 1, 0]}}})",
+       "levelsFrom", "names the environment itself"},
+      {R"({"environment": 1, "levelsFrom": 0, "levelCount": 4, "freeDrive": {"terrain": {"seed": 2}, "start": {"position": [0, 1, 0]}}})",
+       "levelCount", "has that one's count"},
+  };
+  for (const auto& b : broken) {
+    SCOPED_TRACE(b.what);
+    write("levels/environment1/environment.json", b.what);
+    auto bad = loadLevelSet(root.string(), 1);
+    ASSERT_TRUE(bad.error);
+    EXPECT_NE(bad.error->message().find(b.file), std::string::npos) << bad.error->message();
+    EXPECT_NE(bad.error->message().find(b.problem), std::string::npos) << bad.error->message();
+    std::ostringstream checkErr;
+    EXPECT_EQ(checkLevels(root.string(), checkErr), 2);
+  }
 }
 
 TEST(LevelLoader, ShippedLevelsPassTheCheck) {

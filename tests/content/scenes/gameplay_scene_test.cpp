@@ -17,6 +17,7 @@
 #include "gameplay/controller/game_controller.h"
 #include "gameplay/countdown/increase_timer.h"
 #include "gameplay/countdown/timer.h"
+#include "gameplay/hud/demo_path_showing.h"
 #include "gameplay/triggers/check_point.h"
 #include "gameplay/triggers/collectible.h"
 #include "gameplay/triggers/level_completeon_trigger.h"
@@ -143,6 +144,71 @@ TEST(GameplayScene, FreeModeBuildsTheFreeWorldWithoutContentOrCountdown) {
   EXPECT_NE(g.e->world().find("FreeDriveScenery"), nullptr);
 }
 
+// Each environment drives its own free world from its own start: the pose field of
+// that environment holds it, and the three worlds are not one world three times.
+TEST(GameplayScene, EachEnvironmentFreeDrivesItsOwnWorldFromItsOwnPose) {
+  std::set<uint32_t> seeds;
+  for (int environment : {0, 1, 2}) {
+    SCOPED_TRACE(environment);
+    auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, environment);
+    ASSERT_FALSE(set.error) << set.error->message();
+    seeds.insert(set.environment.freeTerrain.seed);
+    GameplayEngine g;
+    g.e->prefs().setInt("FreeMode", 1);
+    g.e->prefs().setInt("EnvironmentType", environment);
+    g.start();
+    g.e->runFrame();
+    GameController* c = g.controller();
+    ASSERT_NE(c, nullptr);
+    const GameController::ObjectRef& pose = environment == 0 ? c->freeModePos : environment == 1 ? c->NewFreeModePos : c->thirdNewFreeModePos;
+    ASSERT_TRUE(pose) << "the environment's own free-mode pose";
+    ASSERT_TRUE(c->currentVehicle);
+    const engine::Vec3 at = c->currentVehicle.get()->transform().position();
+    EXPECT_NEAR(at.x, set.environment.freeStart.position.x, 0.5f);
+    EXPECT_NEAR(at.z, set.environment.freeStart.position.z, 0.5f);
+    EXPECT_FALSE(g.logs->contains("no free-mode pose"));
+  }
+  EXPECT_EQ(seeds.size(), 3u) << "three free worlds of their own";
+}
+
+// The terrain environment plays its own levels through its own arrays; the shared
+// arrays of the other two stay empty.
+TEST(GameplayScene, TheTerrainEnvironmentPlaysItsOwnLevels) {
+  GameplayEngine g;
+  g.e->prefs().setInt("EnvironmentType", 2);
+  g.e->prefs().setInt("SelectedLevelNew2", 3);
+  g.start();
+  GameController* c = g.controller();
+  ASSERT_NE(c, nullptr);
+  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 2);
+  ASSERT_FALSE(set.error) << set.error->message();
+  EXPECT_EQ(c->currentLevelNo, 3);
+  EXPECT_EQ(c->levelInfo[3].ObjectiveText, set.levels[3].objective);
+  ASSERT_EQ(c->TerrainLevelsParent.size(), 10u);
+  EXPECT_TRUE(c->NewLevelsParent.empty());
+  EXPECT_TRUE(c->TerrainLevelsParent[3].get()->activeSelf());
+  EXPECT_FALSE(g.logs->contains("environment 2 has no level files"));
+}
+
+// A level with a demonstrated way: the glowing arrow rests on each marker in turn.
+TEST(GameplayScene, TheDemonstratedWayStepsItsArrowAlongTheMarkers) {
+  GameplayEngine g;
+  g.e->prefs().setInt("EnvironmentType", 2);
+  g.e->prefs().setInt("SelectedLevelNew2", 0);
+  g.start();
+  auto* demo = g.e->world().findObjectOfType<DemoPathShowing>();
+  ASSERT_NE(demo, nullptr);
+  ASSERT_GE(demo->PathArrows.size(), 2u);
+  ASSERT_TRUE(demo->GlowingArrow);
+  auto arrowOn = [&](size_t k) {
+    return glm::length(demo->GlowingArrow.get()->transform().position() - demo->PathArrows[k].get()->transform().position());
+  };
+  g.e->runFrame();
+  EXPECT_LT(arrowOn(0), 0.01f);
+  for (int f = 0; f < 61; ++f) g.e->runFrame();
+  EXPECT_LT(arrowOn(1), 0.01f);
+}
+
 TEST(GameplayScene, BrokenLevelFileIsReportedAndTheGameGoesBackToTheMenu) {
   namespace fs = std::filesystem;
   fs::path root = fs::temp_directory_path() / ("offroad_gameplay_broken_" + std::to_string(::getpid()));
@@ -171,8 +237,8 @@ TEST(GameplayScene, BrokenLevelFileIsReportedAndTheGameGoesBackToTheMenu) {
 // Every shipped level builds into a playable content root: each chain starts with its
 // first checkpoint shown and the rest hidden, each level can be completed, and every
 // mission object sits near the track the terrain smooths for driving.
-TEST(GameplayScene, EveryShippedLevelBuildsSoundContent) {
-  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 0);
+void expectSoundContent(int environment) {
+  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, environment);
   ASSERT_FALSE(set.error) << set.error->message();
   ASSERT_EQ(set.levels.size(), 10u);
   std::set<uint32_t> seeds;
@@ -183,19 +249,27 @@ TEST(GameplayScene, EveryShippedLevelBuildsSoundContent) {
     objectives.insert(level.objective);
 
     GameplayEngine g;
-    g.e->prefs().setInt("SelectedLevel", level.level);
+    g.e->prefs().setInt("EnvironmentType", environment);
+    g.e->prefs().setInt(std::string(environmentKeys(environment)->selectedLevel.name), level.level);
     g.start();
     GameController* c = g.controller();
     ASSERT_NE(c, nullptr);
-    engine::SceneObject& root = *c->NewLevelsParent[static_cast<size_t>(level.level)].get();
+    const auto& roots = environment == 2 ? c->TerrainLevelsParent : c->NewLevelsParent;
+    engine::SceneObject& root = *roots[static_cast<size_t>(level.level)].get();
     if (level.startsOnFoot) {
       EXPECT_FALSE(root.activeSelf()) << "an on-foot level waits for the player to get in";
       c->initLevel(c->currentVehicle.get());
     }
     ASSERT_TRUE(root.activeSelf()) << "level " << level.level << " did not start";
 
-    size_t shownCheckpoints = 0, checkpoints = 0;
+    size_t shownCheckpoints = 0, checkpoints = 0, drivenChains = 0;
     for (const auto& chain : level.chains) {
+      // The walked chain belongs to the walk to the vehicle, off the road.
+      if (chain.kind == ChainKind::CheckPointScript) {
+        for (const auto& p : chain.points) EXPECT_EQ(g.e->world().findAll(p.name).size(), 1u) << p.name;
+        continue;
+      }
+      ++drivenChains;
       for (const auto& p : chain.points) {
         engine::SceneObject* o = root.findChild(p.name);
         ASSERT_NE(o, nullptr) << p.name;
@@ -206,7 +280,7 @@ TEST(GameplayScene, EveryShippedLevelBuildsSoundContent) {
             << p.name << " lies off the track";
       }
     }
-    EXPECT_EQ(shownCheckpoints, level.chains.size());
+    EXPECT_EQ(shownCheckpoints, drivenChains);
     EXPECT_EQ(g.e->world().findObjectsOfType<LevelCompleteonTrigger>().size(), level.finishes.size());
     for (const auto& f : level.finishes)
       EXPECT_LE(distanceToTrack(level.terrain, f.pose.position.x, f.pose.position.z), level.terrain.trackWidth);
@@ -228,7 +302,7 @@ TEST(GameplayScene, EveryShippedLevelBuildsSoundContent) {
         EXPECT_NE(o->getComponent<engine::PathFollower>(), nullptr);
         EXPECT_NE(o->getComponent<sheepScript>(), nullptr);
       } else {
-        EXPECT_EQ(o->tag(), h.kind == HazardKind::GroundVolume ? "GroundCollider" : "Ground");
+        EXPECT_EQ(o->tag(), h.kind == HazardKind::GroundBody ? "Ground" : "GroundCollider");
       }
     }
     EXPECT_GE(checkpoints + level.finishes.size() + level.collectibles.items.size(), 2u);
@@ -245,6 +319,13 @@ TEST(GameplayScene, EveryShippedLevelBuildsSoundContent) {
   const LevelDef& last = set.levels.back();
   EXPECT_LT(trackLength(first.terrain) / first.timeLimitSec, trackLength(last.terrain) / last.timeLimitSec);
   EXPECT_LT(first.terrain.heightScale, last.terrain.heightScale);
+}
+
+TEST(GameplayScene, EveryShippedLevelBuildsSoundContent) {
+  for (int environment : {0, 2}) {
+    SCOPED_TRACE(environment);
+    expectSoundContent(environment);
+  }
 }
 
 // Whether the vehicle stands in one of the level's finish volumes (with room for its
@@ -361,10 +442,14 @@ INSTANTIATE_TEST_SUITE_P(Environments, EveryLevelDriven, ::testing::Values(0, 1,
 // each side of the square the wall's colliders leave no gap, reach under the lowest
 // ground and well over the highest, so nothing drives or climbs out.
 TEST(WorldBounds, EveryWorldIsClosedOnEverySide) {
-  auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 0);
-  ASSERT_FALSE(set.error);
-  std::vector<std::pair<std::string, TerrainDef>> worlds = {{"free drive", set.environment.freeTerrain}};
-  for (const LevelDef& level : set.levels) worlds.push_back({level.file, level.terrain});
+  std::vector<std::pair<std::string, TerrainDef>> worlds;
+  for (int environment : {0, 1, 2}) {
+    auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, environment);
+    ASSERT_FALSE(set.error) << set.error->message();
+    worlds.push_back({set.environment.file, set.environment.freeTerrain});
+    if (environment != 1)  // environment 1 plays environment 0's levels
+      for (const LevelDef& level : set.levels) worlds.push_back({level.file, level.terrain});
+  }
   for (const auto& [name, terrain] : worlds) {
     SCOPED_TRACE(name);
     engine::Engine e;

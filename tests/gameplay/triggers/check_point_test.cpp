@@ -63,6 +63,30 @@ TEST_F(CheckpointChains, VehicleChainOpensTheNextAndRemovesThePassedOne) {
   EXPECT_EQ(controller->outcome(), Outcome::Completed);
 }
 
+// The scene's event on the last gate of a run that ends there: passing it completes the
+// level once, with the gate already out of play; a second collider in the same contact
+// does not run it again.
+TEST_F(CheckpointChains, ThePassedEventRunsOnceAfterTheGateLeavesPlay) {
+  auto points = chain<checkPoint>(&checkPoint::nextCheckPoint);
+  int runs = 0;
+  bool activeWhenRun = true;
+  points[2]->getComponent<checkPoint>()->passed = [&](checkPoint& last) {
+    ++runs;
+    activeWhenRun = last.object().activeSelf();
+    last.GameComplete();
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    points[i]->getComponent<checkPoint>()->handleEntered(*car);
+    runFrames(1);
+  }
+  EXPECT_EQ(controller->outcome(), Outcome::None);
+  points[2]->getComponent<checkPoint>()->handleEntered(*car);
+  points[2]->getComponent<checkPoint>()->handleEntered(*car);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(activeWhenRun);
+  EXPECT_EQ(controller->outcome(), Outcome::Completed);
+}
+
 TEST_F(CheckpointChains, VehicleCheckpointIgnoresEntriesBeforeItsFirstFrame) {
   engine::SceneObject& point = makeObject("Early");
   auto& c = point.addComponent<checkPoint>();
