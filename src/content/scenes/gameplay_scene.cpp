@@ -628,7 +628,8 @@ void buildGameplayScene(engine::Engine& e) {
   dressing.environment = environment;
   dressing.level = freeMode ? nullptr : &playing;
   if (SceneObject* set = c.LevelEndScene.get()) dressing.endStage = set->findChild("Stage");
-  dressing.roots = {&bounds, c.NewLevelsParent[static_cast<size_t>(chosen)].get(), walkStart, scenery};
+  const auto& levelRoots = environment == 2 ? c.TerrainLevelsParent : c.NewLevelsParent;
+  dressing.roots = {&bounds, levelRoots[static_cast<size_t>(chosen)].get(), walkStart, scenery};
   dressWorld(e, dressing);
 }
 
