@@ -66,7 +66,7 @@ std::unique_ptr<engine::Engine> scene(const Look& look) {
   keys::EnvironmentType.write(e->prefs(), look.environment);
   keys::WeatherType.write(e->prefs(), look.weather);
   if (look.season) keys::SelectedSeason.write(e->prefs(), look.season);
-  // Each environment's first level (the canyon plays the valley's levels).
+  // Each environment's first level (environment 1 plays environment 0's levels).
   for (const char* key : {"SelectedLevel", "SelectedLevelNew", "SelectedLevelNew2"}) e->prefs().setInt(key, look.level);
   e->scenes().startWith("Gameplay");
   e->runFrame();
