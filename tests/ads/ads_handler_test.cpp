@@ -66,7 +66,7 @@ void PrintTo(const ReadinessCase& c, std::ostream* os) { *os << c.name; }
 
 class AdsHandlerReadiness : public AdsHandlerTest, public ::testing::WithParamInterface<ReadinessCase> {};
 
-TEST_P(AdsHandlerReadiness, ServesFromTheNetworkTheOperationNames) {
+TEST_P(AdsHandlerReadiness, UsesTheNetworkItNames) {
   const ReadinessCase& c = GetParam();
   build(c.primaryReady);
   runFrames(1);  // the secondary client's first frame copies its placements

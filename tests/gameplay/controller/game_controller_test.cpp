@@ -150,7 +150,7 @@ struct FreeModeCase {
 
 class GameControllerFreeMode : public GameControllerTest, public ::testing::WithParamInterface<FreeModeCase> {};
 
-TEST_P(GameControllerFreeMode, DrivesFromTheEnvironmentsPoseWithoutContentOrCountdown) {
+TEST_P(GameControllerFreeMode, DrivesFromItsPoseWithoutContentOrCountdown) {
   const FreeModeCase& c = GetParam();
   build();
   prefs().setInt("FreeMode", 1);

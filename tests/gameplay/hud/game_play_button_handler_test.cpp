@@ -162,7 +162,7 @@ struct NextLevelCase {
 
 class NextLevelStep : public GamePlayButtonHandlerTest, public ::testing::WithParamInterface<NextLevelCase> {};
 
-TEST_P(NextLevelStep, AdvancesTheSelectedLevelWithinTheBoundReadAtCreation) {
+TEST_P(NextLevelStep, AdvancesWithinTheBoundReadAtCreation) {
   const NextLevelCase& c = GetParam();
   prefs().setInt("EnvironmentType", c.environment);
   if (c.totalLevels) prefs().setInt("TotalLevels", *c.totalLevels);
