@@ -260,43 +260,40 @@ SceneObject& buildKeysDialog(SceneObject& canvas, SceneObject& settings) {
   return dialog;
 }
 
-void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSoundSettings& sound) {
-  SceneObject& dialog = ui::stretch(canvas, "SettingsDialog");
-  menu.SettingDialogueBox = &dialog;
-  SceneObject& card = ui::dialogCard(dialog, {920, 660}, "Settings");
-  auto& settings = dialog.addComponent<MainmenuSettingsHandler>();
-  settings.settingsparent = &dialog;
+// The settings card's rows: 96-unit controls 24 units apart, each named by a label on
+// its left; `top` is a row's top edge in the card.
+struct SettingsRows {
+  static constexpr float LabelX = 40;
+  static constexpr float ControlX = 250;
+  static constexpr float RowHeight = 96;
+  static constexpr float FirstTop = -140;
+  SceneObject& card;
 
-  auto& close = ui::button(card, "CloseButton", "X", ButtonStyle::Round, anchor::TopRight, {-20, -20},
-                           {ui::MinTouch, ui::MinTouch},
-                           bind(settings, [](MainmenuSettingsHandler& s) { s.CloseSettingsDialogue(); }));
-  (void)close;
-
-  const float labelX = 40;
-  const float controlX = 250;
-  // Rows of 96-unit controls, 24 units apart; `top` is the row's top edge in the card.
-  constexpr float RowHeight = 96;
-  auto rowLabel = [&](const char* name, const char* text, float top) {
-    ui::label(card, name, text, type::Body, true, anchor::TopLeft, {labelX, top - (RowHeight - 40) * 0.5f},
+  static float below(float top) { return top - RowHeight - ui::Gap; }
+  void label(const char* name, const char* text, float top) const {
+    ui::label(card, name, text, type::Body, true, anchor::TopLeft, {LabelX, top - (RowHeight - 40) * 0.5f},
               {200, 40}, engine::TextAlign::Left);
-  };
+  }
+};
 
-  // Graphics quality: option 1 is the best look (engine level 2).
-  const float qualityY = -140;
-  rowLabel("GraphicsLabel", "Graphics", qualityY);
+// Graphics quality: option 1 is the best look (engine level 2).
+void qualityRow(const SettingsRows& rows, MainmenuSettingsHandler& settings, float top) {
+  rows.label("GraphicsLabel", "Graphics", top);
   for (const QualityOption& q : QualityOptions) {
     const int32_t option = q.option;
-    auto& b = ui::button(card, "Quality" + std::to_string(option), "", ButtonStyle::Secondary, anchor::TopLeft,
-                         {controlX + 208.0f * static_cast<float>(option - 1), qualityY}, {184, 96},
+    auto& b = ui::button(rows.card, "Quality" + std::to_string(option), "", ButtonStyle::Secondary, anchor::TopLeft,
+                         {SettingsRows::ControlX + 208.0f * static_cast<float>(option - 1), top}, {184, 96},
                          bind(settings, [option](MainmenuSettingsHandler& s) { s.QualitySettingsFunctions(option); }));
     selectedMarker(b.object(), {184, 96});  // child 0: the marker
     ui::label(b.object(), "Caption", q.caption, type::Button, true, anchor::Center, {0, 0}, {184, 96});
     settings.QualitySettingsSprite.emplace_back(b.object());
   }
+}
 
-  // Controls: the marked option and the vehicle's controls are chosen together.
-  const float controlsY = qualityY - RowHeight - ui::Gap;
-  rowLabel("ControlsLabel", "Controls", controlsY);
+// Controls: the marked option and the vehicle's controls are chosen together.
+void controlsRow(const SettingsRows& rows, MainmenuSettingsHandler& settings, float top) {
+  constexpr float RowHeight = SettingsRows::RowHeight;
+  rows.label("ControlsLabel", "Controls", top);
   struct Control {
     const char* name;
     const char* caption;
@@ -308,8 +305,8 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
                               {"ControlsWheel", "Steering wheel", Icon::Wheel, 2, 1}};
   for (size_t i = 0; i < 2; ++i) {
     const Control c = controls[i];
-    auto& b = ui::button(card, c.name, "", ButtonStyle::Secondary, anchor::TopLeft,
-                         {controlX + 312.0f * static_cast<float>(i), controlsY}, {288, RowHeight},
+    auto& b = ui::button(rows.card, c.name, "", ButtonStyle::Secondary, anchor::TopLeft,
+                         {SettingsRows::ControlX + 312.0f * static_cast<float>(i), top}, {288, RowHeight},
                          bind(settings, [c](MainmenuSettingsHandler& s) {
                            s.ControlsSettingsFunctions(c.option);
                            s.SelectCarControls(c.carControls);
@@ -320,27 +317,13 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
               engine::TextAlign::Center);
     settings.ControlsSettingsSprite.emplace_back(marker);
   }
+}
 
-  // Sound: on/off switch, volume steps around the volume slider.
-  const float soundY = controlsY - RowHeight - ui::Gap;
-  rowLabel("SoundLabel", "Sound", soundY);
-  SceneObject& toggleObject = ui::box(card, "SoundToggle", anchor::TopLeft, {controlX, soundY}, {136, 96});
-  auto& toggle = switchToggle(toggleObject);
-  toggle.setIsOnWithoutNotify(true);
-  engine::Ref<GPSoundSettings> soundRef(sound);
-  toggle.addOnValueChanged([soundRef](bool on) {
-    if (GPSoundSettings* s = soundRef.get()) s->SetSound(on);
-  });
-  sound.soundtoggle = &toggle;
-  sound.soundtoggle_parent = &switchAnimator(toggleObject);
-
-  auto& down = ui::button(card, "VolumeDown", "-", ButtonStyle::Round, anchor::TopLeft, {controlX + 160, soundY},
-                          {ui::MinTouch, ui::MinTouch}, bind(sound, [](GPSoundSettings& s) { s.AudioDecrease(); }));
-  (void)down;
-  SceneObject& sliderObject =
-      ui::box(card, "VolumeSlider", anchor::TopLeft, {controlX + 280, soundY}, {240, ui::MinTouch});
+// The volume slider: a gauge over its track and a round handle whose centre travels the
+// track, which is inset by the handle's radius.
+engine::Slider& volumeSlider(SceneObject& card, Vec2 position, GPSoundSettings& sound) {
+  SceneObject& sliderObject = ui::box(card, "VolumeSlider", anchor::TopLeft, position, {240, ui::MinTouch});
   auto& slider = sliderObject.addComponent<engine::Slider>();
-  // The handle's centre travels the track, which is inset by the handle's radius.
   constexpr float Handle = 44;
   constexpr float TrackWidth = 240 - Handle;
   ui::shape(sliderObject, "Track", anchor::Center, {0, 0}, {TrackWidth, 20}, colors::SlateDeep, 10);
@@ -354,13 +337,52 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
   slider.handleRect.get()->pivot = {0.5f, 0.5f};
   sound.slider = &slider;
   sound.audiofill = &gauge;
-  ui::button(card, "VolumeUp", "+", ButtonStyle::Round, anchor::TopLeft, {controlX + 544, soundY},
+  return slider;
+}
+
+// Sound: on/off switch, volume steps around the volume slider; the dialog shows the
+// volume as it changes.
+void soundRow(const SettingsRows& rows, SceneObject& dialog, GPSoundSettings& sound, float top) {
+  constexpr float ControlX = SettingsRows::ControlX;
+  rows.label("SoundLabel", "Sound", top);
+  SceneObject& toggleObject = ui::box(rows.card, "SoundToggle", anchor::TopLeft, {ControlX, top}, {136, 96});
+  auto& toggle = switchToggle(toggleObject);
+  toggle.setIsOnWithoutNotify(true);
+  engine::Ref<GPSoundSettings> soundRef(sound);
+  toggle.addOnValueChanged([soundRef](bool on) {
+    if (GPSoundSettings* s = soundRef.get()) s->SetSound(on);
+  });
+  sound.soundtoggle = &toggle;
+  sound.soundtoggle_parent = &switchAnimator(toggleObject);
+
+  ui::button(rows.card, "VolumeDown", "-", ButtonStyle::Round, anchor::TopLeft, {ControlX + 160, top},
+             {ui::MinTouch, ui::MinTouch}, bind(sound, [](GPSoundSettings& s) { s.AudioDecrease(); }));
+  engine::Slider& slider = volumeSlider(rows.card, {ControlX + 280, top}, sound);
+  ui::button(rows.card, "VolumeUp", "+", ButtonStyle::Round, anchor::TopLeft, {ControlX + 544, top},
              {ui::MinTouch, ui::MinTouch}, bind(sound, [](GPSoundSettings& s) { s.AudioIncrease(); }));
 
   auto& display = dialog.addComponent<VolumeDisplay>();
   display.slider = &slider;
-  display.gauge = &gauge;
+  display.gauge = sound.audiofill.get();
   display.soundToggle = &toggle;
+}
+
+void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSoundSettings& sound) {
+  SceneObject& dialog = ui::stretch(canvas, "SettingsDialog");
+  menu.SettingDialogueBox = &dialog;
+  SceneObject& card = ui::dialogCard(dialog, {920, 660}, "Settings");
+  auto& settings = dialog.addComponent<MainmenuSettingsHandler>();
+  settings.settingsparent = &dialog;
+
+  ui::button(card, "CloseButton", "X", ButtonStyle::Round, anchor::TopRight, {-20, -20}, {ui::MinTouch, ui::MinTouch},
+             bind(settings, [](MainmenuSettingsHandler& s) { s.CloseSettingsDialogue(); }));
+
+  const SettingsRows rows{card};
+  const float qualityTop = SettingsRows::FirstTop;
+  const float controlsTop = SettingsRows::below(qualityTop);
+  qualityRow(rows, settings, qualityTop);
+  controlsRow(rows, settings, controlsTop);
+  soundRow(rows, dialog, sound, SettingsRows::below(controlsTop));
 
   ui::button(card, "DoneButton", "DONE", ButtonStyle::Primary, anchor::BottomRight, {-40, 32}, {240, 96},
              bind(settings, [](MainmenuSettingsHandler& s) { s.CloseSettingsDialogue(); }));
