@@ -1,6 +1,7 @@
 #include "content/scenes/gameplay_scene.h"
 
 #include <filesystem>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -476,31 +477,150 @@ int levelSetFor(const engine::AssetReader& assets, int environment) {
   return (environment == 1 || environment == 2) && hasEnvironmentFolder(assets, environment) ? environment : 0;
 }
 
+namespace {
+
+// What a gameplay scene is built from: the level set of the chosen environment and the
+// vehicles.
+struct GameplayData {
+  int environment = 0;
+  LevelSetLoad set;
+  VehicleSetLoad vehicles;
+};
+
+// Reads the level and vehicle files; on a fault logs it, goes back to the main menu and
+// returns nothing.
+std::optional<GameplayData> loadGameplayData(engine::Engine& e) {
+  GameplayData data;
+  data.environment = keys::EnvironmentType.read(e.prefs());
+  const int setEnvironment = levelSetFor(e.assets(), data.environment);
+  if (data.environment == 2 && setEnvironment != 2)
+    e.log().warning("Gameplay: environment 2 has no level files yet; playing environment 0's levels");
+  data.set = loadLevelSet(e.assets(), setEnvironment);
+  if (data.set.error) {
+    e.log().error("Gameplay: " + data.set.error->message());
+    e.log().error("Gameplay: the level files cannot be used; back to the main menu");
+    e.scenes().loadScene(scenes::MainMenu);
+    return std::nullopt;
+  }
+  data.vehicles = loadVehicles(e.assets());
+  if (data.vehicles.error) {
+    e.log().error("Gameplay: " + data.vehicles.error->message());
+    e.log().error("Gameplay: the vehicle data file cannot be used; back to the main menu");
+    e.scenes().loadScene(scenes::MainMenu);
+    return std::nullopt;
+  }
+  return data;
+}
+
+// The blackout that hides the cut from walking to driving.
+void buildBlackout(engine::Engine& e) {
+  SceneObject& fadeCanvas = ui::canvas(e, "FadeCanvas", 100);
+  SceneObject& blackout = ui::stretch(fadeCanvas, "BlackoutImage");
+  ui::paint(blackout, {0, 0, 0, 1}).raycastTarget = false;
+  blackout.setActive(false);
+  fadeCanvas.addComponent<FadeInandFadeOut>().BlackoutImage = &blackout;
+}
+
+// Markers of the levels' poses on their terrain, under one root.
+struct Markers {
+  engine::Engine& e;
+  SceneObject& root;
+  engine::Ref<SceneObject> operator()(const std::string& name, const TerrainDef& t, const PoseDef& p) const {
+    return engine::Ref<SceneObject>(&placed(e, root, name, t, p));
+  }
+};
+
+LevelInfo levelInfo(const LevelDef& def, const std::string& id, SceneObject& root, SceneObject* walk,
+                    const Markers& marker) {
+  LevelInfo info;
+  info.vehiclePosition = marker("Start" + id, def.terrain, def.vehicleStart);
+  info.CharacterPositon = marker("CharacterStart" + id, def.terrain, def.characterStart);
+  info.ObjectiveText = def.objective;
+  info.levelTime = def.timeLimitSec;
+  info.parentLevelObject = &root;
+  info.IsCharStartheGame = def.startsOnFoot;
+  for (size_t i = 0; i < def.cameraTour.size(); ++i)
+    info.CameraPositions.push_back(marker(fmt::format("Tour{}_{}", id, i), def.terrain, def.cameraTour[i]));
+  info.LevelEndCinematicPosition = marker("EndScene" + id, def.terrain, def.endScene);
+  info.endScene = def.endSceneKind == EndSceneKind::Vehicle ? LevelEnding::Vehicle
+                  : def.endSceneKind == EndSceneKind::Set   ? LevelEnding::Set
+                                                            : LevelEnding::None;
+  for (const std::string& name : def.hideOnGettingIn) {
+    SceneObject* o = root.findChild(name);
+    if (!o && walk) o = walk->findChild(name);
+    if (o) info.objectsToDisable.push_back(o);
+  }
+  return info;
+}
+
+// A root per level, with its markers in the controller. One level runs per scene load:
+// only its content is built; the other roots stay empty. Returns the walk the chosen
+// level starts on, if it starts on foot.
+SceneObject* addLevels(engine::Engine& e, GameController& c, const std::vector<LevelDef>& levels, int environment,
+                       int chosen, bool freeMode, const Markers& marker) {
+  SceneObject* walkStart = nullptr;
+  for (const LevelDef& def : levels) {
+    std::string id = fmt::format("{:02}", def.level);
+    SceneObject& root = e.world().createObject("Level" + id);
+    root.setActive(false);
+    if (def.level == chosen && !freeMode) {
+      LevelDef afloat = def;
+      floatRafts(afloat);
+      buildLevelContent(e, root, afloat);
+    }
+    SceneObject* walk = def.level == chosen && def.startsOnFoot ? &onFootStart(e, def) : nullptr;
+    if (walk) walkStart = walk;
+    c.levelInfo.push_back(levelInfo(def, id, root, walk, marker));
+    // The terrain environment's levels go where the controller looks for them; the
+    // other environments share the first pair of arrays.
+    if (environment == 2) {
+      c.TerrainLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
+      c.TerrainLevelsParent.push_back(&root);
+    } else {
+      c.NewLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
+      c.NewLevelsParent.push_back(&root);
+    }
+  }
+  return walkStart;
+}
+
+void levelSounds(engine::Engine& e, GameController& c) {
+  SceneObject& sounds = e.world().createObject("LevelSounds");
+  SceneObject& checkpointSound = e.world().createObject("CheckpointSound", &sounds);
+  checkpointSound.addComponent<engine::AudioSource>().setClip(engine::loadAudioClip(e, "checkpoint"));
+  SceneObject& timeSound = e.world().createObject("TimeBonusSound", &sounds);
+  timeSound.addComponent<engine::AudioSource>().setClip(engine::loadAudioClip(e, "time_bonus"));
+  c.CheckpointSoud = &checkpointSound;
+  c.TimeAudiosound = &timeSound;
+}
+
+// The vehicle's buttons, rear views and driving extras. The controls card follows the
+// opening tour: it is the screen the tour ends on after the objective, so it must not
+// come up over the tour at the scene's first frame.
+void vehicleInterface(engine::Engine& e, GameController& c, GameplayScreens& screens,
+                      const std::vector<VehicleDef>& vehicles, const LevelDef& playing, bool freeMode) {
+  // Each vehicle's rear-view camera rides just behind its roof.
+  std::vector<RearViewPlacement> rearViews;
+  for (const VehicleDef& v : vehicles)
+    rearViews.push_back({v.tuning.chassisCenter.y + v.tuning.chassisSize.y * 0.5f + 1.0f, v.tuning.chassisSize.z * 0.5f + 0.3f});
+  VehicleHud vehicleHud = buildVehicleHud(e, c, *screens.buttons, rearViews, freeMode ? nullptr : screens.countdown);
+  ui::drivingExtras(e, c, screens, vehicleHud, vehicles);
+  c.CharacterController = vehicleHud.keyScreen;
+  if (!freeMode && !playing.cameraTour.empty())
+    if (auto* cardOpener = e.world().findObjectOfType<GameplayKeyDisabler>()) cardOpener->setEnabled(false);
+}
+
+}  // namespace
+
 void buildGameplayScene(engine::Engine& e) {
   // Started directly (tests, development) there are no services from the splash yet.
   if (!loadingmanager::Instance) buildPersistentServices(e);
-
-  const int environment = keys::EnvironmentType.read(e.prefs());
-  const int setEnvironment = levelSetFor(e.assets(), environment);
-  if (environment == 2 && setEnvironment != 2)
-    e.log().warning("Gameplay: environment 2 has no level files yet; playing environment 0's levels");
-  LevelSetLoad set = loadLevelSet(e.assets(), setEnvironment);
-  if (set.error) {
-    e.log().error("Gameplay: " + set.error->message());
-    e.log().error("Gameplay: the level files cannot be used; back to the main menu");
-    e.scenes().loadScene(scenes::MainMenu);
-    return;
-  }
-  const VehicleSetLoad vehicles = loadVehicles(e.assets());
-  if (vehicles.error) {
-    e.log().error("Gameplay: " + vehicles.error->message());
-    e.log().error("Gameplay: the vehicle data file cannot be used; back to the main menu");
-    e.scenes().loadScene(scenes::MainMenu);
-    return;
-  }
+  std::optional<GameplayData> data = loadGameplayData(e);
+  if (!data) return;
+  const LevelSetLoad& set = data->set;
+  const std::vector<VehicleDef>& vehicles = data->vehicles.vehicles;
   const bool freeMode = keys::FreeMode.read(e.prefs()) == 1;
-  const int levelCount = static_cast<int>(set.levels.size());
-  const int chosen = chosenLevel(e, environment, levelCount);
+  const int chosen = chosenLevel(e, data->environment, static_cast<int>(set.levels.size()));
   const LevelDef& playing = set.levels[static_cast<size_t>(chosen)];
 
   worldDressing(e);
@@ -513,75 +633,23 @@ void buildGameplayScene(engine::Engine& e) {
     rivers(e, *scenery, set.environment.freeTerrain, false);
     addProps(e, *scenery, set.environment.freeTerrain, set.environment.freeProps);
   }
-  SceneObject* walkStart = nullptr;
 
   GameplayScreens screens = buildGameplayScreens(e, playing, freeMode);
-
-  // The blackout that hides the cut from walking to driving.
-  SceneObject& fadeCanvas = ui::canvas(e, "FadeCanvas", 100);
-  SceneObject& blackout = ui::stretch(fadeCanvas, "BlackoutImage");
-  ui::paint(blackout, {0, 0, 0, 1}).raycastTarget = false;
-  blackout.setActive(false);
-  fadeCanvas.addComponent<FadeInandFadeOut>().BlackoutImage = &blackout;
+  buildBlackout(e);
 
   SceneObject& controllerObject = e.world().createObject("GameController");
   GameController& c = controllerObject.addComponent<GameController>();
-  SceneObject& markers = e.world().createObject("LevelMarkers");
-  auto marker = [&](const std::string& name, const TerrainDef& t, const PoseDef& p) {
-    return engine::Ref<SceneObject>(&placed(e, markers, name, t, p));
-  };
-
-  for (const LevelDef& def : set.levels) {
-    std::string id = fmt::format("{:02}", def.level);
-    SceneObject& root = e.world().createObject("Level" + id);
-    root.setActive(false);
-    // One level runs per scene load: only its content is built; the other roots stay empty.
-    if (def.level == chosen && !freeMode) {
-      LevelDef afloat = def;
-      floatRafts(afloat);
-      buildLevelContent(e, root, afloat);
-    }
-    SceneObject* walk = def.level == chosen && def.startsOnFoot ? &onFootStart(e, def) : nullptr;
-    if (walk) walkStart = walk;
-
-    LevelInfo info;
-    info.vehiclePosition = marker("Start" + id, def.terrain, def.vehicleStart);
-    info.CharacterPositon = marker("CharacterStart" + id, def.terrain, def.characterStart);
-    info.ObjectiveText = def.objective;
-    info.levelTime = def.timeLimitSec;
-    info.parentLevelObject = &root;
-    info.IsCharStartheGame = def.startsOnFoot;
-    for (size_t i = 0; i < def.cameraTour.size(); ++i)
-      info.CameraPositions.push_back(marker(fmt::format("Tour{}_{}", id, i), def.terrain, def.cameraTour[i]));
-    info.LevelEndCinematicPosition = marker("EndScene" + id, def.terrain, def.endScene);
-    info.endScene = def.endSceneKind == EndSceneKind::Vehicle ? LevelEnding::Vehicle
-                    : def.endSceneKind == EndSceneKind::Set   ? LevelEnding::Set
-                                                              : LevelEnding::None;
-    for (const std::string& name : def.hideOnGettingIn) {
-      SceneObject* o = root.findChild(name);
-      if (!o && walk) o = walk->findChild(name);
-      if (o) info.objectsToDisable.push_back(o);
-    }
-    c.levelInfo.push_back(std::move(info));
-    // The terrain environment's levels go where the controller looks for them; the
-    // other environments share the first pair of arrays.
-    if (environment == 2) {
-      c.TerrainLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
-      c.TerrainLevelsParent.push_back(&root);
-    } else {
-      c.NewLevelsTransform.push_back(c.levelInfo.back().vehiclePosition);
-      c.NewLevelsParent.push_back(&root);
-    }
-  }
-  for (const VehicleDef& v : vehicles.vehicles) c.vehicleArray.push_back(withEndSceneRig(vehicleTemplate(v)));
+  const Markers marker{e, e.world().createObject("LevelMarkers")};
+  SceneObject* walkStart = addLevels(e, c, set.levels, data->environment, chosen, freeMode, marker);
+  for (const VehicleDef& v : vehicles) c.vehicleArray.push_back(withEndSceneRig(vehicleTemplate(v)));
   drivingRig(e, c);
   onFootRig(e, c, *screens.hud);
 
   // Each environment's free-driving world is its own, and so is its start pose: only
   // the pose of the world built here exists in this scene.
   engine::Ref<SceneObject> freeStart = marker("FreeDriveStart", set.environment.freeTerrain, set.environment.freeStart);
-  if (environment == 2) c.thirdNewFreeModePos = freeStart;
-  else if (environment == 1) c.NewFreeModePos = freeStart;
+  if (data->environment == 2) c.thirdNewFreeModePos = freeStart;
+  else if (data->environment == 1) c.NewFreeModePos = freeStart;
   else c.freeModePos = freeStart;
 
   // The steady driver that scripts and tests hand the wheel to: the route of the world
@@ -591,44 +659,26 @@ void buildGameplayScene(engine::Engine& e) {
   if (!freeMode && playing.startsOnFoot) driver.walk = walkRoute(playing);
 
   connectScreens(c, screens);
-  buildLevelStory(e, c, vehicles.vehicles);
+  buildLevelStory(e, c, vehicles);
   RunRecords& records = controllerObject.addComponent<RunRecords>();
   for (const LevelDef& def : set.levels) records.starTimes.push_back(def.starTimesLeftSec);
   if (screens.completeCard) ui::runResultPanel(*screens.completeCard, screens.completeResultTop, records);
 
-  SceneObject& sounds = e.world().createObject("LevelSounds");
-  SceneObject& checkpointSound = e.world().createObject("CheckpointSound", &sounds);
-  checkpointSound.addComponent<engine::AudioSource>().setClip(engine::loadAudioClip(e, "checkpoint"));
-  SceneObject& timeSound = e.world().createObject("TimeBonusSound", &sounds);
-  timeSound.addComponent<engine::AudioSource>().setClip(engine::loadAudioClip(e, "time_bonus"));
-  c.CheckpointSoud = &checkpointSound;
-  c.TimeAudiosound = &timeSound;
-
+  levelSounds(e, c);
   Timer& timer = screens.countdown->addComponent<Timer>();
   timer.TimerText = screens.countdownText;
   timer.HurryText = screens.hurryNotice;
   timer.MaxTime = playing.timeLimitSec;
-
-  // Each vehicle's rear-view camera rides just behind its roof.
-  std::vector<RearViewPlacement> rearViews;
-  for (const VehicleDef& v : vehicles.vehicles)
-    rearViews.push_back({v.tuning.chassisCenter.y + v.tuning.chassisSize.y * 0.5f + 1.0f, v.tuning.chassisSize.z * 0.5f + 0.3f});
-  VehicleHud vehicleHud = buildVehicleHud(e, c, *screens.buttons, rearViews, freeMode ? nullptr : screens.countdown);
-  ui::drivingExtras(e, c, screens, vehicleHud, vehicles.vehicles);
-  // The controls card follows the opening tour: it is the screen the tour ends on after
-  // the objective, so it must not come up over the tour at the scene's first frame.
-  c.CharacterController = vehicleHud.keyScreen;
-  if (!freeMode && !playing.cameraTour.empty())
-    if (auto* cardOpener = e.world().findObjectOfType<GameplayKeyDisabler>()) cardOpener->setEnabled(false);
+  vehicleInterface(e, c, screens, vehicles, playing, freeMode);
 
   WorldDressing dressing;
   dressing.terrain = &world;
   dressing.ground = &ground.object();
   dressing.road = e.world().find("Road");
-  dressing.environment = environment;
+  dressing.environment = data->environment;
   dressing.level = freeMode ? nullptr : &playing;
-  if (SceneObject* set = c.LevelEndScene.get()) dressing.endStage = set->findChild("Stage");
-  const auto& levelRoots = environment == 2 ? c.TerrainLevelsParent : c.NewLevelsParent;
+  if (SceneObject* stage = c.LevelEndScene.get()) dressing.endStage = stage->findChild("Stage");
+  const auto& levelRoots = data->environment == 2 ? c.TerrainLevelsParent : c.NewLevelsParent;
   dressing.roots = {&bounds, levelRoots[static_cast<size_t>(chosen)].get(), walkStart, scenery};
   dressWorld(e, dressing);
 }
