@@ -339,6 +339,51 @@ void addChain(engine::Engine& e, SceneObject& root, const TerrainDef& t, const C
   }
 }
 
+// A hazard of the level: a water or rock volume, a ravine floor or a walking animal.
+void addHazard(engine::Engine& e, SceneObject& root, const TerrainDef& t, const HazardDef& h, const std::string& name) {
+  SceneObject& o = placed(e, root, name, t, h.pose);
+  switch (h.kind) {
+    case HazardKind::GroundVolume:
+      o.setTag(std::string(tags::GroundCollider));
+      models::water(e, o, h.size, [&t](float x, float z) { return terrainHeight(t, x, z); });
+      triggerBox(o, h.size);
+      o.addComponent<engine::WaterVolume>(h.size);
+      break;
+    case HazardKind::GroundBody:
+      o.setTag(std::string(tags::Ground));
+      models::cliffRocks(e, o, h.size);
+      o.addComponent<engine::BoxCollider>(h.size);
+      break;
+    case HazardKind::Ravine:
+      // Solid: the vehicle's own GroundCollider fails the level when it lands here.
+      o.setTag(std::string(tags::GroundCollider));
+      o.setStatic(true);
+      models::ravineFloor(e, o, h.size);
+      o.addComponent<engine::BoxCollider>(h.size);
+      break;
+    case HazardKind::Animal: {
+      // The model sits on a child, so the fall (about the body's long axis) leaves
+      // the walking object's pose to the path follower.
+      SceneObject& model = e.world().createObject("Model", &o);
+      models::sheep(e, model);
+      auto& fall = model.addComponent<engine::Animator>();
+      fall.addState("Walk", engine::AnimationClip::idle());
+      fall.addState("Dead", engine::AnimationClip::rotate({0, 0, 0}, {0, 0, 90}, 0.6f));
+      fall.addBool(std::string(sheepScript::DeadFlag));
+      fall.addBoolTransition("Walk", "Dead", std::string(sheepScript::DeadFlag), true);
+      auto& body = o.addComponent<engine::RigidBody>();
+      body.setKinematic(true);
+      o.addComponent<engine::BoxCollider>(Vec3{1, 1.2f, 1.6f}).setCenter({0, 0.7f, 0});
+      auto& path = o.addComponent<engine::PathFollower>();
+      for (const Vec3& w : h.path) path.waypoints.push_back(groundedPosition(t, w));
+      path.speed = h.speed;
+      path.loop = engine::PathLoop::Loop;
+      o.addComponent<sheepScript>();
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& level) {
@@ -375,49 +420,8 @@ void buildLevelContent(engine::Engine& e, SceneObject& root, const LevelDef& lev
   }
   n = 0;
   for (const HazardDef& h : level.hazards) {
-    std::string name = h.name.empty() ? fmt::format("Hazard{:02}", n) : h.name;
+    addHazard(e, root, t, h, h.name.empty() ? fmt::format("Hazard{:02}", n) : h.name);
     ++n;
-    SceneObject& o = placed(e, root, name, t, h.pose);
-    switch (h.kind) {
-      case HazardKind::GroundVolume:
-        o.setTag(std::string(tags::GroundCollider));
-        models::water(e, o, h.size, [&t](float x, float z) { return terrainHeight(t, x, z); });
-        triggerBox(o, h.size);
-        o.addComponent<engine::WaterVolume>(h.size);
-        break;
-      case HazardKind::GroundBody:
-        o.setTag(std::string(tags::Ground));
-        models::cliffRocks(e, o, h.size);
-        o.addComponent<engine::BoxCollider>(h.size);
-        break;
-      case HazardKind::Ravine:
-        // Solid: the vehicle's own GroundCollider fails the level when it lands here.
-        o.setTag(std::string(tags::GroundCollider));
-        o.setStatic(true);
-        models::ravineFloor(e, o, h.size);
-        o.addComponent<engine::BoxCollider>(h.size);
-        break;
-      case HazardKind::Animal: {
-        // The model sits on a child, so the fall (about the body's long axis) leaves
-        // the walking object's pose to the path follower.
-        SceneObject& model = e.world().createObject("Model", &o);
-        models::sheep(e, model);
-        auto& fall = model.addComponent<engine::Animator>();
-        fall.addState("Walk", engine::AnimationClip::idle());
-        fall.addState("Dead", engine::AnimationClip::rotate({0, 0, 0}, {0, 0, 90}, 0.6f));
-        fall.addBool(std::string(sheepScript::DeadFlag));
-        fall.addBoolTransition("Walk", "Dead", std::string(sheepScript::DeadFlag), true);
-        auto& body = o.addComponent<engine::RigidBody>();
-        body.setKinematic(true);
-        o.addComponent<engine::BoxCollider>(Vec3{1, 1.2f, 1.6f}).setCenter({0, 0.7f, 0});
-        auto& path = o.addComponent<engine::PathFollower>();
-        for (const Vec3& w : h.path) path.waypoints.push_back(groundedPosition(t, w));
-        path.speed = h.speed;
-        path.loop = engine::PathLoop::Loop;
-        o.addComponent<sheepScript>();
-        break;
-      }
-    }
   }
   if (!level.demoPath.empty()) {
     SceneObject& demo = e.world().createObject("DemoPath", &root);
