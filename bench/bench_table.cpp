@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -192,8 +193,10 @@ int main(int argc, char** argv) {
   if (auto one = time(step + "/far_statics:0/vehicles:1/iterations:5000", "us"))
     if (auto four = time(step + "/far_statics:0/vehicles:4/iterations:5000", "us"))
       rows.push_back({"  each vehicle beyond the first", (*four - *one) / 3, "us", std::nullopt, "(4 vehicles - 1) / 3"});
-  rows.push_back({"preference read (int)", time("BM_PrefsReadInt", "ns"), "ns", 30.0, ""});
-  rows.push_back({"preference read (string)", time("BM_PrefsReadString", "ns"), "ns", 30.0, ""});
+  // An in-memory lookup: its CPU time is its cost; the wall time adds whatever time
+  // other processes take the core away.
+  rows.push_back({"preference read (int)", time("BM_PrefsReadInt", "ns", true), "ns", 30.0, "cpu time"});
+  rows.push_back({"preference read (string)", time("BM_PrefsReadString", "ns", true), "ns", 30.0, "cpu time"});
   rows.push_back({"durable preference write", time("BM_PrefsWriteIntDurable/real_time", "us"), "us", 150.0,
                   "wall time, synced commit"});
 
@@ -221,6 +224,15 @@ int main(int argc, char** argv) {
                          number(time(name, "ms", true).value_or(0)));
     }
     rows.push_back({fmt::format("gameplay on the software rasteriser, quality {}", q), worst, "ms", renderBudget[q], note});
+  }
+  // The menu benchmark's scenes, in its argument order.
+  const char* const menuScenes[] = {"Splash", "LevelSelection", "MainMenu", "VehicleSelection"};
+  for (size_t i = 0; i < std::size(menuScenes); ++i) {
+    const std::string name = fmt::format("BM_MenuFrameHeadless/scene:{}/iterations:36/process_time/real_time", i);
+    rows.push_back({fmt::format("menu screen {}, quality 2", menuScenes[i]), time(name, "ms"), "ms", std::nullopt,
+                    fmt::format("camera {} overlay {} gui {} ms; cpu {} ms", number(counter(name, "camera_ms").value_or(0)),
+                                number(counter(name, "overlay_ms").value_or(0)), number(counter(name, "gui_ms").value_or(0)),
+                                number(time(name, "ms", true).value_or(0)))});
   }
   rows.push_back({"headless demo, wall time", extraValue("demo_wall_s"), "s", 2.0, "whole process"});
   rows.push_back({"start-up to an interactive main menu (OpenGL)", time("BM_StartUpToMainMenu/iterations:1/manual_time", "s"),
