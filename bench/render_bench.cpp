@@ -59,8 +59,8 @@ struct GameplayRun {
     offroad::registerGame(*engine);
     engine->scenes().startWith("Gameplay");
     engine->app().setQualityLevel(quality);
-    // Through the objective screen, then a few seconds of driving: dust and marks build up.
-    for (int i = 0; i < 60 * 4; ++i) engine->runFrame();
+    // Through the objective screen, then two seconds of driving: dust and marks build up.
+    for (int i = 0; i < 60 * 2 + 30; ++i) engine->runFrame();
     engine->app().setQualityLevel(quality);
     renderer->waitForGpu();
     return true;

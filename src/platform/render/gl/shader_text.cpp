@@ -124,7 +124,9 @@ const float engineExposure = 1.35;
 vec3 engineLight(vec3 albedo, vec3 n) {
   float ndl = max(dot(n, -uSunDirection), 0.0);
   vec3 ambient = engineToLinear(mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5));
-  return engineToLinear(albedo) * (ambient + uSunColor * ndl * engineShadow()) * engineExposure;
+  // Faces turned from the sun need no shadow lookup: blocks of them skip it.
+  float sun = ndl > 0.0 ? ndl * engineShadow() : 0.0;
+  return engineToLinear(albedo) * (ambient + uSunColor * sun) * engineExposure;
 }
 // Under one step of the 8-bit output, different at every pixel: gradients dither
 // instead of banding.
