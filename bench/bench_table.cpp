@@ -11,6 +11,8 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,9 +55,14 @@ void readRuns(const std::string& path, Collected& out) {
     std::fprintf(stderr, "bench table: cannot read %s\n", path.c_str());
     return;
   }
+  // A statistic of a counter that is zero in every round (the spread of a mean of 0) is
+  // written as a bare NaN, which JSON does not have: read it as null.
+  std::stringstream text;
+  text << in.rdbuf();
+  static const std::regex NotANumber(R"(:\s*-?(nan|NaN|inf|Infinity)\b)");
   nlohmann::json doc;
   try {
-    in >> doc;
+    doc = nlohmann::json::parse(std::regex_replace(text.str(), NotANumber, ": null"));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench table: %s is not benchmark output (%s)\n", path.c_str(), e.what());
     return;
