@@ -126,6 +126,7 @@ void replayWatch(engine::Engine& e, GameController& controller, const GameplaySc
   }
   SceneObject& end = canvas(e, "ReplayOverScreen", 60);
   SceneObject& card = dialogCard(end, {640, 360}, "Replay over");
+  watch.endText = &label(card, "ReplayTime", "", type::Body, false, anchor::Center, {0, 20}, {560, 40});
   engine::Ref<GamePlayButtonHandler> buttons(screens.buttons);
   button(card, "ReplayPlayButton", "Play", ButtonStyle::Primary, anchor::Bottom, {-126, 40}, {228, 104}, [buttons] {
     if (auto* b = buttons.get()) b->RestartBtnClicked();

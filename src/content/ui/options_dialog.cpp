@@ -70,6 +70,7 @@ std::vector<Row> rows() {
       {"ControlsOpacity", "Controls opacity", percent(ControlsOpacity, 0.05f)},
       {"LeftHanded", "Left-handed", choice(LeftHanded, OffOn)},
       {"GhostCar", "Best run's ghost", choice(GhostCar, OffOn)},
+      {"Vibration", "Vibration", choice(Vibration, OffOn)},
   };
 }
 

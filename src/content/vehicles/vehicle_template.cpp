@@ -10,6 +10,7 @@
 #include "gameplay/triggers/ground_collider.h"
 #include "gameplay/triggers/level_failon_ground.h"
 #include "gameplay/vehicle/police_siren.h"
+#include "gameplay/vehicle/vibration.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/graphics.h"
 #include "platform/render/material.h"
@@ -140,6 +141,8 @@ SceneObject& buildVehicle(engine::Engine& e, SceneObject* parent, const VehicleD
   root.addComponent<LevelFailonGround>().Arrow = &arrow;
   // Landing on a ravine's floor (solid ground tagged "GroundCollider") fails the level.
   root.addComponent<GroundCollider>();
+  // Hard knocks shake a controller that can rumble.
+  root.addComponent<ImpactRumble>();
   return root;
 }
 

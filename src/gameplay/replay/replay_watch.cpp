@@ -9,7 +9,9 @@
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
 #include "platform/vehicle/follow_camera.h"
+#include "platform/ui/widgets.h"
 #include "state/extra_keys.h"
+#include "state/level_records.h"
 #include "state/pref_keys.h"
 
 namespace offroad {
@@ -27,6 +29,10 @@ void ReplayWatch::begin(GameController& c, Timer& timer) {
   timer.StopTimer();
   if (engine::SceneObject* v = c.currentVehicle.get()) v->setActive(false);
   if (engine::SceneObject* controls = c.VehicleCanvas.get()) controls->setActive(false);
+  // The vehicle's buttons, its speedometer and the held countdown speak of the
+  // player's vehicle, which is not the one driving.
+  for (const auto& piece : c.vehicleInterface)
+    if (engine::SceneObject* o = piece.get()) o->setActive(false);
   if (makeModel) m_model = makeModel(m_run->vehicle);
   if (engine::SceneObject* model = m_model.get()) {
     model->setActive(true);
@@ -69,6 +75,9 @@ void ReplayWatch::onUpdate() noexcept {
   if (sec > static_cast<double>(m_run->steps.size()) * engine::Time::FixedStepSec + EndPauseSec) {
     m_over = true;
     if (engine::SceneObject* b = banner.get()) b->setActive(false);
+    if (engine::Text* t = endText.get())
+      t->text = fmt::format("The best run took {}",
+                            formatRunTime(static_cast<float>(m_run->steps.size() * engine::Time::FixedStepSec)));
     if (engine::SceneObject* end = endScreen.get()) end->setActive(true);
     engine().log().info("The best run's replay is over");
   }

@@ -17,6 +17,7 @@
 namespace engine {
 class FollowCamera;
 class SceneObject;
+class Text;
 }  // namespace engine
 
 namespace offroad {
@@ -34,6 +35,7 @@ class ReplayWatch : public engine::Component {
   engine::Ref<engine::FollowCamera> chaseCamera;
   engine::Ref<engine::SceneObject> banner;     // "Best run" over the level while it plays
   engine::Ref<engine::SceneObject> endScreen;  // shown when the run is over
+  engine::Ref<engine::Text> endText;           // on it: how long the best run took
   // The scene's controller and countdown; empty: the running scene's.
   engine::Ref<GameController> controller;
   engine::Ref<Timer> countdown;

@@ -4,6 +4,8 @@
 #include "gameplay/controller/game_controller.h"
 #include "gameplay/controller/tags.h"
 #include "gameplay/vehicle/back_to_track.h"
+#include "gameplay/vehicle/vibration.h"
+#include "platform/scene/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
@@ -16,6 +18,7 @@ void StonesScript::handleEntered(engine::SceneObject& other) {
   if (other.tag() != tags::PlayerCar || !flag) return;
   flag = false;
   if (auto* back = BackToTrack::Instance.get()) back->checkpointPassed(object());
+  rumbleIfWanted(engine(), 0.35f, 90);
   for (const auto& stone : stones)
     if (auto* s = stone.get()) s->setActive(true);
   if (auto* next = nextCP.get()) {

@@ -87,6 +87,7 @@ void WindowEvents::onPollInput(Engine&) {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
+  m_input->applyRumble();
   applyScreenSize();
 }
 

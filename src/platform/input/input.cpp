@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include <utility>
+
 #include <cmath>
 
 namespace engine {
@@ -141,5 +143,13 @@ void Input::beginFrame() {
     m_touchesChanged = false;
   }
 }
+
+void Input::requestRumble(float strength, uint32_t durationMs) {
+  if (!(strength > 0) || durationMs == 0) return;
+  const float s = strength > 1 ? 1.0f : strength;
+  if (!m_rumble || s >= m_rumble->strength) m_rumble = Rumble{s, durationMs};
+}
+
+std::optional<Input::Rumble> Input::takeRumble() { return std::exchange(m_rumble, std::nullopt); }
 
 }  // namespace engine

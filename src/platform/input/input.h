@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -99,6 +100,17 @@ class Input {
   // Applies queued changes; called once at the start of each frame's input phase.
   void beginFrame();
 
+  // --- Feedback (game code asks, the platform layer carries out) ---------------
+  // A rumble of the game controllers that have motors: `strength` 0..1 for
+  // `durationMs`. Asked again before it is taken, the stronger request stays.
+  struct Rumble {
+    float strength = 0;
+    uint32_t durationMs = 0;
+  };
+  void requestRumble(float strength, uint32_t durationMs);
+  // The request not yet carried out, once.
+  std::optional<Rumble> takeRumble();
+
   Input();
 
  private:
@@ -134,6 +146,7 @@ class Input {
   bool m_touchesChanged = false;
   bool m_overlayHolds = false;     // the game's key reads see nothing
   bool m_overlayLetGo = false;     // the hold ends at the next beginFrame
+  std::optional<Rumble> m_rumble;
 };
 
 }  // namespace engine

@@ -274,4 +274,11 @@ void SdlInputTranslator::closeController(int32_t instanceId) {
   stickDirection(SDL_CONTROLLER_AXIS_LEFTY, 0);
 }
 
+void SdlInputTranslator::applyRumble() {
+  const std::optional<Input::Rumble> r = m_input.takeRumble();
+  if (!r) return;
+  const auto level = static_cast<Uint16>(r->strength * 0xFFFF);
+  for (auto& [id, controller] : m_controllers) SDL_GameControllerRumble(controller, level, level, r->durationMs);
+}
+
 }  // namespace engine

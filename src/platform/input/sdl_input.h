@@ -54,6 +54,9 @@ class SdlInputTranslator {
 
   // Translates one event into Input calls; false when it is not an input event.
   bool handle(const SDL_Event& event);
+  // Carries out the game's rumble request on every open controller; one without a
+  // motor says no, which is fine.
+  void applyRumble();
 
   static constexpr float StickDeadZone = 0.2f;
   static constexpr float TriggerDeadZone = 0.05f;
