@@ -785,6 +785,83 @@ std::vector<int> environmentsOnDisk(const std::string& assetsDir) {
   return out;
 }
 
+namespace {
+
+// An environment that plays another's levels: those are checked in their own folder;
+// here only that they are there, and that no level file lies where it would never be
+// read. Returns the number of problems written to `err`.
+int checkBorrowedLevels(const std::string& assetsDir, const std::string& dir, int e, const EnvironmentDef& env,
+                        std::ostream& err) {
+  int problems = 0;
+  EnvironmentLoad source = levelSource(engine::FileAssetReader(assetsDir), env);
+  if (source.error) {
+    err << source.error->message() << "\n";
+    ++problems;
+  }
+  std::string listError;
+  for (const auto& entry : listFolder(dir, listError))
+    if (entry.path().extension() == ".json" && entry.path().filename() != "environment.json") {
+      err << LevelError{entry.path().string(), -1, "",
+                        fmt::format("is never read: environment {} plays environment {}'s levels", e, env.levelsFrom)}
+                 .message()
+          << "\n";
+      ++problems;
+    }
+  return problems;
+}
+
+// Every level file of an environment's folder, and the levels it lacks. Adds the files
+// read to `checked`; returns the number of problems written to `err`.
+int checkOwnLevels(const std::string& assetsDir, const std::string& dir, int e, int count, std::ostream& err,
+                   int& checked) {
+  int problems = 0;
+  std::string listError;
+  std::vector<fs::path> files;
+  // Every .json name is checked, whatever it is: a folder or a device named like a
+  // level file is reported by the reader, not skipped as if it were not there.
+  for (const auto& entry : listFolder(dir, listError))
+    if (entry.path().extension() == ".json" && entry.path().filename() != "environment.json")
+      files.push_back(entry.path());
+  if (!listError.empty()) {
+    err << LevelError{dir, -1, "", "cannot be listed (" + listError + ")"}.message() << "\n";
+    ++problems;
+  }
+  std::sort(files.begin(), files.end());
+  std::set<int> seen;
+  for (const auto& path : files) {
+    int n = levelFromName(path.filename().string());
+    if (n < 0) {
+      err << LevelError{path.string(), -1, "", "is not named levelNN.json"}.message() << "\n";
+      ++problems;
+      continue;
+    }
+    seen.insert(n);
+    auto l = loadLevelFile(path.string(), e, n, count);
+    ++checked;
+    if (l.error) {
+      err << l.error->message() << "\n";
+      ++problems;
+      continue;
+    }
+    // Sound as data but not as a promise to the player: the level still loads.
+    for (const ObjectiveProblem& p : objectiveProblems(*l.level)) {
+      err << LevelError{path.string(), n, p.field, p.problem}.message() << "\n";
+      ++problems;
+    }
+  }
+  for (int n = 0; n < count; ++n)
+    if (!seen.count(n)) {
+      err << LevelError{levelFilePath(assetsDir, e, n), n, "", "is missing: the environment has " +
+                                                                  std::to_string(count) + " levels"}
+                 .message()
+          << "\n";
+      ++problems;
+    }
+  return problems;
+}
+
+}  // namespace
+
 int checkLevels(const std::string& assetsDir, std::ostream& err) {
   std::vector<int> environments = environmentsOnDisk(assetsDir);
   if (environments.empty()) {
@@ -799,71 +876,11 @@ int checkLevels(const std::string& assetsDir, std::ostream& err) {
     if (env.error) {
       err << env.error->message() << "\n";
       ++problems;
-      continue;
+    } else if (env.environment->levelsFrom >= 0) {
+      problems += checkBorrowedLevels(assetsDir, dir, e, *env.environment, err);
+    } else {
+      problems += checkOwnLevels(assetsDir, dir, e, env.environment->levelCount, err, checked);
     }
-    if (env.environment->levelsFrom >= 0) {
-      // Its levels are checked in their own folder; here only that they are there, and
-      // that no level file lies where it would never be read.
-      EnvironmentLoad source = levelSource(engine::FileAssetReader(assetsDir), *env.environment);
-      if (source.error) {
-        err << source.error->message() << "\n";
-        ++problems;
-      }
-      std::string listError;
-      for (const auto& entry : listFolder(dir, listError))
-        if (entry.path().extension() == ".json" && entry.path().filename() != "environment.json") {
-          err << LevelError{entry.path().string(), -1, "",
-                            fmt::format("is never read: environment {} plays environment {}'s levels", e,
-                                        env.environment->levelsFrom)}
-                     .message()
-              << "\n";
-          ++problems;
-        }
-      continue;
-    }
-    int count = env.environment->levelCount;
-    std::string listError;
-    std::vector<fs::path> files;
-    // Every .json name is checked, whatever it is: a folder or a device named like a
-    // level file is reported by the reader, not skipped as if it were not there.
-    for (const auto& entry : listFolder(dir, listError))
-      if (entry.path().extension() == ".json" && entry.path().filename() != "environment.json")
-        files.push_back(entry.path());
-    if (!listError.empty()) {
-      err << LevelError{dir, -1, "", "cannot be listed (" + listError + ")"}.message() << "\n";
-      ++problems;
-    }
-    std::sort(files.begin(), files.end());
-    std::set<int> seen;
-    for (const auto& path : files) {
-      int n = levelFromName(path.filename().string());
-      if (n < 0) {
-        err << LevelError{path.string(), -1, "", "is not named levelNN.json"}.message() << "\n";
-        ++problems;
-        continue;
-      }
-      seen.insert(n);
-      auto l = loadLevelFile(path.string(), e, n, count);
-      ++checked;
-      if (l.error) {
-        err << l.error->message() << "\n";
-        ++problems;
-        continue;
-      }
-      // Sound as data but not as a promise to the player: the level still loads.
-      for (const ObjectiveProblem& p : objectiveProblems(*l.level)) {
-        err << LevelError{path.string(), n, p.field, p.problem}.message() << "\n";
-        ++problems;
-      }
-    }
-    for (int n = 0; n < count; ++n)
-      if (!seen.count(n)) {
-        err << LevelError{levelFilePath(assetsDir, e, n), n, "", "is missing: the environment has " +
-                                                                    std::to_string(count) + " levels"}
-                   .message()
-            << "\n";
-        ++problems;
-      }
   }
   if (problems == 0) err << "levels: " << checked << " level files of " << environments.size() << " environments are sound\n";
   return problems == 0 ? 0 : 2;
