@@ -19,9 +19,10 @@ constexpr std::string_view MenuButtons[] = {"Gamepad Up",    "Gamepad Down",    
                                             "Gamepad Right", "Gamepad B",          "Gamepad Start",
                                             "Gamepad Back",  "Gamepad Stick Up",   "Gamepad Stick Down",
                                             "Gamepad Stick Left", "Gamepad Stick Right"};
-// Keys that keep their own job whatever the scene: back, fullscreen, the screenshot and
-// the level's quick restart.
-constexpr std::string_view ReservedKeys[] = {"Escape", "F11", "F12", "Backspace"};
+// Keys that keep their own job whatever the scene: back, fullscreen, the screenshot, the
+// level's quick restart and "Back to the track" (which costs countdown time, so no
+// driving key may set it off).
+constexpr std::string_view ReservedKeys[] = {"Escape", "F11", "F12", "Backspace", "B"};
 
 // The arrows drive whatever is bound; each may be chosen only for its own action.
 struct FixedKey {

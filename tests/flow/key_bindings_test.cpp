@@ -60,6 +60,7 @@ TEST_F(KeyBindingsTest, StoredChoicesDriveAndWhatNamesNoKeyFallsBackToTheDefault
       {DriveAction::PadHandbrake, "Space", "Gamepad A"},
       {DriveAction::Handbrake, "F12", "Space"},               // the window's screenshot key
       {DriveAction::Handbrake, "Backspace", "Space"},         // restarts the level
+      {DriveAction::Handbrake, "B", "Space"},                 // back to the track, for seconds of the countdown
       {DriveAction::PadHandbrake, "Gamepad Back", "Gamepad A"},
       {DriveAction::Throttle, "Left", "W"},                   // an arrow that steers anyway
   };
