@@ -43,6 +43,12 @@ constexpr Operation<T> makeOperation(void (T::*method)(), std::string_view quali
   return {method, colons == std::string_view::npos ? qualifiedName : qualifiedName.substr(colons + 2)};
 }
 
+// The per-frame hooks a component class overrides, so the world calls only those that
+// do something and a frame costs nothing for components that have no per-frame work.
+namespace detail {
+enum FramePhase : uint8_t { UpdatePhase = 1, LateUpdatePhase = 2, GuiPhase = 4, AllFramePhases = 7 };
+}  // namespace detail
+
 class Component : public Lifetime {
  public:
   Component() = default;
@@ -120,6 +126,9 @@ class Component : public Lifetime {
   bool m_marked = false;          // deferred removal of this component requested
   uint64_t m_firstActiveFrame = UINT64_MAX;  // frame of the first enabled call
   size_t m_slot = 0;              // index in the world's creation-order list
+  uint8_t m_phases = detail::AllFramePhases;  // per-frame hooks the class overrides
+  size_t m_frameSlot = SIZE_MAX;  // index in the world's list of per-frame callers
+  size_t m_startSlot = SIZE_MAX;  // index in the world's list awaiting their first frame
 };
 
 }  // namespace engine
@@ -142,6 +151,15 @@ class Component : public Lifetime {
   void cancelInvoke(::engine::Operation<Type> op) { cancelInvoke(op.name); }                       \
   using ::engine::Component::isInvoking;                                                           \
   bool isInvoking(::engine::Operation<Type> op) const { return isInvoking(op.name); }              \
+  /* The per-frame hooks this class (or a base below Component) overrides. */                      \
+  using EngineComponentType = Type;                                                                \
+  static uint8_t engineFramePhases() noexcept {                                                    \
+    using Hook = void (::engine::Component::*)() noexcept;                                         \
+    return static_cast<uint8_t>(                                                                   \
+        (std::is_same_v<decltype(&Type::onUpdate), Hook> ? 0 : ::engine::detail::UpdatePhase) |     \
+        (std::is_same_v<decltype(&Type::onLateUpdate), Hook> ? 0 : ::engine::detail::LateUpdatePhase) | \
+        (std::is_same_v<decltype(&Type::onGui), Hook> ? 0 : ::engine::detail::GuiPhase));           \
+  }                                                                                                \
                                                                                                    \
  private:
 

@@ -57,7 +57,10 @@ class SceneObject : public Lifetime {
   // calls run before this returns.
   template <class T, class... Args>
   T& addComponent(Args&&... args) {
+    // Its own declaration tells which per-frame hooks it has; a base's would be wrong.
+    static_assert(std::is_same_v<typename T::EngineComponentType, T>, "declare the class with ENGINE_COMPONENT");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->m_phases = T::engineFramePhases();
     T& ref = *c;
     attach(std::move(c));
     return ref;

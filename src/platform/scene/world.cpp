@@ -105,6 +105,13 @@ void World::registerComponent(Component& c) {
   c.m_slot = m_components.size();
   m_components.push_back(&c);
   ++m_liveComponents;
+  if (c.m_phases) {
+    c.m_frameSlot = m_frameCallers.size();
+    m_frameCallers.push_back(&c);
+    ++m_liveFrameCallers;
+  }
+  c.m_startSlot = m_starting.size();
+  m_starting.push_back(&c);
 }
 
 void World::onAttached(Component& c) {
@@ -230,6 +237,11 @@ void World::removeComponentNow(Component& c) {
     m_components[c.m_slot] = nullptr;
     --m_liveComponents;
   }
+  if (c.m_frameSlot < m_frameCallers.size() && m_frameCallers[c.m_frameSlot] == &c) {
+    m_frameCallers[c.m_frameSlot] = nullptr;
+    --m_liveFrameCallers;
+  }
+  if (c.m_startSlot < m_starting.size() && m_starting[c.m_startSlot] == &c) m_starting[c.m_startSlot] = nullptr;
 }
 
 void World::removeTree(SceneObject& root) {
@@ -327,6 +339,16 @@ void World::forEachComponent(Fn&& fn) {
   }
 }
 
+template <class Fn>
+void World::forEachCaller(detail::FramePhase phase, Fn&& fn) {
+  // As above: components added during the phase wait for the next frame.
+  const size_t n = m_frameCallers.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = m_frameCallers[i];
+    if (c && !c->m_removed && (c->m_phases & phase)) fn(*c);
+  }
+}
+
 bool World::skipsMarked(const Component& c) const noexcept {
   // Nothing is marked in a steady frame, so the walk up the tree is rarely needed.
   if (m_marked.empty() && m_markedComponents.empty()) return false;
@@ -341,28 +363,42 @@ void World::runPauseCalls(bool paused) {
 
 void World::runFirstFrameCalls() {
   const uint64_t frame = m_engine.time().frameCount();
-  forEachComponent([&](Component& c) {
-    if (c.m_started || !c.m_enabledCalled || c.m_firstActiveFrame >= frame) return;
-    if (skipsMarked(c)) return;
-    c.m_started = true;
-    c.onFirstFrame();
-  });
+  // Components added during the phase are not visited: they get no call before their first frame.
+  const size_t n = m_starting.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = m_starting[i];
+    if (!c || c->m_removed) continue;
+    if (c->m_started || !c->m_enabledCalled || c->m_firstActiveFrame >= frame) continue;
+    if (skipsMarked(*c)) continue;
+    c->m_started = true;
+    m_starting[i] = nullptr;
+    c->onFirstFrame();
+  }
+  // Those that started leave the list; the rest keep their order (later additions too).
+  size_t kept = 0;
+  for (size_t i = 0; i < m_starting.size(); ++i) {
+    Component* c = m_starting[i];
+    if (!c || c->m_started) continue;
+    c->m_startSlot = kept;
+    m_starting[kept++] = c;
+  }
+  m_starting.resize(kept);
 }
 
 void World::runUpdateCalls() {
-  forEachComponent([this](Component& c) {
+  forEachCaller(detail::UpdatePhase, [this](Component& c) {
     if (c.m_started && c.m_enabledCalled && !skipsMarked(c)) c.onUpdate();
   });
 }
 
 void World::runLateUpdateCalls() {
-  forEachComponent([this](Component& c) {
+  forEachCaller(detail::LateUpdatePhase, [this](Component& c) {
     if (c.m_started && c.m_enabledCalled && !skipsMarked(c)) c.onLateUpdate();
   });
 }
 
 void World::runGuiCalls() {
-  forEachComponent([this](Component& c) {
+  forEachCaller(detail::GuiPhase, [this](Component& c) {
     if (c.m_started && c.m_enabledCalled && !skipsMarked(c)) c.onGui();
   });
 }
@@ -419,6 +455,15 @@ void World::collectGarbage() {
         kept.push_back(c);
       }
     m_components = std::move(kept);
+  }
+  if (m_frameCallers.size() > 64 && m_liveFrameCallers * 2 < m_frameCallers.size()) {
+    size_t kept = 0;
+    for (Component* c : m_frameCallers)
+      if (c) {
+        c->m_frameSlot = kept;
+        m_frameCallers[kept++] = c;
+      }
+    m_frameCallers.resize(kept);
   }
   if (m_objects.size() > 64 && m_liveObjects * 2 < m_objects.size()) {
     std::vector<SceneObject*> kept;

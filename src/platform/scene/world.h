@@ -146,12 +146,21 @@ class World {
   std::unique_ptr<SceneObject> detach(SceneObject& o);
   template <class Fn>
   void forEachComponent(Fn&& fn);
+  // Calls `fn` on each component with the hook `phase`, in creation order.
+  template <class Fn>
+  void forEachCaller(detail::FramePhase phase, Fn&& fn);
 
   Engine& m_engine;
   int64_t m_lastId = 0;
   std::vector<std::unique_ptr<SceneObject>> m_roots;
   std::vector<SceneObject*> m_objects;   // creation order; null where removed
   std::vector<Component*> m_components;  // creation order; null where removed
+  // The same order, only those with a per-frame hook: a frame walks these, so it costs
+  // nothing for components without per-frame work.
+  std::vector<Component*> m_frameCallers;
+  size_t m_liveFrameCallers = 0;
+  // The same order, only those whose first frame has not come yet.
+  std::vector<Component*> m_starting;
   std::vector<Ref<SceneObject>> m_marked;
   std::vector<Ref<Component>> m_markedComponents;
   std::vector<std::vector<Ref<Component>>> m_buildStack;

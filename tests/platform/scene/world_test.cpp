@@ -30,6 +30,29 @@ template <class W>
 concept CollectsGarbage = requires(W& w) { w.collectGarbage(); };
 static_assert(!RunsPhases<engine::World> && !CollectsGarbage<engine::World>);
 
+// Components with some of the per-frame hooks: their own, or one of a base class.
+class LateOnly : public engine::Component {
+  ENGINE_COMPONENT(LateOnly)
+ public:
+  Journal* journal = nullptr;
+
+ protected:
+  void onLateUpdate() noexcept override { journal->push_back("LateOnly:late"); }
+};
+class UpdatingBase : public engine::Component {
+ public:
+  Journal* journal = nullptr;
+
+ protected:
+  void onUpdate() noexcept override { journal->push_back(std::string(typeName()) + ":update"); }
+};
+class UpdateFromBase : public UpdatingBase {
+  ENGINE_COMPONENT(UpdateFromBase)
+};
+class NoHooks : public engine::Component {
+  ENGINE_COMPONENT(NoHooks)
+};
+
 TEST_F(WorldTest, AddingToActiveObjectRunsCreatedAndEnabledAtOnce) {
   auto& o = w().createObject("A");
   o.addComponent<Recorder>(j, "a");
@@ -225,6 +248,21 @@ TEST_F(WorldTest, MarkedObjectGetsNoFurtherCallsInItsLastFrame) {
   j.clear();
   e.runFrame();
   EXPECT_EQ(j, (Journal{"k:first", "k:update", "k:late", "k:gui", "v:disabled", "v:removed"}));
+}
+
+// The world calls only the hooks a class overrides; that must include a base's, and
+// objects without hooks around them change nothing.
+TEST_F(WorldTest, PerFrameHooksReachEveryClassThatOverridesThem) {
+  for (int i = 0; i < 100; ++i) w().createObject("Filler").addComponent<NoHooks>();
+  auto& o = w().createObject("O");
+  o.addComponent<LateOnly>().journal = &j;
+  o.addComponent<UpdateFromBase>().journal = &j;
+  e.runFrame();  // their first frame
+  for (int i = 0; i < 100; ++i) w().createObject("Filler").addComponent<NoHooks>();
+  j.clear();
+  e.runFrame();
+  e.runFrame();
+  EXPECT_EQ(j, (Journal{"UpdateFromBase:update", "LateOnly:late", "UpdateFromBase:update", "LateOnly:late"}));
 }
 
 TEST_F(WorldTest, FindsFollowCreationOrderAndSkipInactive) {
