@@ -21,10 +21,14 @@ void GamePlayButtonHandler::onCreated() noexcept {
 }
 
 void GamePlayButtonHandler::PauseBtnClicked() {
+  GameController* controller = GameController::Instance.get();
+  // The loading bar of a restart or a way home runs on the level's clock, which a pause
+  // would slow a thousandfold: behind the bar the level is already gone for the player.
+  if (controller && controller->outcome() == GameController::Outcome::Left) return;
   playClick();
   showPauseScreen(true);
   setTimeScale(true);
-  if (GameController* controller = GameController::Instance.get()) {
+  if (controller) {
     // The free-mode ad spacing starts again from the moment of the pause.
     controller->advirtismentTimer.Reset();
   } else {
