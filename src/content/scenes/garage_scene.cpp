@@ -376,8 +376,11 @@ void purchaseDialogs(engine::Engine& e, Carselection& garage, VehicleInfoDisplay
   SceneObject& sure = dialog(e, "AreYouSureDialog", "Buy this vehicle?", {720, 400}, card);
   ui::icon(*card, "Coin", Icon::Coin, 72, colors::Amber, {0, 50});
   info.confirmText = &ui::label(*card, "Text", "", type::Body, false, anchor::Center, {0, -24}, {640, 40});
-  ui::button(*card, "NoButton", "NO", ButtonStyle::Secondary, anchor::Bottom, {-150, 36}, {260, 104},
-             bind(garage, [](Carselection& g) { g.NoClick(); }));
+  // Focus on NO: a second Enter does not spend the coins.
+  auto& no = ui::button(*card, "NoButton", "NO", ButtonStyle::Secondary, anchor::Bottom, {-150, 36}, {260, 104},
+                        bind(garage, [](Carselection& g) { g.NoClick(); }));
+  ui::primaryControl(sure, no);
+  ui::backControl(sure, no);
   ui::button(*card, "YesButton", "BUY", ButtonStyle::Primary, anchor::Bottom, {150, 36}, {260, 104},
              bind(garage, [](Carselection& g) { g.YesClick(); }));
   garage.AreYouSureDialog = &sure;
@@ -387,8 +390,10 @@ void purchaseDialogs(engine::Engine& e, Carselection& garage, VehicleInfoDisplay
   info.shortText = &ui::label(*card, "Text", "", type::Body, false, anchor::Center, {0, 4}, {680, 40});
   ui::label(*card, "Hint", "Watch a video for 500 coins, or win them in a level.", type::Small, false, anchor::Center,
             {0, -36}, {680, 30}, engine::TextAlign::Center, colors::Muted);
-  ui::button(*card, "OkButton", "OK", ButtonStyle::Secondary, anchor::Bottom, {-170, 36}, {240, VideoSize.y},
-             bind(garage, [](Carselection& g) { g.OkClick(); }));
+  auto& ok = ui::button(*card, "OkButton", "OK", ButtonStyle::Secondary, anchor::Bottom, {-170, 36},
+                        {240, VideoSize.y}, bind(garage, [](Carselection& g) { g.OkClick(); }));
+  ui::primaryControl(shortOf, ok);
+  ui::backControl(shortOf, ok);
   videoButton(*card, "WatchVideoButton", garage, ButtonStyle::Primary, anchor::Bottom, {150, 36});
   garage.NotEnoughCoinsDialog = &shortOf;
 

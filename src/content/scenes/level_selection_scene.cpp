@@ -55,6 +55,19 @@ engine::Toggle& levelTile(SceneObject& grid, int level) {
   ui::icon(lock, "Padlock", ui::Icon::Padlock, 60, colors::Muted, {0, 12});
   ui::label(lock, "Number", std::to_string(level + 1), type::Small, true, anchor::Bottom, {0, 14}, {TileSize, 26});
   ui::tileRecordBadge(tile, TileSize);
+  // A press on a locked tile, which its toggle ignores, still answers: the tile shakes
+  // and the toast names the level whose completion opens it.
+  auto& shake = tile.addComponent<Shake>();
+  auto& refused = tile.addComponent<RefusedPress>();
+  refused.control = &toggle;
+  engine::Ref<Shake> shaking(shake);
+  refused.onRefused = [shaking, level] {
+    Shake* s = shaking.get();
+    if (!s) return;
+    s->shake();
+    showToast(s->world(), level == 0 ? std::string("Locked")
+                                     : fmt::format("Finish level {} to unlock level {}", level, level + 1));
+  };
   auto& follow = tile.addComponent<ToggleMarker>();
   follow.toggle = &toggle;
   follow.marker = &border;
@@ -67,8 +80,10 @@ void buildNotice(SceneObject& canvas, SelectionScreensManager& screens) {
   ui::icon(card, "Padlock", ui::Icon::Padlock, 64, colors::Muted, {0, 60});
   ui::label(card, "Text", fmt::format("Complete {} levels to unlock free drive.", screens.levelToUnlockForFreeMode),
             type::Body, false, anchor::Center, {0, -10}, {640, 40});
-  ui::button(card, "NoticeOkButton", "OK", ButtonStyle::Primary, anchor::Bottom, {0, 36}, {240, 104},
-             bind(screens, [](SelectionScreensManager& s) { s.NoticeOkButton(); }));
+  auto& ok = ui::button(card, "NoticeOkButton", "OK", ButtonStyle::Primary, anchor::Bottom, {0, 36}, {240, 104},
+                        bind(screens, [](SelectionScreensManager& s) { s.NoticeOkButton(); }));
+  ui::primaryControl(notice, ok);
+  ui::backControl(notice, ok);
   screens.noticeScreen = &notice;
   notice.setActive(false);
 }
@@ -118,7 +133,7 @@ void buildLevelSelectionScene(engine::Engine& e) {
                           bind(screens, [](SelectionScreensManager& s) {
                             s.startGamePlay(std::string(scenes::GameplayAlias));
                           }));
-  (void)play;
+  ui::primaryControl(panel, play);
   // The selected level's best run, watched as the level opens; shown when one is kept.
   auto& bestRun = ui::button(panel, "BestRunButton", "", ButtonStyle::Secondary, anchor::Bottom,
                              {0, ui::SafeMargin}, {320, 110}, bind(screens, [](SelectionScreensManager& s) {
@@ -137,6 +152,7 @@ void buildLevelSelectionScene(engine::Engine& e) {
 
   coinCounter(canvas);
   buildNotice(canvas, screens);
+  buildToast(e);
 }
 
 }  // namespace offroad

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "content/scenes/menu_showcase.h"
 #include "content/ui/menu_bindings.h"
@@ -63,6 +66,13 @@ void buildMusicPlayer(engine::Engine& e) {
 
 // [Section] Main screen
 
+// Tells the player what became of the link the last press opened.
+void linkToast(engine::Component& c, std::string_view what) {
+  const std::string text = c.engine().app().lastUrlOpened() ? fmt::format("Opening {} in your browser", what)
+                                                            : fmt::format("Could not open {}", what);
+  showToast(c.world(), text);
+}
+
 void buildMainScreen(SceneObject& canvas, MainMenuButtonHandler& menu, MainMenuBackHandler& back,
                      MainMenuRateUsHandler& rateUs) {
   SceneObject& screen = ui::stretch(canvas, "MainScreen");
@@ -83,6 +93,7 @@ void buildMainScreen(SceneObject& canvas, MainMenuButtonHandler& menu, MainMenuB
                           {320, 128},
                           bind(menu, [](MainMenuButtonHandler& m) { m.EnableModeSelectionScreen(); }));
   play.object().findChild("Caption")->getComponent<engine::Text>()->fontSize = 48;
+  ui::primaryControl(screen, play);
 
   struct RoundButton {
     const char* name;
@@ -93,10 +104,24 @@ void buildMainScreen(SceneObject& canvas, MainMenuButtonHandler& menu, MainMenuB
   const RoundButton row[] = {
       {"SettingsButton", "Settings", Icon::Gear, bind(menu, [](MainMenuButtonHandler& m) { m.SettingsBtnPressed(); })},
       {"MoreGamesButton", "More games", Icon::Grid,
-       bind(menu, [](MainMenuButtonHandler& m) { m.moreAppsButtonPressed(); })},
+       bind(menu,
+            [](MainMenuButtonHandler& m) {
+              m.moreAppsButtonPressed();
+              linkToast(m, "the store page");
+            })},
       {"RateUsButton", "Rate us", Icon::Star, bind(rateUs, [](MainMenuRateUsHandler& r) { r.showRateUsDialog(); })},
-      {"PrivacyButton", "Privacy", Icon::Document, bind(menu, [](MainMenuButtonHandler& m) { m.PrivacyPolicy(); })},
-      {"RemoveAdsButton", "Remove ads", Icon::NoAds, bind(menu, [](MainMenuButtonHandler& m) { m.RemoveAds(); })},
+      {"PrivacyButton", "Privacy", Icon::Document,
+       bind(menu,
+            [](MainMenuButtonHandler& m) {
+              m.PrivacyPolicy();
+              linkToast(m, "the privacy policy");
+            })},
+      {"RemoveAdsButton", "Remove ads", Icon::NoAds,
+       bind(menu,
+            [](MainMenuButtonHandler& m) {
+              m.RemoveAds();
+              showToast(m.world(), "Ads have been removed");
+            })},
   };
   constexpr float Diameter = 112;
   constexpr float Pitch = 176;
@@ -135,11 +160,12 @@ void buildModeSelection(SceneObject& canvas, MainMenuButtonHandler& menu) {
 
   SceneObject& free = modeCard(screen, "FreeDriveCard", {290, -50}, cardSize, Icon::Wheel, "Free drive",
                                "No timer, no missions: just drive");
-  ui::button(free, "FreeDriveButton", "CHOOSE WORLD", ButtonStyle::Primary, anchor::Bottom, {0, 40}, {360, 104},
-             bind(menu, [](MainMenuButtonHandler& m) {
-               m.FreemodeBtnPressed();
-               m.EnableEnvironmentSelection();
-             }));
+  auto& chooseWorld = ui::button(free, "FreeDriveButton", "CHOOSE WORLD", ButtonStyle::Primary, anchor::Bottom,
+                                 {0, 40}, {360, 104}, bind(menu, [](MainMenuButtonHandler& m) {
+                                   m.FreemodeBtnPressed();
+                                   m.EnableEnvironmentSelection();
+                                 }));
+  ui::primaryControl(screen, chooseWorld);
   screen.setActive(false);
 }
 
@@ -186,6 +212,7 @@ void buildEnvironmentSelection(engine::Engine& e, SceneObject& canvas, MainMenuB
     environmentPreview(card.object(), env, {300, 180}, {0, 40});
     ui::label(card.object(), "Name", environmentName(env), type::Button, true, anchor::Bottom, {0, 20}, {320, 44});
     selectedMarker(card.object(), {340, 300}).setActive(env == current);
+    if (env == current) ui::primaryControl(screen, card);
   }
   screen.setActive(false);
 }
@@ -374,8 +401,10 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
   auto& settings = dialog.addComponent<MainmenuSettingsHandler>();
   settings.settingsparent = &dialog;
 
-  ui::button(card, "CloseButton", "X", ButtonStyle::Round, anchor::TopRight, {-20, -20}, {ui::MinTouch, ui::MinTouch},
-             bind(settings, [](MainmenuSettingsHandler& s) { s.CloseSettingsDialogue(); }));
+  auto& close = ui::button(card, "CloseButton", "X", ButtonStyle::Round, anchor::TopRight, {-20, -20},
+                           {ui::MinTouch, ui::MinTouch},
+                           bind(settings, [](MainmenuSettingsHandler& s) { s.CloseSettingsDialogue(); }));
+  ui::backControl(dialog, close);
 
   const SettingsRows rows{card};
   const float qualityTop = SettingsRows::FirstTop;
@@ -384,8 +413,9 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
   controlsRow(rows, settings, controlsTop);
   soundRow(rows, dialog, sound, SettingsRows::below(controlsTop));
 
-  ui::button(card, "DoneButton", "DONE", ButtonStyle::Primary, anchor::BottomRight, {-40, 32}, {240, 96},
-             bind(settings, [](MainmenuSettingsHandler& s) { s.CloseSettingsDialogue(); }));
+  auto& done = ui::button(card, "DoneButton", "DONE", ButtonStyle::Primary, anchor::BottomRight, {-40, 32}, {240, 96},
+                          bind(settings, [](MainmenuSettingsHandler& s) { s.CloseSettingsDialogue(); }));
+  ui::primaryControl(dialog, done);
   // The driving options and the keys stand in for the settings while they are up.
   SceneObject& options = ui::optionsDialog(canvas, dialog);
   SceneObject& keys = buildKeysDialog(canvas, dialog);
@@ -427,6 +457,7 @@ void buildMainMenuScene(engine::Engine& e) {
   buildEnvironmentSelection(e, canvas, menu);
   coinCounter(canvas);
   buildSettingsDialog(canvas, menu, sound);
+  buildToast(e);
 }
 
 // [Section] Dialog templates
@@ -434,21 +465,28 @@ void buildMainMenuScene(engine::Engine& e) {
 namespace {
 
 // A dialog on its own canvas above the menus: title, one line of text, a secondary
-// button on the left and the amber confirm on the right.
+// button on the left and the amber confirm on the right. Focus starts on the left one,
+// which leaves things as they are; with `backSaysNo` a back press presses it too.
 template <class Handler>
 SceneObject& twoButtonDialog(engine::Engine& e, SceneObject* parent, const char* rootName, const char* title,
                              const char* line, const char* noName, const char* noCaption, const char* yesName,
                              const char* yesCaption, void (Handler::*no)() noexcept,
-                             void (Handler::*yes)() noexcept, const std::function<void(SceneObject&)>& art) {
+                             void (Handler::*yes)() noexcept, const std::function<void(SceneObject&)>& art,
+                             bool backSaysNo, void (*afterYes)(Handler&) = nullptr) {
   SceneObject& root = ui::canvas(e, rootName, 50, parent);
   auto& handler = root.addComponent<Handler>();
   SceneObject& card = ui::dialogCard(root, {720, 400}, title);
   art(card);
   ui::label(card, "Text", line, type::Body, false, anchor::Center, {0, -14}, {640, 44});
-  ui::button(card, noName, noCaption, ButtonStyle::Secondary, anchor::Bottom, {-166, 40}, {300, 104},
-             bind(handler, [no](Handler& h) { (h.*no)(); }));
+  auto& noButton = ui::button(card, noName, noCaption, ButtonStyle::Secondary, anchor::Bottom, {-166, 40},
+                              {300, 104}, bind(handler, [no](Handler& h) { (h.*no)(); }));
+  ui::primaryControl(root, noButton);
+  if (backSaysNo) ui::backControl(root, noButton);
   ui::button(card, yesName, yesCaption, ButtonStyle::Primary, anchor::Bottom, {166, 40}, {300, 104},
-             bind(handler, [yes](Handler& h) { (h.*yes)(); }));
+             bind(handler, [yes, afterYes](Handler& h) {
+               (h.*yes)();
+               if (afterYes) afterYes(h);
+             }));
   return root;
 }
 
@@ -460,7 +498,9 @@ engine::Template exitDialogTemplate() {
                 e, parent, "ExitDialog", "Leave the game?", "Your progress and coins are saved.", "ExitNoButton",
                 "STAY", "ExitYesButton", "QUIT", &ExitDialogButtonHandler::ExitNoPressed,
                 &ExitDialogButtonHandler::ExitYesPressed,
-                [](SceneObject& card) { ui::icon(card, "Icon", Icon::Power, 56, colors::Muted, {0, 48}); });
+                [](SceneObject& card) { ui::icon(card, "Icon", Icon::Power, 56, colors::Muted, {0, 48}); },
+                // Back on the main menu asks again, one dialog over the other.
+                false);
           }};
 }
 
@@ -472,7 +512,8 @@ engine::Template rateUsDialogTemplate() {
                 &RateUsButtonsHandler::RateUsYesPressed, [](SceneObject& card) {
                   for (int i = 0; i < 5; ++i)
                     ui::icon(card, "Star", Icon::Star, 48, colors::Amber, {(static_cast<float>(i) - 2) * 60, 48});
-                });
+                },
+                true, [](RateUsButtonsHandler& h) { linkToast(h, "the store page"); });
           }};
 }
 

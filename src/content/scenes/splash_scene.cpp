@@ -39,9 +39,13 @@ void buildLoadingOverlay(engine::World& world, engine::SceneObject& root, loadin
 }
 
 // The count shown before some interstitials: a small card over every screen, hidden
-// until the ad policy's dialog is activated.
+// until the ad policy's dialog is activated. The world behind is dimmed like behind any
+// dialog, but presses still reach it: in free drive the count comes up while the player
+// steers, and the pedals must not stop answering.
 engine::SceneObject& buildAdCountdownDialog(engine::World& world, engine::SceneObject& root) {
   auto& dialog = ui::canvas(world, "AdCountdownDialog", 90, &root);
+  auto& backdrop = ui::fullScreen(world, dialog, "Backdrop");
+  ui::image(backdrop, {0, 0, 0, 0.6f}).raycastTarget = false;
   auto& card = ui::rect(world, dialog, "Card", ui::centred({0, 0}, {420, 200}));
   ui::image(card, ui::palette::Panel).cornerRadius = ui::CornerRadius;
   ui::text(world, card, "Title", "Advertisement in", ui::BodySize, ui::centred({0, 50}, {380, 40}));

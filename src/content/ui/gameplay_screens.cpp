@@ -90,8 +90,8 @@ void objectiveDialog(engine::Engine& e, const LevelDef& level, GameplayScreens& 
   auto& closer = root.addComponent<ObjectiveScreenDisabler>();
   closer.ObjectiveScreen = &root;
   ObjectiveScreenDisabler* c = &closer;
-  ui::button(*card, "StartButton", "Start", ui::ButtonStyle::Primary, a::Bottom, {0, 32}, WideButton,
-             [c] { c->OnStartButtonClicked(); });
+  ui::primaryControl(root, ui::button(*card, "StartButton", "Start", ui::ButtonStyle::Primary, a::Bottom, {0, 32},
+                                      WideButton, [c] { c->OnStartButtonClicked(); }));
   out.objectiveScreen = &root;
   out.objectiveText = &text.object();
 }
@@ -99,10 +99,10 @@ void objectiveDialog(engine::Engine& e, const LevelDef& level, GameplayScreens& 
 void pauseMenu(engine::Engine& e, const engine::Ref<GamePlayButtonHandler>& buttons, GameplayScreens& out) {
   SceneObject* card = nullptr;
   SceneObject& root = screenCard(e, "PauseMenu", 50, {640, 520}, "Paused", card);
-  ui::button(*card, "ResumeButton", "Resume", ui::ButtonStyle::Primary, a::Center, {0, 60}, WideButton,
-             [buttons] {
-               if (auto* b = buttons.get()) b->ResumeBtnClicked();
-             });
+  ui::primaryControl(root, ui::button(*card, "ResumeButton", "Resume", ui::ButtonStyle::Primary, a::Center, {0, 60},
+                                      WideButton, [buttons] {
+                                        if (auto* b = buttons.get()) b->ResumeBtnClicked();
+                                      }));
   ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Secondary, a::Center, {0, -68}, WideButton,
              [buttons] {
                if (auto* b = buttons.get()) b->RestartBtnClicked();
@@ -126,10 +126,10 @@ void completeScreen(engine::Engine& e, const engine::Ref<GamePlayButtonHandler>&
   ui::icon(reward, "CoinIcon", ui::Icon::Coin, 64, ui::colors::Amber, {-90, 0});
   ui::label(reward, "RewardText", "+250", ui::type::Title, true, a::Center, {40, 0}, {200, 72}, engine::TextAlign::Center,
             ui::colors::Success);
-  ui::button(*card, "NextLevelButton", "Next level", ui::ButtonStyle::Primary, a::Top, {0, -220 - ResultRoom}, SpanButton,
-             [buttons] {
-               if (auto* b = buttons.get()) b->NextLevelBtnClicked();
-             });
+  ui::primaryControl(root, ui::button(*card, "NextLevelButton", "Next level", ui::ButtonStyle::Primary, a::Top,
+                                      {0, -220 - ResultRoom}, SpanButton, [buttons] {
+                                        if (auto* b = buttons.get()) b->NextLevelBtnClicked();
+                                      }));
   ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Secondary, a::Top, {-RowOffset, -348 - ResultRoom},
              RowButton,
              [buttons] {
@@ -153,10 +153,10 @@ void failedScreen(engine::Engine& e, const engine::Ref<GamePlayButtonHandler>& b
   engine::Text& reason = ui::label(*card, "ReasonText", std::string(failureText(FailureCause::Unknown)), ui::type::Body,
                                    false, a::Top, {0, -172}, {640, 44}, engine::TextAlign::Center, ui::colors::Failure);
   root.addComponent<FailureReason>().reason = &reason;
-  ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Primary, a::Bottom, {170, 40}, WideButton,
-             [buttons] {
-               if (auto* b = buttons.get()) b->RestartBtnClicked();
-             });
+  ui::primaryControl(root, ui::button(*card, "RestartButton", "Restart", ui::ButtonStyle::Primary, a::Bottom,
+                                      {170, 40}, WideButton, [buttons] {
+                                        if (auto* b = buttons.get()) b->RestartBtnClicked();
+                                      }));
   ui::button(*card, "HomeButton", "Home", ui::ButtonStyle::Secondary, a::Bottom, {-170, 40}, WideButton,
              [buttons] {
                if (auto* b = buttons.get()) b->BackToHomeBtnClicked();

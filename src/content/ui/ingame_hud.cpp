@@ -244,9 +244,12 @@ engine::Button& buildKeyScreen(engine::Engine& e, const SceneObject* countdown, 
     ui::label(*card, fmt::format("Line{}", k + 1), lines[k], ui::type::Body, false, Top, {0, -110.0f - 46.0f * k},
               {740, 40});
   engine::Ref<GameplayKeyDisabler> target(&disabler);
-  return ui::button(*card, "GotItButton", "Got it", ui::ButtonStyle::Primary, Top, {0, -334}, WideButton, [target] {
-    if (GameplayKeyDisabler* d = target.get()) d->DisbletheKeyScreen();
-  });
+  engine::Button& gotIt =
+      ui::button(*card, "GotItButton", "Got it", ui::ButtonStyle::Primary, Top, {0, -334}, WideButton, [target] {
+        if (GameplayKeyDisabler* d = target.get()) d->DisbletheKeyScreen();
+      });
+  ui::primaryControl(*out.keyScreen, gotIt);
+  return gotIt;
 }
 
 // [Section] Rear views

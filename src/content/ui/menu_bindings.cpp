@@ -1,8 +1,13 @@
 #include "content/ui/menu_bindings.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/core/value_text.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
 #include "state/pref_keys.h"
 
@@ -48,6 +53,50 @@ void HideAfter::onEnabled() noexcept {
 }
 
 void HideAfter::Hide() { object().setActive(false); }
+
+void Toast::show(std::string_view text) {
+  engine().log().info("Toast: " + std::string(text));
+  if (engine::Text* t = message.get()) t->text = std::string(text);
+  if (engine::SceneObject* b = bubble.get()) b->setActive(true);
+  m_left = seconds;
+}
+
+void Toast::onUpdate() noexcept {
+  if (m_left <= 0) return;
+  m_left -= engine().time().unscaledDeltaTime();
+  if (m_left > 0) return;
+  if (engine::SceneObject* b = bubble.get()) b->setActive(false);
+}
+
+void showToast(engine::World& world, std::string_view text) {
+  if (Toast* toast = world.findObjectOfType<Toast>()) toast->show(text);
+}
+
+void Shake::onUpdate() noexcept {
+  if (!m_running) return;
+  engine::UiRect* rect = object().getComponent<engine::UiRect>();
+  m_time += engine().time().unscaledDeltaTime();
+  if (!rect || m_time >= seconds) {
+    onDisabled();
+    return;
+  }
+  // A sine that dies away, so the tile settles back where it stands.
+  constexpr float TwoPi = 6.2831853f;
+  rect->animatedOffset.x = amplitude * (1 - m_time / seconds) * std::sin(TwoPi * frequencyHz * m_time);
+}
+
+void Shake::onDisabled() noexcept {
+  m_running = false;
+  if (engine::UiRect* rect = object().getComponent<engine::UiRect>()) rect->animatedOffset.x = 0;
+}
+
+void RefusedPress::onUpdate() noexcept {
+  engine::Input& in = engine().input();
+  engine::Selectable* c = control.get();
+  if (!c || c->interactable || !onRefused || !in.pointerDown(engine::PointerButton::Primary)) return;
+  const engine::UiSystem* ui = engine().subsystem<engine::UiSystem>();
+  if (ui && ui->hitTest(engine(), in.pointerPosition()).control == c) onRefused();
+}
 
 void CaptionBesideBadge::onLateUpdate() noexcept {
   engine::SceneObject* b = badge.get();

@@ -2,16 +2,20 @@
 // Small components that keep the menu screens' widgets showing the game's state:
 // the coin balance, one-of-many toggle rows, and the volume controls.
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/scene/component.h"
 
 namespace engine {
+class World;
 class Text;
 class Toggle;
 class Slider;
 class Image;
+class Selectable;
 class UiRect;
 }  // namespace engine
 
@@ -71,6 +75,62 @@ class HideAfter : public engine::Component {
 
  protected:
   void onEnabled() noexcept override;
+};
+
+// A short message near the bottom of the screen ("Ads have been removed", a link that
+// would not open), shown for `seconds` of real time: a dialog slows game time to a
+// crawl, and the message must not outstay it. A new message replaces the one shown.
+class Toast : public engine::Component {
+  ENGINE_COMPONENT(Toast)
+ public:
+  engine::Ref<engine::SceneObject> bubble;  // shown while a message is up
+  engine::Ref<engine::Text> message;
+  float seconds = 2.5f;
+
+  void show(std::string_view text);
+
+ protected:
+  void onUpdate() noexcept override;
+
+ private:
+  float m_left = 0;
+};
+
+// Shows `text` on the scene's toast, if it has one.
+void showToast(engine::World& world, std::string_view text);
+
+// Shakes its object sideways for a moment of real time each time shake() is called
+// (a press on a locked tile: "not yet").
+class Shake : public engine::Component {
+  ENGINE_COMPONENT(Shake)
+ public:
+  float amplitude = 10;   // canvas units
+  float seconds = 0.4f;
+  float frequencyHz = 9;
+
+  void shake() noexcept { m_time = 0; m_running = true; }
+  bool shaking() const noexcept { return m_running; }
+
+ protected:
+  void onUpdate() noexcept override;
+  void onDisabled() noexcept override;
+
+ private:
+  float m_time = 0;
+  bool m_running = false;
+};
+
+// Answers a press on a control that cannot interact, which the control itself ignores
+// (a locked level tile): `onRefused` runs when a pointer press lands on `control` while
+// it is not interactable.
+class RefusedPress : public engine::Component {
+  ENGINE_COMPONENT(RefusedPress)
+ public:
+  engine::Ref<engine::Selectable> control;
+  std::function<void()> onRefused;
+
+ protected:
+  void onUpdate() noexcept override;
 };
 
 // Moves a caption aside while a badge beside it is shown (a price next to its padlock),

@@ -128,10 +128,24 @@ void coinCounter(SceneObject& canvas) {
   pill.addComponent<CoinCounter>().amount = &amount;
 }
 
-void backButton(SceneObject& screen, std::function<void()> onClick) {
+engine::Button& backButton(SceneObject& screen, std::function<void()> onClick) {
   auto& b = ui::button(screen, "BackButton", "", ui::ButtonStyle::Round, anchor::TopLeft,
                        {ui::SafeMargin, -ui::SafeMargin}, {ui::MinTouch, ui::MinTouch}, std::move(onClick));
   ui::icon(b.object(), "Icon", ui::Icon::Back, 56);
+  ui::backControl(screen, b);
+  return b;
+}
+
+Toast& buildToast(engine::Engine& e) {
+  SceneObject& canvas = ui::canvas(e, "ToastCanvas", 80);
+  auto& toast = canvas.addComponent<Toast>();
+  // Above the main menu's row of round buttons and their captions.
+  SceneObject& bubble = ui::box(canvas, "Toast", anchor::Bottom, {0, 176}, {720, 72});
+  ui::paint(bubble, colors::SlateDeep, 36).raycastTarget = false;
+  toast.message = &ui::label(bubble, "Text", "", ui::type::Body, true, anchor::Center, {0, 0}, {680, 40});
+  toast.bubble = &bubble;
+  bubble.setActive(false);
+  return toast;
 }
 
 SceneObject& selectedMarker(SceneObject& parent, Vec2 size) {

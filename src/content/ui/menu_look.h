@@ -11,11 +11,15 @@
 #include "platform/core/handle.h"
 
 namespace engine {
+class Button;
+class Engine;
 class SceneObject;
 class Toggle;
 }  // namespace engine
 
 namespace offroad {
+
+class Toast;
 
 // A click handler that calls `f` on `component` while it is alive.
 template <class T, class F>
@@ -33,8 +37,13 @@ void menuBackdrop(engine::SceneObject& canvas);
 void menuVignette(engine::SceneObject& canvas);
 // The coin balance in the top-right corner ("CoinCounter/Amount").
 void coinCounter(engine::SceneObject& canvas);
-// The round "BackButton" in the top-left corner.
-void backButton(engine::SceneObject& screen, std::function<void()> onClick);
+// The round "BackButton" in the top-left corner; a back press presses it while the
+// screen is up.
+engine::Button& backButton(engine::SceneObject& screen, std::function<void()> onClick);
+
+// The scene's toast: a pill near the bottom on its own canvas, over the dialogs and
+// under the ad countdown and the loading overlay; hidden until a message comes.
+Toast& buildToast(engine::Engine& e);
 
 // "Selected": an amber border just inside a box of `size` with a tick badge in its
 // top-right corner. Active by default.

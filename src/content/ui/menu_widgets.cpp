@@ -6,6 +6,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "platform/ui/ui_system.h"
 
 namespace offroad::ui {
 
@@ -133,6 +134,14 @@ engine::SceneObject& dialogCard(SceneObject& root, Vec2 size, std::string_view t
   paint(card, colors::Slate, CardRadius).raycastTarget = true;
   label(card, "Title", title, type::Title * 0.75f, true, anchor::Top, {0, -28}, {size.x - 80, 64});
   return card;
+}
+
+void primaryControl(SceneObject& screen, engine::Selectable& control) {
+  screen.addComponent<engine::DefaultFocus>().control = &control;
+}
+
+void backControl(SceneObject& screen, engine::Selectable& control) {
+  screen.addComponent<engine::BackControl>().control = &control;
 }
 
 }  // namespace offroad::ui

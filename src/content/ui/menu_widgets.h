@@ -116,4 +116,10 @@ engine::Button& button(engine::SceneObject& parent, std::string name, std::strin
 // returns the card. The dialog's root is the card's parent.
 engine::SceneObject& dialogCard(engine::SceneObject& root, engine::Vec2 size, std::string_view title);
 
+// The control that takes key and controller focus whenever `screen` comes up (Enter
+// presses it at once), and the one a back press presses while `screen` is up and the
+// control is not covered. Either may be the same control.
+void primaryControl(engine::SceneObject& screen, engine::Selectable& control);
+void backControl(engine::SceneObject& screen, engine::Selectable& control);
+
 }  // namespace offroad::ui

@@ -49,6 +49,7 @@ std::string Input::firstPhysicalKeyDown() const {
 }
 
 bool Input::backKeyDown() const {
+  if (m_backTaken) return false;
   for (std::string_view k : BackKeys)
     if (keyDown(k)) return true;
   return false;
@@ -96,6 +97,7 @@ void Input::bindAxis(std::string_view axis, std::vector<AxisBinding> bindings) {
 }
 
 void Input::beginFrame() {
+  m_backTaken = false;
   if (m_overlayLetGo) {
     m_overlayHolds = false;
     m_overlayLetGo = false;

@@ -53,8 +53,12 @@ class Input {
   // Whatever goes back: the device's back button, Escape on desktop, a controller's
   // B or Start.
   static constexpr std::array<std::string_view, 4> BackKeys{"Escape", "AC Back", "Gamepad B", "Gamepad Start"};
-  // One of the back keys went down this frame.
+  // One of the back keys went down this frame, and no screen has taken the press yet.
   bool backKeyDown() const;
+  // A screen went back one step on this frame's back press: backKeyDown() reads false
+  // for the rest of the frame, so a second reader (the main menu's exit dialog) does not
+  // act on the same press.
+  void takeBackPress() noexcept { m_backTaken = true; }
   // --- An overlay that holds the keys (a full-screen ad) ------------------------
   // While held, keys and controller buttons belong to the overlay: the reads above see
   // nothing held, down or up, and key-bound axes read 0; the overlay reads them with
@@ -147,6 +151,7 @@ class Input {
   bool m_overlayHolds = false;     // the game's key reads see nothing
   bool m_overlayLetGo = false;     // the hold ends at the next beginFrame
   std::optional<Rumble> m_rumble;
+  bool m_backTaken = false;        // this frame's back press has been used
 };
 
 }  // namespace engine

@@ -30,10 +30,12 @@ bool isWebLink(std::string_view url) {
 void Application::openUrl(const std::string& url) {
   if (!isWebLink(url)) {
     m_log.warning("app: refused to open \"" + url + "\" (only http and https links open)");
+    m_lastUrlOpened = false;
     return;
   }
   m_urls.push_back(url);
-  if (m_urlHandler && !m_urlHandler(url)) m_log.warning("app: could not open " + url);
+  m_lastUrlOpened = !m_urlHandler || m_urlHandler(url);
+  if (!m_lastUrlOpened) m_log.warning("app: could not open " + url);
 }
 
 void Application::setSleepTimeout(SleepTimeout s) {

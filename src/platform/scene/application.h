@@ -27,6 +27,9 @@ class Application {
   // Only http and https links open; anything else is refused with a warning.
   void openUrl(const std::string& url);
   const std::vector<std::string>& openedUrls() const noexcept { return m_urls; }
+  // Whether the last openUrl reached the system (headless: was recorded), so a screen
+  // can tell the player when a link could not be opened.
+  bool lastUrlOpened() const noexcept { return m_lastUrlOpened; }
   // Installed by a windowed backend; returns false on failure.
   void setUrlHandler(std::function<bool(const std::string&)> handler) { m_urlHandler = std::move(handler); }
 
@@ -65,6 +68,7 @@ class Application {
   Log& m_log;
   bool m_quit = false;
   std::vector<std::string> m_urls;
+  bool m_lastUrlOpened = false;
   std::function<bool(const std::string&)> m_urlHandler;
   int m_width = 1280, m_height = 720;
   SleepTimeout m_sleep = SleepTimeout::SystemSetting;

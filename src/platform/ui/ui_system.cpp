@@ -199,6 +199,7 @@ UiHit UiSystem::hitTest(Engine& engine, Vec2 p) const {
 }
 
 void UiSystem::setSelected(Selectable* control, bool fromKeyboard) {
+  m_focusOffered = false;
   m_selected = control;
   m_keyboardFocus = control && fromKeyboard;
 }
@@ -271,6 +272,7 @@ void UiSystem::onInput(Engine& engine) {
   applyDefaultFocus();
   updateHover(engine);
   handlePointer(engine);
+  handleBack(engine);
   handleKeys(engine);
   handlePad(engine);
 }
@@ -376,12 +378,17 @@ void UiSystem::handlePad(Engine& engine) {
     if (confirm) pressSelected();
     return;
   }
-  // Without focus on a control that can still be reached, the first press only takes it.
+  // Without focus on a control that can still be reached, the first press only takes it;
+  // focus a card offered stays where it is.
   Selectable* s = m_selected.get();
-  const bool focusHeld = focusFromKeyboard() && std::any_of(list.begin(), list.end(), [s](const Node* n) {
+  const bool reachable = focusFromKeyboard() && std::any_of(list.begin(), list.end(), [s](const Node* n) {
                            return n->control == s;
                          });
-  if (!focusHeld) {
+  if (reachable && m_focusOffered) {
+    m_focusOffered = false;
+    return;
+  }
+  if (!reachable) {
     if (!list.empty()) setSelected(list.front()->control, true);
     return;
   }
@@ -482,9 +489,11 @@ void UiSystem::applyDefaultFocus() {
   const Selectable* current = m_selected.get();
   const bool currentGone = !current || !current->canInteract();
   if (m_defaultCameUp || currentGone) {
-    if (primary && primary->canInteract())
+    if (primary && primary->canInteract()) {
       setSelected(primary, true);
-    else if (currentGone)
+      // A card that just came up offers its focus; focus given back stays the pad's.
+      m_focusOffered = m_defaultCameUp;
+    } else if (currentGone)
       setSelected(nullptr);
   }
   m_defaultCameUp = false;
@@ -512,6 +521,40 @@ Selectable* UiSystem::keepFocusOnTop(const std::vector<Node>& nodes) {
   // Whatever had focus is covered or gone: no key may press it from behind a card.
   if (current) setSelected(nullptr);
   return nullptr;
+}
+
+void UiSystem::backControlCameUp(BackControl& owner) {
+  std::erase_if(m_backs, [&owner](const Ref<BackControl>& b) { return b.get() == &owner; });
+  m_backs.emplace_back(&owner);
+}
+
+void UiSystem::backControlWent(BackControl& owner) {
+  std::erase_if(m_backs, [&owner](const Ref<BackControl>& b) { return !b || b.get() == &owner; });
+}
+
+void UiSystem::handleBack(Engine& engine) {
+  Input& in = engine.input();
+  if (m_backs.empty() || !in.backKeyDown()) return;
+  const auto nodes = layoutAll(engine, m_pressed.get());
+  const auto list = focusable(nodes);
+  // A copy: the press may bring screens up or take them down.
+  const std::vector<Ref<BackControl>> backs = m_backs;
+  for (auto it = backs.rbegin(); it != backs.rend(); ++it) {
+    const BackControl* b = it->get();
+    Selectable* c = b ? b->control.get() : nullptr;
+    if (!c || std::none_of(list.begin(), list.end(), [c](const Node* n) { return n->control == c; })) continue;
+    in.takeBackPress();
+    c->press();
+    return;
+  }
+}
+
+void BackControl::onEnabled() noexcept {
+  if (UiSystem* ui = engine().subsystem<UiSystem>()) ui->backControlCameUp(*this);
+}
+
+void BackControl::onDisabled() noexcept {
+  if (UiSystem* ui = engine().subsystem<UiSystem>()) ui->backControlWent(*this);
 }
 
 void DefaultFocus::onEnabled() noexcept {

@@ -28,6 +28,15 @@
 // focused control covered (a dialog opened over it, a full-screen ad) moves focus to
 // the primary control of what is on top first, so a press never lands behind a card.
 //
+// A controller player sees that focus first: the first D-pad press or A takes it
+// without moving or pressing, as a controller's first press does on any screen, so A
+// never acts on a card the player has not looked at yet.
+//
+// Back: a screen or card names the control that goes back one step with a
+// BackControl component. A back press (Escape, a phone's back key, a controller's B or
+// Start) presses the one of the newest such screen still up whose control nothing
+// covers, and takes the press (Input::takeBackPress) so no other reader acts on it too.
+//
 // Hover: the interactable control under the mouse pointer is drawn lighter.
 
 
@@ -42,6 +51,7 @@
 namespace engine {
 
 class Animator;
+class BackControl;
 class DefaultFocus;
 
 // A rectangle in screen pixels: origin at the top-left corner, y downwards.
@@ -112,6 +122,9 @@ class UiSystem : public Subsystem {
   // --- Default focus (called by DefaultFocus) -----------------------------------
   void defaultFocusCameUp(DefaultFocus& owner);
   void defaultFocusWent(DefaultFocus& owner);
+  // --- Back controls (called by BackControl) --------------------------------------
+  void backControlCameUp(BackControl& owner);
+  void backControlWent(BackControl& owner);
 
   struct Node;  // one laid-out element (ui_system.cpp)
 
@@ -119,6 +132,7 @@ class UiSystem : public Subsystem {
   void handlePointer(Engine& engine);
   void handleKeys(Engine& engine);
   void handlePad(Engine& engine);
+  void handleBack(Engine& engine);
   void pressSelected();
   void moveFocus(const std::vector<Node>& nodes, Vec2 direction);
   void cycleFocus(const std::vector<Node>& nodes, bool backwards);
@@ -138,6 +152,8 @@ class UiSystem : public Subsystem {
   Ref<Selectable> m_hovered;
   Vec2 m_hoverPointer{-1, -1};  // where the pointer was when the hover was last found
   std::vector<Ref<DefaultFocus>> m_defaults;  // up now, in the order they came up
+  std::vector<Ref<BackControl>> m_backs;      // likewise
+  bool m_focusOffered = false;  // focus sits where a default put it; no pad press took it yet
   bool m_defaultsChanged = false;
   bool m_defaultCameUp = false;  // since the last apply, one came up (not only went)
   Ref<Selectable> m_pressed;
@@ -151,6 +167,17 @@ class UiSystem : public Subsystem {
 // The control that takes focus when this object (a screen, a card, a dialog) comes up.
 class DefaultFocus : public Component {
   ENGINE_COMPONENT(DefaultFocus)
+ public:
+  Ref<Selectable> control;
+
+ protected:
+  void onEnabled() noexcept override;
+  void onDisabled() noexcept override;
+};
+
+// The control a back press presses while this object (a screen, a card) is up.
+class BackControl : public Component {
+  ENGINE_COMPONENT(BackControl)
  public:
   Ref<Selectable> control;
 

@@ -217,5 +217,68 @@ TEST_F(MenuScenesTest, BackKeyStacksExitDialogsThatCloseOneByOne) {
   EXPECT_TRUE(engine().app().quitRequested());
 }
 
+// Back goes one screen back everywhere below the main screen; only the main screen
+// itself asks whether to leave.
+TEST_F(MenuScenesTest, BackGoesOneScreenBackBelowTheMainScreen) {
+  open("MainMenu");
+  auto back = [&] {
+    engine().input().setKey("Escape", true);
+    runFrames(1);
+    engine().input().setKey("Escape", false);
+    runFrames(1);
+  };
+  for (const char* screen : {"ModeSelectionScreen", "EnvironmentSelectionScreen"}) {
+    SCOPED_TRACE(screen);
+    showMainMenuScreen(screen);
+    runFrames(1);
+    back();
+    EXPECT_TRUE(object("MainMenuCanvas/MainScreen").activeSelf());
+    EXPECT_FALSE(object(std::string("MainMenuCanvas/") + screen).activeSelf());
+    EXPECT_TRUE(world().findAll("ExitDialog").empty());
+  }
+  press("SettingsButton");
+  runFrames(1);
+  back();
+  EXPECT_FALSE(object("MainMenuCanvas/SettingsDialog").activeSelf());
+  EXPECT_TRUE(world().findAll("ExitDialog").empty());
+  press("RateUsButton");
+  runFrames(1);
+  back();
+  EXPECT_TRUE(world().findAll("RateUsDialog").empty()) << "back says later";
+  EXPECT_FLOAT_EQ(engine().time().timeScale(), 1.0f);
+  back();
+  EXPECT_EQ(world().findAll("ExitDialog").size(), 1u);
+}
+
+TEST_F(MenuScenesTest, ALockedTileShakesAndNamesTheLevelThatOpensIt) {
+  prefs().setInt("UnlockedLevelsCount", 2);
+  open("LevelSelection");
+  runFrames(1);
+  engine::SceneObject& tile = object("Levels/Level05");
+  const engine::Vec2 at = ui->screenRect(engine(), *tile.getComponent<engine::UiRect>()).center();
+  engine().input().movePointer(at);
+  engine().input().setPointerButton(engine::PointerButton::Primary, true);
+  runFrames(1);
+  engine().input().setPointerButton(engine::PointerButton::Primary, false);
+  runFrames(3);
+  EXPECT_TRUE(object("ToastCanvas/Toast").activeSelf());
+  EXPECT_EQ(object("ToastCanvas/Toast/Text").getComponent<engine::Text>()->text, "Finish level 4 to unlock level 5");
+  EXPECT_NE(tile.getComponent<engine::UiRect>()->animatedOffset.x, 0.0f) << "shaking";
+  EXPECT_EQ(prefs().getInt("SelectedLevel", -1), 0) << "a locked level is not chosen";
+  runFrames(60);
+  EXPECT_EQ(tile.getComponent<engine::UiRect>()->animatedOffset.x, 0.0f) << "settles where it stands";
+
+  // An open tile takes the press as before, with no toast.
+  object("ToastCanvas/Toast").setActive(false);
+  engine::SceneObject& open = object("Levels/Level03");
+  engine().input().movePointer(ui->screenRect(engine(), *open.getComponent<engine::UiRect>()).center());
+  engine().input().setPointerButton(engine::PointerButton::Primary, true);
+  runFrames(1);
+  engine().input().setPointerButton(engine::PointerButton::Primary, false);
+  runFrames(1);
+  EXPECT_EQ(prefs().getInt("SelectedLevel", -1), 2);
+  EXPECT_FALSE(object("ToastCanvas/Toast").activeSelf());
+}
+
 }  // namespace
 }  // namespace offroad

@@ -493,4 +493,84 @@ TEST_F(UiFixture, HoverLightensTheControlUnderThePointer) {
   EXPECT_FALSE(colorOf(locked).second);
 }
 
+// A controller player first sees where a card put focus: the first press takes it, the
+// next presses it. Enter presses at once.
+TEST_F(UiFixture, ACardsOfferedFocusTakesTheControllersFirstPress) {
+  int stays = 0;
+  Dialog d = openDialog(*this, "Exit", &stays);
+  e.runFrame();
+  ASSERT_EQ(ui->selected(), d.stay);
+  key("Gamepad A");
+  EXPECT_EQ(stays, 0) << "the first press only takes the offered focus";
+  EXPECT_EQ(ui->selected(), d.stay);
+  key("Gamepad A");
+  EXPECT_EQ(stays, 1);
+
+  d.root->setActive(false);
+  e.runFrame();
+  d.root->setActive(true);
+  e.runFrame();
+  key("Gamepad Right");
+  EXPECT_EQ(ui->selected(), d.stay) << "a first move takes focus where it stands";
+  key("Gamepad Right");
+  EXPECT_EQ(ui->selected(), d.quit);
+
+  d.root->setActive(false);
+  e.runFrame();
+  d.root->setActive(true);
+  e.runFrame();
+  key("Return");
+  EXPECT_EQ(stays, 2);
+}
+
+// Another reader of the back key, as the main menu's exit dialog is.
+class BackReader : public engine::Component {
+  ENGINE_COMPONENT(BackReader)
+ public:
+  bool* saw = nullptr;
+
+ protected:
+  void onUpdate() noexcept override {
+    if (engine().input().backKeyDown()) *saw = true;
+  }
+};
+
+// Back presses the back control of the newest screen still up whose control nothing
+// covers, and takes the press from every other reader.
+TEST_F(UiFixture, BackPressesTheBackControlOfTheScreenOnTop) {
+  auto& menu = canvas("Menu");
+  int menuBacks = 0, dialogBacks = 0;
+  Button& menuBack = button(menu, "Back", {-500, 300}, {100, 100}, &menuBacks);
+  menu.addComponent<engine::BackControl>().control = &menuBack;
+  bool otherSaw = false;
+  auto& reader = e.world().createObject("Reader");
+  reader.addComponent<BackReader>().saw = &otherSaw;
+  e.runFrame();
+
+  for (const char* k : {"Escape", "Gamepad B", "AC Back"}) {
+    SCOPED_TRACE(k);
+    key(k);
+  }
+  EXPECT_EQ(menuBacks, 3);
+  EXPECT_FALSE(otherSaw) << "the press was taken";
+
+  // A dialog with its own back control: back closes it, not the screen behind.
+  Dialog d = openDialog(*this, "Exit", &dialogBacks);
+  d.root->addComponent<engine::BackControl>().control = d.stay;
+  e.runFrame();
+  key("Escape");
+  EXPECT_EQ(dialogBacks, 1);
+  EXPECT_EQ(menuBacks, 3);
+
+  // A cover without one: the screen's back button is covered, so nothing is pressed and
+  // the press stays for the other readers.
+  d.root->setActive(false);
+  auto& cover = canvas("Cover", 40);
+  cover.addComponent<engine::Image>();
+  e.runFrame();
+  key("Escape");
+  EXPECT_EQ(menuBacks, 3);
+  EXPECT_TRUE(otherSaw);
+}
+
 }  // namespace
