@@ -535,7 +535,7 @@ void UiSystem::backControlWent(BackControl& owner) {
 void UiSystem::handleBack(Engine& engine) {
   Input& in = engine.input();
   if (m_backs.empty() || !in.backKeyDown()) return;
-  const auto nodes = layoutAll(engine, m_pressed.get());
+  const auto& nodes = layout(engine);
   const auto list = focusable(nodes);
   // A copy: the press may bring screens up or take them down.
   const std::vector<Ref<BackControl>> backs = m_backs;
