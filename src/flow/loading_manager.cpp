@@ -50,7 +50,8 @@ engine::Sequence LoadingManager::loadAsychronously(std::string sceneName) {
     if (d.scene == sceneName) to = &d;
   if (!to) co_return;
 
-  if (bar) engine::Tweens::of(engine()).fillAmount(*bar, 1.0f, to->seconds);
+  // Linear, as the persistent loading screen's bar.
+  if (bar) engine::Tweens::of(engine()).fillAmount(*bar, 1.0f, to->seconds, {}, engine::Ease::Linear);
   m_load = engine().scenes().loadSceneAsync(to->scene);
   m_load->setAllowSceneActivation(false);
   if (PrimaryAds* ads = PrimaryAds::Instance()) {

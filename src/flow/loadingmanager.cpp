@@ -54,9 +54,14 @@ void loadingmanager::LoadScene(const std::string& SceneName) {
   const double barSec = scenes::loadingBarTimeSec(SceneName);
   if (bar) {
     engine::Ref<loadingmanager> self(this);
-    m_barTween = tweens.fillAmount(*bar, 1.0f, barSec, [self] {
-      if (self) self.get()->releaseLoad();
-    });
+    // Linear: the bar's time is fixed, and an eased fill would crawl through its last
+    // stretch while the player waits.
+    m_barTween = tweens.fillAmount(
+        *bar, 1.0f, barSec,
+        [self] {
+          if (self) self.get()->releaseLoad();
+        },
+        engine::Ease::Linear);
   } else {
     // Without a bar the load still waits the bar time before it shows.
     invoke(ENGINE_OP(loadingmanager::releaseLoad), barSec);

@@ -110,7 +110,8 @@ TEST_F(PersistentLoadingScreenTest, BarTimeDependsOnTheExactName) {
   }
 }
 
-TEST_F(PersistentLoadingScreenTest, BarEasesOutAndOnlyRises) {
+// The bar fills at one pace over its fixed time: its last fifth takes a fifth of it.
+TEST_F(PersistentLoadingScreenTest, BarFillsLinearlyAndOnlyRises) {
   loader->LoadScene("LevelSelection");
   float last = 0;
   for (int i = 0; i < 299; ++i) {
@@ -118,8 +119,8 @@ TEST_F(PersistentLoadingScreenTest, BarEasesOutAndOnlyRises) {
     const float now = bar(*loader).fillAmount();
     EXPECT_GE(now, last);
     last = now;
-    if (i == 149) {
-      EXPECT_GT(now, 0.5f) << "ease-out: more than half after half the time";
+    if (i == 149 || i == 239) {
+      EXPECT_NEAR(now, (i + 1) / 300.0f, 1.0f / 300) << "frame " << i;
     }
   }
 }
@@ -293,11 +294,14 @@ TEST(LoadingScene, GoesOnToTheStoredSceneAfterItsRealTimeWait) {
 
 TEST(LoadingScene, BarFillsOverTheWait) {
   LoadingSceneRun run("MainMenu");
+  // Linear over the 8 s wait: half after half the time, all but a frame's share full in
+  // the frame before the scene changes.
+  constexpr float Frame = 1.0f / 480;
   for (int i = 0; i < 240; ++i) run.e.runFrame();
-  EXPECT_GT(run.line.get()->fillAmount(), 0.5f);
+  EXPECT_NEAR(run.line.get()->fillAmount(), 0.5f, 2 * Frame);
+  for (int i = 0; i < 240; ++i) run.e.runFrame();
+  EXPECT_NEAR(run.line.get()->fillAmount(), 1.0f, 2 * Frame);
   EXPECT_LT(run.line.get()->fillAmount(), 1.0f);
-  for (int i = 0; i < 240; ++i) run.e.runFrame();
-  EXPECT_GT(run.line.get()->fillAmount(), 0.999f) << "all but full in the frame before the scene changes";
 }
 
 TEST(LoadingScene, UnknownNameStaysAndLoadsNothing) {

@@ -19,6 +19,7 @@
 #include "content/ui/driving_extras.h"
 #include "content/ui/gameplay_screens.h"
 #include "content/ui/ingame_hud.h"
+#include "gameplay/hud/controls_card.h"
 #include "content/ui/menu_widgets.h"
 #include "content/ui/record_widgets.h"
 #include "content/vehicles/vehicle_loader.h"
@@ -601,13 +602,19 @@ void levelSounds(engine::Engine& e, GameController& c) {
 // The vehicle's buttons, rear views and driving extras. The controls card follows the
 // opening tour: it is the screen the tour ends on after the objective, so it must not
 // come up over the tour at the scene's first frame.
+// `cardLevel` names the level for the controls card's memory of first starts.
 void vehicleInterface(engine::Engine& e, GameController& c, GameplayScreens& screens,
-                      const std::vector<VehicleDef>& vehicles, const LevelDef& playing, bool freeMode) {
+                      const std::vector<VehicleDef>& vehicles, const LevelDef& playing, bool freeMode,
+                      const std::string& cardLevel) {
   // Each vehicle's rear-view camera rides just behind its roof.
   std::vector<RearViewPlacement> rearViews;
   for (const VehicleDef& v : vehicles)
     rearViews.push_back({v.tuning.chassisCenter.y + v.tuning.chassisSize.y * 0.5f + 1.0f, v.tuning.chassisSize.z * 0.5f + 0.3f});
-  VehicleHud vehicleHud = buildVehicleHud(e, c, *screens.buttons, rearViews, freeMode ? nullptr : screens.countdown);
+  VehicleHud vehicleHud = buildVehicleHud(e, c, *screens.buttons, rearViews, freeMode ? nullptr : screens.countdown,
+                                          !freeMode && playing.startsOnFoot);
+  auto& cardGate = e.world().createObject("ControlsCardGate").addComponent<ControlsCardGate>();
+  cardGate.card = vehicleHud.keyScreen;
+  cardGate.level = cardLevel;
   ui::drivingExtras(e, c, screens, vehicleHud, vehicles);
   c.CharacterController = vehicleHud.keyScreen;
   if (!freeMode && !playing.cameraTour.empty())
@@ -673,7 +680,7 @@ void buildGameplayScene(engine::Engine& e) {
   timer.TimerText = screens.countdownText;
   timer.HurryText = screens.hurryNotice;
   timer.MaxTime = playing.timeLimitSec;
-  vehicleInterface(e, c, screens, vehicles, playing, freeMode);
+  vehicleInterface(e, c, screens, vehicles, playing, freeMode, controlsCardLevel(freeMode, data->environment, chosen));
 
   WorldDressing dressing;
   dressing.terrain = &world;

@@ -1,5 +1,8 @@
 #include "content/scenes/loading_scene.h"
 
+#include <string>
+
+#include "content/ui/loading_tips.h"
 #include "content/ui/ui_builder.h"
 #include "flow/loading_manager.h"
 #include "platform/scene/engine.h"
@@ -13,8 +16,9 @@ void buildLoadingScene(engine::Engine& engine) {
   ui::image(ui::fullScreen(world, screen, "Backdrop"), {0.08f, 0.11f, 0.14f, 1});
   ui::text(world, screen, "Title", "Loading", ui::TitleSize, ui::topCentre(160, {800, 80}), true);
   auto& line = ui::progressBar(world, screen, "LoadingLine", ui::centred({0, -40}, {900, 32}));
-  auto& tip = ui::text(world, screen, "Tip", "Tip: low gear and steady throttle climb the steepest hills.",
-                       ui::SmallSize, ui::centred({0, -220}, {1000, 30}));
+  auto& tip = ui::text(world, screen, "Tip", std::string(loadingTips().front()), ui::SmallSize,
+                       ui::centred({0, -220}, {1000, 30}));
+  screen.addComponent<TipRotator>().text = &tip;
 
   auto& loader = world.createObject("LoadingManager").addComponent<LoadingManager>();
   loader.loadingScreen = &screen;

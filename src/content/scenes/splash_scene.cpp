@@ -1,5 +1,6 @@
 #include "content/scenes/splash_scene.h"
 
+#include "content/ui/loading_tips.h"
 #include "content/ui/menu_look.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -32,8 +33,9 @@ void buildLoadingOverlay(engine::World& world, engine::SceneObject& root, loadin
   loader.progressBar = &ui::progressBar(world, overlay, "ProgressBar", ui::centred({0, -40}, {900, 32}));
   loader.progressText =
       &ui::text(world, overlay, "ProgressText", "", ui::BodySize, ui::centred({0, -100}, {600, 40}));
-  ui::text(world, overlay, "Tip", "Tip: ease off the throttle before a steep drop.", ui::SmallSize,
-           ui::centred({0, -220}, {1000, 30}));
+  auto& tip = ui::text(world, overlay, "Tip", std::string(loadingTips().front()), ui::SmallSize,
+                       ui::centred({0, -220}, {1000, 30}));
+  overlay.addComponent<TipRotator>().text = &tip;
   loader.loadingScreen = &overlay;
   overlay.setActive(false);
 }

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "content/ui/menu_look.h"
 #include "content/ui/menu_widgets.h"
 #include "gameplay/controller/game_controller.h"
 #include "gameplay/hud/game_play_button_handler.h"
@@ -30,6 +31,7 @@
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "state/interface_keys.h"
 
 namespace offroad {
 
@@ -228,7 +230,10 @@ void scrimAroundCountdown(SceneObject& keyScreen, const SceneObject* pill) {
   scrimPiece(*scrim, "Below", {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {0, -(top + size.y)});
 }
 
-engine::Button& buildKeyScreen(engine::Engine& e, const SceneObject* countdown, VehicleHud& out) {
+// The controls card: the walking controls on a level that starts on foot (the vehicle's
+// come with getting in), else the driving ones; "Don't show again" is stored at once, so
+// however the player leaves the level the choice holds.
+engine::Button& buildKeyScreen(engine::Engine& e, const SceneObject* countdown, bool onFoot, VehicleHud& out) {
   SceneObject* card = nullptr;
   out.keyScreen = &modal(e, "KeyScreen", DialogOrder, {820, 470}, "Controls", card);
   scrimAroundCountdown(*out.keyScreen, countdown);
@@ -236,16 +241,28 @@ engine::Button& buildKeyScreen(engine::Engine& e, const SceneObject* countdown, 
   card->getComponent<engine::UiRect>()->anchoredPosition = {0, -24};
   auto& disabler = e.world().createObject("GameplayKeyDisabler").addComponent<GameplayKeyDisabler>();
   disabler.KeyScreen = out.keyScreen;
-  const char* lines[] = {"Steer with the on-screen wheel or arrows, or A / D",
-                         "Throttle and brake: the pedals, or W / S",
-                         "H horn    L siren    T drive type",
-                         "V rear view    R reset    Esc pause"};
+  const char* driving[] = {"Steer with the on-screen wheel or arrows, or A / D",
+                           "Throttle and brake: the pedals, or W / S",
+                           "H horn    L siren    T drive type",
+                           "V rear view    R reset    Esc pause"};
+  const char* walking[] = {"Walk with the joystick at the bottom left, or W / S",
+                           "Turn with the joystick, or A / D",
+                           "Walk up to the vehicle and press Get in",
+                           "Esc pause"};
+  const char* const* lines = onFoot ? walking : driving;
   for (int k = 0; k < 4; ++k)
     ui::label(*card, fmt::format("Line{}", k + 1), lines[k], ui::type::Body, false, Top, {0, -110.0f - 46.0f * k},
               {740, 40});
+  SceneObject& hideObject = ui::box(*card, "DontShowAgain", ui::anchor::BottomLeft, {40, 40}, {136, Touch});
+  engine::Toggle& hide = switchToggle(hideObject);
+  hide.setIsOnWithoutNotify(keys::ControlsCardHidden.read(e.prefs()) == 1);
+  hide.addOnValueChanged([&e](bool on) { keys::ControlsCardHidden.write(e.prefs(), on ? 1 : 0); });
+  ui::label(*card, "DontShowAgainLabel", "Don't show again", ui::type::Body, false, ui::anchor::BottomLeft,
+            {196, 68}, {260, 40}, engine::TextAlign::Left);
   engine::Ref<GameplayKeyDisabler> target(&disabler);
   engine::Button& gotIt =
-      ui::button(*card, "GotItButton", "Got it", ui::ButtonStyle::Primary, Top, {0, -334}, WideButton, [target] {
+      ui::button(*card, "GotItButton", "Got it", ui::ButtonStyle::Primary, ui::anchor::BottomRight, {-40, 40},
+                 {300, Touch}, [target] {
         if (GameplayKeyDisabler* d = target.get()) d->DisbletheKeyScreen();
       });
   ui::primaryControl(*out.keyScreen, gotIt);
@@ -344,14 +361,15 @@ void buildShortcuts(engine::Engine& e, GameController& controller, GamePlayButto
 // [Section] Entry points
 
 VehicleHud buildVehicleHud(engine::Engine& e, GameController& controller, GamePlayButtonHandler& handler,
-                           const std::vector<RearViewPlacement>& rearViews, const engine::SceneObject* countdown) {
+                           const std::vector<RearViewPlacement>& rearViews, const engine::SceneObject* countdown,
+                           bool startsOnFoot) {
   VehicleHud out;
   SceneObject& layer = ui::canvas(e, "VehicleHud", HudOrder);
   layer.getComponent<engine::Canvas>()->navigable = false;  // reached by their shortcuts
   out.layer = &layer;
   VehicleButtons buttons = buildVehicleButtons(layer, controller, out);
   buildRearViews(e, layer, rearViews, out);
-  buttons.gotIt = &buildKeyScreen(e, countdown, out);
+  buttons.gotIt = &buildKeyScreen(e, countdown, startsOnFoot, out);
   if (SceneObject* pauseMenu = handler.pauseScreen.get()) addPromoPanel(*pauseMenu, controller);
   buildShortcuts(e, controller, handler, buttons, out);
 

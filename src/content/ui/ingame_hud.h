@@ -40,9 +40,10 @@ struct VehicleHud {
 // screens, objective dialog) as modal, and press the scene's "PauseButton",
 // "ResumeButton" and "StartButton" on the back key. Buttons reach the
 // controller through a handle, so they do nothing once it is gone. The key screen
-// dims the world around `countdown`, the scene's countdown pill, when there is one.
+// dims the world around `countdown`, the scene's countdown pill, when there is one;
+// on a level that starts on foot it explains the walking controls.
 VehicleHud buildVehicleHud(engine::Engine& engine, GameController& controller, GamePlayButtonHandler& buttons,
                            const std::vector<RearViewPlacement>& rearViews,
-                           const engine::SceneObject* countdown = nullptr);
+                           const engine::SceneObject* countdown = nullptr, bool startsOnFoot = false);
 
 }  // namespace offroad
