@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/scene/engine.h"
 #include "platform/ui/widgets.h"
@@ -14,6 +15,12 @@ namespace {
 
 constexpr float IdleAlpha = 0.65f;
 constexpr int SearchEveryFrames = 15;
+// A key or a controller's axis past this counts as pressing the control it stands for.
+constexpr float PressedAxis = 0.1f;
+// Each control stands on a dark copy of itself this many units larger, so it keeps an
+// edge on snow, sand and a bright sky.
+constexpr float OutlineGrowth = 10;
+const Color OutlineColor{0.05f, 0.07f, 0.09f, 0.7f};
 
 SceneObject& element(World& world, SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size,
                      const char* sprite) {
@@ -28,6 +35,18 @@ SceneObject& element(World& world, SceneObject& parent, const char* name, Vec2 a
     img.color = Color(1, 1, 1, IdleAlpha);
   }
   return o;
+}
+
+// A control with its dark outline drawn under it (a sibling made first draws first).
+SceneObject& outlined(World& world, SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size,
+                      const char* sprite) {
+  const std::string outlineName = std::string(name) + "Outline";
+  SceneObject& outline =
+      element(world, parent, outlineName.c_str(), anchor, pos, size + Vec2(OutlineGrowth, OutlineGrowth), sprite);
+  auto* img = outline.getComponent<Image>();
+  img->color = OutlineColor;
+  img->raycastTarget = false;
+  return element(world, parent, name, anchor, pos, size, sprite);
 }
 
 SceneObject& stretched(World& world, SceneObject& parent, const char* name) {
@@ -59,14 +78,14 @@ VehicleControlsCanvas& VehicleControlsCanvas::create(World& world, SceneObject* 
   canvas.sortOrder = 10;
   canvas.navigable = false;  // driving controls: touch only
   SceneObject& wheelSet = stretched(world, root, "SteeringWheel");
-  SceneObject& wheelObject = element(world, wheelSet, "Wheel", {0, 0}, {200, 190}, {270, 270}, "steering_wheel");
+  SceneObject& wheelObject = outlined(world, wheelSet, "Wheel", {0, 0}, {200, 190}, {270, 270}, "steering_wheel");
   SceneObject& arrows = stretched(world, root, "Arrows");
-  SceneObject& left = element(world, arrows, "Left", {0, 0}, {115, 120}, {160, 160}, "arrow_left");
-  SceneObject& right = element(world, arrows, "Right", {0, 0}, {300, 120}, {160, 160}, "arrow_right");
+  SceneObject& left = outlined(world, arrows, "Left", {0, 0}, {115, 120}, {160, 160}, "arrow_left");
+  SceneObject& right = outlined(world, arrows, "Right", {0, 0}, {300, 120}, {160, 160}, "arrow_right");
   SceneObject& pedals = stretched(world, root, "Pedals");
-  SceneObject& brake = element(world, pedals, "Brake", {1, 0}, {-330, 130}, {130, 200}, "pedal_brake");
-  SceneObject& throttle = element(world, pedals, "Throttle", {1, 0}, {-150, 150}, {130, 240}, "pedal_throttle");
-  SceneObject& handbrake = element(world, pedals, "Handbrake", {1, 0}, {-330, 320}, {130, 100}, "handbrake");
+  SceneObject& brake = outlined(world, pedals, "Brake", {1, 0}, {-330, 130}, {130, 200}, "pedal_brake");
+  SceneObject& throttle = outlined(world, pedals, "Throttle", {1, 0}, {-150, 150}, {130, 240}, "pedal_throttle");
+  SceneObject& handbrake = outlined(world, pedals, "Handbrake", {1, 0}, {-330, 320}, {130, 100}, "handbrake");
   auto& c = root.addComponent<VehicleControlsCanvas>();
   c.steeringWheelSet = &wheelSet;
   c.arrowSet = &arrows;
@@ -167,17 +186,21 @@ void VehicleControlsCanvas::onUpdate() noexcept {
     if (arrowsShown) screenSteer = readArrows();
   }
   const bool brakeHeld = held(brakePedal), throttleHeld = held(throttlePedal), handHeld = held(handbrakeButton);
-  tint(brakePedal, brakeHeld);
-  tint(throttlePedal, throttleHeld);
-  tint(handbrakeButton, handHeld);
-  tint(leftArrow, arrowsShown && held(leftArrow));
-  tint(rightArrow, arrowsShown && held(rightArrow));
-
   const float vertical = in.axis("Vertical");
-  d.steering = std::clamp(screenSteer + in.axis("Horizontal"), -1.0f, 1.0f);
-  d.throttle = std::clamp(std::max({throttleHeld ? 1.0f : 0.0f, vertical, in.axis("Throttle")}), 0.0f, 1.0f);
-  d.brake = std::clamp(std::max({brakeHeld ? 1.0f : 0.0f, -vertical, in.axis("Brake")}), 0.0f, 1.0f);
-  d.handbrake = handHeld || in.axis("Handbrake") > 0.5f;
+  const float horizontal = in.axis("Horizontal");
+  const float throttleAxis = in.axis("Throttle"), brakeAxis = in.axis("Brake"), handbrakeAxis = in.axis("Handbrake");
+  // The controls light up for keys and controllers as well as for touch, so every
+  // player sees what the vehicle is being told.
+  tint(brakePedal, brakeHeld || -vertical > PressedAxis || brakeAxis > PressedAxis);
+  tint(throttlePedal, throttleHeld || vertical > PressedAxis || throttleAxis > PressedAxis);
+  tint(handbrakeButton, handHeld || handbrakeAxis > 0.5f);
+  tint(leftArrow, arrowsShown && (held(leftArrow) || -horizontal > PressedAxis));
+  tint(rightArrow, arrowsShown && (held(rightArrow) || horizontal > PressedAxis));
+
+  d.steering = std::clamp(screenSteer + horizontal, -1.0f, 1.0f);
+  d.throttle = std::clamp(std::max({throttleHeld ? 1.0f : 0.0f, vertical, throttleAxis}), 0.0f, 1.0f);
+  d.brake = std::clamp(std::max({brakeHeld ? 1.0f : 0.0f, -vertical, brakeAxis}), 0.0f, 1.0f);
+  d.handbrake = handHeld || handbrakeAxis > 0.5f;
   m_last = d;
   if (VehicleController* v = findTarget()) v->setDriverInput(d);
 }

@@ -102,6 +102,8 @@ TEST_F(VehicleControlsCanvasTest, MouseHeldOverAPedalWorksLikeATouch) {
 
 TEST_F(VehicleControlsCanvasTest, KeysAndControllerAxesAddToTheScreen) {
   auto& in = s.engine.input();
+  // Lit controls show what the keys and the controller press, as touches do.
+  auto lit = [](const engine::Ref<engine::SceneObject>& e) { return e.get()->getComponent<engine::Image>()->color.a == 1; };
   in.setKey("W", true);
   in.setKey("Right", true);
   in.setKey("Space", true);
@@ -109,6 +111,11 @@ TEST_F(VehicleControlsCanvasTest, KeysAndControllerAxesAddToTheScreen) {
   EXPECT_EQ(vehicle->driverInput().throttle, 1.0f);
   EXPECT_EQ(vehicle->driverInput().steering, 1.0f);
   EXPECT_TRUE(vehicle->driverInput().handbrake);
+  EXPECT_TRUE(lit(controls->throttlePedal));
+  EXPECT_TRUE(lit(controls->rightArrow));
+  EXPECT_TRUE(lit(controls->handbrakeButton));
+  EXPECT_FALSE(lit(controls->brakePedal));
+  EXPECT_FALSE(lit(controls->leftArrow));
   in.setKey("W", false);
   in.setKey("Right", false);
   in.setKey("Space", false);
@@ -119,6 +126,10 @@ TEST_F(VehicleControlsCanvasTest, KeysAndControllerAxesAddToTheScreen) {
   EXPECT_FLOAT_EQ(vehicle->driverInput().steering, -0.25f);
   EXPECT_EQ(vehicle->driverInput().throttle, 0.0f);
   EXPECT_FALSE(vehicle->driverInput().handbrake);
+  EXPECT_TRUE(lit(controls->brakePedal));
+  EXPECT_TRUE(lit(controls->leftArrow));
+  EXPECT_FALSE(lit(controls->throttlePedal));
+  EXPECT_FALSE(lit(controls->handbrakeButton));
 }
 
 TEST_F(VehicleControlsCanvasTest, SteeringWheelTurnsWithTheDragAndCentresWhenLetGo) {
