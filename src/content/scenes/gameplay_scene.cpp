@@ -14,17 +14,18 @@
 #include "content/levels/terrain_shape.h"
 #include "content/levels/world_bounds.h"
 #include "content/scenes/level_story.h"
+#include "content/scenes/main_menu_scene.h"
 #include "content/scenes/splash_scene.h"
 #include "content/scenes/world_dressing.h"
 #include "content/ui/driving_extras.h"
 #include "content/ui/gameplay_screens.h"
 #include "content/ui/ingame_hud.h"
-#include "gameplay/hud/controls_card.h"
 #include "content/ui/menu_widgets.h"
 #include "content/ui/record_widgets.h"
 #include "content/vehicles/vehicle_loader.h"
 #include "content/vehicles/vehicle_template.h"
 #include "flow/fade_inand_fade_out.h"
+#include "flow/gp_sound_settings.h"
 #include "flow/loadingmanager.h"
 #include "flow/scene_names.h"
 #include "flow/sound_and_music_controller.h"
@@ -33,6 +34,7 @@
 #include "gameplay/controller/tags.h"
 #include "gameplay/countdown/increase_timer.h"
 #include "gameplay/countdown/timer.h"
+#include "gameplay/hud/controls_card.h"
 #include "gameplay/hud/demo_path_showing.h"
 #include "gameplay/hud/gameplay_key_disabler.h"
 #include "gameplay/triggers/barrier_controller.h"
@@ -646,6 +648,9 @@ void buildGameplayScene(engine::Engine& e) {
   }
 
   GameplayScreens screens = buildGameplayScreens(e, playing, freeMode);
+  // The pause menu opens the main menu's settings dialog, on a canvas above it.
+  SceneObject& settingsCanvas = ui::canvas(e, "PauseSettings", 55);
+  addSettingsToPause(screens, settingsDialog(settingsCanvas, settingsCanvas.addComponent<GPSoundSettings>()));
   buildBlackout(e);
 
   SceneObject& controllerObject = e.world().createObject("GameController");

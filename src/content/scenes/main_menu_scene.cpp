@@ -394,9 +394,8 @@ void soundRow(const SettingsRows& rows, SceneObject& dialog, GPSoundSettings& so
   display.soundToggle = &toggle;
 }
 
-void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSoundSettings& sound) {
+SceneObject& buildSettingsDialog(SceneObject& canvas, GPSoundSettings& sound) {
   SceneObject& dialog = ui::stretch(canvas, "SettingsDialog");
-  menu.SettingDialogueBox = &dialog;
   SceneObject& card = ui::dialogCard(dialog, {920, 660}, "Settings");
   auto& settings = dialog.addComponent<MainmenuSettingsHandler>();
   settings.settingsparent = &dialog;
@@ -431,6 +430,7 @@ void buildSettingsDialog(SceneObject& canvas, MainMenuButtonHandler& menu, GPSou
                if (SceneObject* s = settingsRef.get()) s->setActive(false);
              });
   dialog.setActive(false);
+  return dialog;
 }
 
 }  // namespace
@@ -456,9 +456,11 @@ void buildMainMenuScene(engine::Engine& e) {
   buildModeSelection(canvas, menu);
   buildEnvironmentSelection(e, canvas, menu);
   coinCounter(canvas);
-  buildSettingsDialog(canvas, menu, sound);
+  menu.SettingDialogueBox = &buildSettingsDialog(canvas, sound);
   buildToast(e);
 }
+
+SceneObject& settingsDialog(SceneObject& canvas, GPSoundSettings& sound) { return buildSettingsDialog(canvas, sound); }
 
 // [Section] Dialog templates
 

@@ -181,6 +181,19 @@ GameplayScreens buildGameplayScreens(engine::Engine& e, const LevelDef& level, b
   return out;
 }
 
+void addSettingsToPause(const GameplayScreens& screens, SceneObject& settings) {
+  SceneObject* pause = screens.pauseScreen;
+  SceneObject* card = pause ? pause->findChild("Card") : nullptr;
+  if (!card) return;
+  engine::Ref<SceneObject> dialog(&settings);
+  // Beside Home, not above Resume: a controller's first press up from Resume stays there.
+  engine::Button& open = ui::button(*card, "SettingsButton", "", ui::ButtonStyle::Round, a::BottomRight, {-24, 24},
+                                    {ui::MinTouch, ui::MinTouch}, [dialog] {
+                                      if (SceneObject* d = dialog.get()) d->setActive(true);
+                                    });
+  ui::icon(open.object(), "Icon", ui::Icon::Gear, 52);
+}
+
 void connectScreens(GameController& controller, const GameplayScreens& screens) {
   controller.gameCompleteScreen = screens.completeScreen;
   controller.gameFailedScreen = screens.failedScreen;

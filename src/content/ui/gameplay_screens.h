@@ -43,4 +43,7 @@ GameplayScreens buildGameplayScreens(engine::Engine& engine, const LevelDef& lev
 // is shown with the vehicle.
 void connectScreens(GameController& controller, const GameplayScreens& screens);
 
+// A settings button on the pause menu's card that opens `settings` over it.
+void addSettingsToPause(const GameplayScreens& screens, engine::SceneObject& settings);
+
 }  // namespace offroad

@@ -190,7 +190,19 @@ void addPromoPanel(SceneObject& pauseMenu, GameController& controller) {
       if (c->object().name() == p.name) return;
   constexpr float Pad = 16;
   const Vec2 size{HalfButton.x + 2 * Pad, Pad + 30 + 12 + 2 * HalfButton.y + ui::Gap + Pad};
-  SceneObject& panel = ui::box(pauseMenu, "MoreGamesPanel", ui::anchor::Right, {-ui::SafeMargin, 0}, size);
+  // The card and the panel stand side by side in the middle of the screen, clear of the
+  // vehicle buttons' column at the right edge.
+  SceneObject* card = pauseMenu.findChild("Card");
+  engine::UiRect* cardRect = card ? card->getComponent<engine::UiRect>() : nullptr;
+  Vec2 at{ui::anchor::Right};
+  Vec2 position{-ui::SafeMargin, 0};
+  if (cardRect) {
+    const float group = cardRect->sizeDelta.x + ui::Gap + size.x;
+    cardRect->anchoredPosition.x = -group * 0.5f + cardRect->sizeDelta.x * 0.5f;
+    at = Center;
+    position = {group * 0.5f - size.x * 0.5f, cardRect->anchoredPosition.y};
+  }
+  SceneObject& panel = ui::box(pauseMenu, "MoreGamesPanel", at, position, size);
   ui::paint(panel, ui::colors::Slate, ui::CardRadius).raycastTarget = true;
   ui::label(panel, "MoreGames", "More games", ui::type::Small, true, Top, {0, -Pad}, {HalfButton.x, 30},
             engine::TextAlign::Center, ui::colors::Muted);
@@ -354,6 +366,10 @@ void buildShortcuts(engine::Engine& e, GameController& controller, GamePlayButto
                              }});
   shortcuts.modalScreens = {handler.pauseScreen, controller.gameCompleteScreen, controller.gameFailedScreen,
                             out.keyScreen, controller.objectiveScreen};
+  // The settings the pause menu opens, and the dialogs they open in turn, are modal too:
+  // the back key closes them through their own back controls, not the pause menu.
+  if (SceneObject* settings = e.world().find("PauseSettings"))
+    for (size_t i = 0; i < settings->childCount(); ++i) shortcuts.modalScreens.emplace_back(settings->child(i));
 }
 
 }  // namespace

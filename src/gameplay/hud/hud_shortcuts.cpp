@@ -1,5 +1,8 @@
 #include "gameplay/hud/hud_shortcuts.h"
 
+#include <algorithm>
+
+#include "platform/input/input.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui_system.h"
 
@@ -56,8 +59,13 @@ void HudShortcuts::onUpdate() noexcept {
 }
 
 bool HudShortcuts::anyDown(const std::vector<std::string>& keys) const {
-  for (const auto& k : keys)
-    if (engine().input().keyDown(k)) return true;
+  const engine::Input& in = engine().input();
+  for (const auto& k : keys) {
+    // A back press a screen already went back on (a dialog's close) is used up.
+    const bool back = std::find(engine::Input::BackKeys.begin(), engine::Input::BackKeys.end(), k) !=
+                      engine::Input::BackKeys.end();
+    if (in.keyDown(k) && (!back || in.backKeyDown())) return true;
+  }
   return false;
 }
 

@@ -95,6 +95,11 @@ VehicleControlsCanvas& VehicleControlsCanvas::create(World& world, SceneObject* 
   c.brakePedal = &brake;
   c.throttlePedal = &throttle;
   c.handbrakeButton = &handbrake;
+  const SceneObject* controls[] = {&wheelObject, &left, &right, &brake, &throttle, &handbrake};
+  for (size_t i = 0; i < c.m_outlines.size(); ++i) {
+    SceneObject* parent = controls[i]->parent();
+    c.m_outlines[i] = parent ? parent->findChild(controls[i]->name() + "Outline") : nullptr;
+  }
   c.applyControlChoice();
   return c;
 }
@@ -118,6 +123,25 @@ bool VehicleControlsCanvas::held(const Ref<SceneObject>& e) const {
   const Application& app = engine().app();
   const ScreenBox box = elementScreenBox(*o, app.screenWidth(), app.screenHeight());
   return std::any_of(m_pointers.begin(), m_pointers.end(), [&](const ScreenPointer& p) { return box.contains(p.position); });
+}
+
+void VehicleControlsCanvas::followOutlines() {
+  const Ref<SceneObject>* controls[] = {&wheel, &leftArrow, &rightArrow, &brakePedal, &throttlePedal, &handbrakeButton};
+  for (size_t i = 0; i < m_outlines.size(); ++i) {
+    SceneObject* outline = m_outlines[i].get();
+    const SceneObject* control = controls[i]->get();
+    if (!outline || !control) continue;
+    auto* to = outline->getComponent<UiRect>();
+    const auto* from = control->getComponent<UiRect>();
+    auto* shade = outline->getComponent<Image>();
+    const auto* face = control->getComponent<Image>();
+    if (!to || !from || !shade || !face) continue;
+    to->anchorMin = from->anchorMin;
+    to->anchorMax = from->anchorMax;
+    to->anchoredPosition = from->anchoredPosition;
+    to->scale = from->scale;
+    shade->color.a = std::min(OutlineColor.a, face->color.a);
+  }
 }
 
 void VehicleControlsCanvas::tint(const Ref<SceneObject>& e, bool pressed) {
@@ -196,6 +220,7 @@ void VehicleControlsCanvas::onUpdate() noexcept {
   tint(handbrakeButton, handHeld || handbrakeAxis > 0.5f);
   tint(leftArrow, arrowsShown && (held(leftArrow) || -horizontal > PressedAxis));
   tint(rightArrow, arrowsShown && (held(rightArrow) || horizontal > PressedAxis));
+  followOutlines();
 
   d.steering = std::clamp(screenSteer + horizontal, -1.0f, 1.0f);
   d.throttle = std::clamp(std::max({throttleHeld ? 1.0f : 0.0f, vertical, throttleAxis}), 0.0f, 1.0f);

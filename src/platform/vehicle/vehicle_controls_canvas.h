@@ -9,6 +9,9 @@
 // The set that steers is the one that is shown; with both shown,
 // VehicleControls::useSteeringWheel picks.
 
+#include <array>
+#include <vector>
+
 #include "platform/core/handle.h"
 #include "platform/scene/component.h"
 #include "platform/vehicle/screen_pointers.h"
@@ -53,7 +56,13 @@ class VehicleControlsCanvas : public Component {
   float readArrows() const;
   bool held(const Ref<SceneObject>& element) const;
   void tint(const Ref<SceneObject>& element, bool pressed);
+  // Each control's dark outline stands where the control stands, at its scale, and fades
+  // with it.
+  void followOutlines();
   VehicleController* findTarget();
+
+  // The outline of each control, in the order wheel, arrows, pedals, handbrake.
+  std::array<Ref<SceneObject>, 6> m_outlines;
 
   std::vector<ScreenPointer> m_pointers;  // held this frame
   DriverInput m_last;

@@ -334,8 +334,13 @@ TEST(InLevelHudInGameplayScene, VehicleButtonsKeepClearOfTheScenesOwnHud) {
   engine::SceneObject* pauseMenu = e->world().findAll("PauseMenu").front();
   pauseMenu->setActive(true);
   std::vector<engine::Selectable*> menuControls = pauseMenu->getComponentsInChildren<engine::Selectable>();
-  EXPECT_EQ(menuControls.size(), 5u) << "resume, restart, home and two tiles";
+  EXPECT_EQ(menuControls.size(), 6u) << "resume, restart, home, settings and two tiles";
   expectTouchLayout(ui, *e, menuControls);
+  // Beside the card, not over the vehicle buttons at the right edge.
+  const engine::ScreenRect tiles =
+      ui.screenRect(*e, *pauseMenu->findChild("MoreGamesPanel")->getComponent<engine::UiRect>());
+  const engine::ScreenRect column = ui.screenRect(*e, *e->world().find("VehicleButtons")->getComponent<engine::UiRect>());
+  EXPECT_LE(tiles.x + tiles.width + 24, column.x);
   pauseMenu->setActive(false);
 
   GameController* controller = GameController::Instance.get();
