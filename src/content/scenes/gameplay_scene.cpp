@@ -70,6 +70,7 @@
 #include "platform/vehicle/vehicle_chase_camera.h"
 #include "platform/vehicle/vehicle_controls_canvas.h"
 #include "platform/vehicle/vehicle_effects.h"
+#include "state/extra_keys.h"
 #include "state/pref_keys.h"
 
 namespace offroad {
@@ -617,6 +618,7 @@ void vehicleInterface(engine::Engine& e, GameController& c, GameplayScreens& scr
   auto& cardGate = e.world().createObject("ControlsCardGate").addComponent<ControlsCardGate>();
   cardGate.card = vehicleHud.keyScreen;
   cardGate.level = cardLevel;
+  cardGate.remember = WatchReplayKey.read(e.prefs()) != 1;
   ui::drivingExtras(e, c, screens, vehicleHud, vehicles);
   c.CharacterController = vehicleHud.keyScreen;
   if (!freeMode && !playing.cameraTour.empty())

@@ -23,7 +23,7 @@ void ControlsCardGate::onLateUpdate() noexcept {
     ControlsCardMemory& memory = ControlsCardMemory::of(world());
     const bool hidden = keys::ControlsCardHidden.read(engine().prefs()) == 1;
     m_decision = hidden || memory.seen(level) ? Decision::Hide : Decision::Show;
-    memory.markSeen(level);
+    if (remember) memory.markSeen(level);
     if (m_decision == Decision::Show) return;
   }
   shown->setActive(false);

@@ -37,6 +37,9 @@ class ControlsCardGate : public engine::Component {
  public:
   engine::Ref<engine::SceneObject> card;
   std::string level;  // the level's name in the run's memory
+  // False while the level only replays a recorded run: watching is not the player's
+  // first start, so the card comes up again when they play it.
+  bool remember = true;
 
  protected:
   void onLateUpdate() noexcept override;
