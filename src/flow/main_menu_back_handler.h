@@ -1,6 +1,7 @@
 #pragma once
 // The main menu's back key: every press makes a new exit dialog on top of the
-// menu (and of any exit dialog already open) and slows the game clock.
+// menu (and of any exit dialog already open) and slows the game clock; not while the
+// loading bar covers the menu.
 
 #include "platform/scene/component.h"
 #include "platform/scene/world.h"
