@@ -15,7 +15,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "support/fake_ad_networks.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/widgets.h"
 #include "support/fake_ad_networks.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/ads/simulated_ad_settings.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/notifications/notification_store.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 #include "support/temp_dir.h"
 
 namespace offroad {

@@ -10,7 +10,7 @@
 #include "ads/ads_handler.h"
 #include "platform/scene/engine.h"
 #include "support/fake_ad_networks.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

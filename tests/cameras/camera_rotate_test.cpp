@@ -10,7 +10,7 @@
 #include "platform/input/sdl_input.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

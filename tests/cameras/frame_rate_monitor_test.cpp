@@ -16,7 +16,7 @@
 #include "platform/render/shader.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/gui.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

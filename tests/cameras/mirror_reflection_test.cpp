@@ -11,7 +11,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shader.h"
 #include "platform/scene/scene_object.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

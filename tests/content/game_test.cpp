@@ -18,7 +18,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
 #include "state/game_settings.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

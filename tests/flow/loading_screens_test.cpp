@@ -18,7 +18,7 @@
 #include "platform/ui/widgets.h"
 #include "state/game_context.h"
 #include "support/fake_ad_networks.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

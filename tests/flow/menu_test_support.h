@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/scene/engine.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad::testing {
 

@@ -8,7 +8,7 @@
 #include "flow/ui_sliding.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/widgets.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

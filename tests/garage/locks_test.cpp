@@ -6,7 +6,7 @@
 #include "garage/lock_controller.h"
 #include "garage/vehicle_lock_controller.h"
 #include "platform/scene/scene_object.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

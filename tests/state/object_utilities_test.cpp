@@ -8,7 +8,7 @@
 #include "state/game_settings.h"
 #include "state/my_utility_functions_handler.h"
 #include "state/set_parent_and_children_static.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/scene/scene_object.h"
 #include "state/persistent_singleton.h"
 #include "state/singleton.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 

@@ -15,7 +15,7 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/widgets.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad::testing {
 

@@ -9,7 +9,7 @@
 #include "gameplay/world/objection_movement_handler.h"
 #include "gameplay/world/tyre_spin.h"
 #include "platform/scene/scene_object.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

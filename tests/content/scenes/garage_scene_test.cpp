@@ -22,7 +22,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/widgets.h"
 #include "state/game_context.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 #include "support/temp_dir.h"
 
 namespace offroad {

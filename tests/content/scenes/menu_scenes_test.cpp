@@ -18,7 +18,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

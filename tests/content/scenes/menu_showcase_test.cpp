@@ -6,7 +6,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/vehicle/vehicle_controller.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

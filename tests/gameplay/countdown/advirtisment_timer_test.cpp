@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/tween/tweens.h"
 #include "state/game_settings.h"
 #include "support/fake_ad_networks.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "content/ui/menu_widgets.h"
 #include "platform/ui/ui_system.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/scene/scene_object.h"
 #include "platform/ui/animator.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/render/graphics.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/controller/game_controller.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {

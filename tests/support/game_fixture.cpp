@@ -1,4 +1,4 @@
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 #include <cmath>
 
