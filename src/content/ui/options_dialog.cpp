@@ -112,11 +112,15 @@ SceneObject& optionsDialog(SceneObject& canvas, SceneObject& returnTo) {
   const std::vector<Row> all = rows();
   for (size_t i = 0; i < all.size(); ++i) optionRow(card, all[i], static_cast<int>(i));
   engine::Ref<SceneObject> self(&dialog), back(&returnTo);
-  button(card, "OptionsDoneButton", "DONE", ButtonStyle::Primary, anchor::BottomRight, {-36, 28}, {240, 96},
-         [self, back] {
-           if (SceneObject* d = self.get()) d->setActive(false);
-           if (SceneObject* s = back.get()) s->setActive(true);
-         });
+  auto& done = button(card, "OptionsDoneButton", "DONE", ButtonStyle::Primary, anchor::BottomRight, {-36, 28},
+                      {240, 96}, [self, back] {
+                        if (SceneObject* d = self.get()) d->setActive(false);
+                        if (SceneObject* s = back.get()) s->setActive(true);
+                      });
+  // Back (Escape, B, the phone's key) leaves the way DONE does, instead of reaching the
+  // screen behind the dialog.
+  primaryControl(dialog, done);
+  backControl(dialog, done);
   dialog.setActive(false);
   return dialog;
 }

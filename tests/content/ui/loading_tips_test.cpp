@@ -8,7 +8,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 #include "platform/ui/widgets.h"
-#include "support/game_test.h"
+#include "support/game_fixture.h"
 
 namespace offroad {
 namespace {
