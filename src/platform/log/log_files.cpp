@@ -9,7 +9,8 @@ namespace fs = std::filesystem;
 
 std::optional<fs::path> defaultLogDirectory() {
   const char* state = std::getenv("XDG_STATE_HOME");
-  // The base directory specification ignores a relative value.
+  // A relative value is ignored, as for every XDG directory: it would name a different
+  // place in each working directory.
   if (state && *state && fs::path(state).is_absolute()) return fs::path(state) / "offroad" / "logs";
   const char* home = std::getenv("HOME");
   if (home && *home) return fs::path(home) / ".local" / "state" / "offroad" / "logs";
