@@ -15,16 +15,9 @@
 
 namespace testsupport {
 
-namespace {
-
 namespace fs = std::filesystem;
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-bool load(const fs::path& path, Picture& out) {
+bool loadPicture(const fs::path& path, Picture& out) {
   int n = 0;
   unsigned char* data = stbi_load(path.string().c_str(), &out.width, &out.height, &n, 4);
   if (!data) return false;
@@ -32,8 +25,6 @@ bool load(const fs::path& path, Picture& out) {
   stbi_image_free(data);
   return true;
 }
-
-}  // namespace
 
 fs::path screensDir() { return fs::path(OFFROAD_SOURCE_ASSETS) / ".." / "docs" / "screens"; }
 
@@ -49,9 +40,9 @@ void expectMatchesGolden(engine::Engine& e, const std::string& name) {
     return;
   }
   Picture got, want;
-  ASSERT_TRUE(load(shot, got));
+  ASSERT_TRUE(loadPicture(shot, got));
   fs::remove(shot);
-  ASSERT_TRUE(load(golden, want)) << "missing " << golden << " (run with OFFROAD_UPDATE_GOLDEN=1)";
+  ASSERT_TRUE(loadPicture(golden, want)) << "missing " << golden << " (run with OFFROAD_UPDATE_GOLDEN=1)";
   ASSERT_EQ(got.width, want.width);
   ASSERT_EQ(got.height, want.height);
   // The software rasteriser may round a few edge pixels differently, and the dither

@@ -5,12 +5,22 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
 }
 
 namespace testsupport {
+
+// An RGBA picture read from a PNG file.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+};
+
+// Reads `path` as 8-bit RGBA; false when it cannot be read.
+bool loadPicture(const std::filesystem::path& path, Picture& out);
 
 std::filesystem::path screensDir();
 

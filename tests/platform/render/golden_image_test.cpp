@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
-
-#include <stb_image.h>
 
 #include "platform/render/camera.h"
 #include "platform/render/gl/shader_text.h"
@@ -18,6 +15,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
+#include "support/golden_screens.h"
 
 namespace {
 
@@ -25,19 +23,7 @@ namespace fs = std::filesystem;
 
 const fs::path GoldenPath = fs::path(OFFROAD_SOURCE_TESTS) / "platform/render/golden/small_scene.png";
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-bool load(const fs::path& path, Picture& out) {
-  int n = 0;
-  unsigned char* data = stbi_load(path.string().c_str(), &out.width, &out.height, &n, 4);
-  if (!data) return false;
-  out.rgba.assign(data, data + static_cast<size_t>(out.width) * out.height * 4);
-  stbi_image_free(data);
-  return true;
-}
+using testsupport::Picture;
 
 // A sky, a sun, fog, a ground plane, a lit box and a sphere, seen from a fixed pose.
 void buildScene(engine::Engine& e) {
@@ -124,9 +110,9 @@ TEST(GoldenImage, SmallLitSceneMatchesStoredPicture) {
     GTEST_SKIP() << "golden picture rewritten: " << GoldenPath;
   }
   Picture got, want;
-  ASSERT_TRUE(load(shot, got));
+  ASSERT_TRUE(testsupport::loadPicture(shot, got));
   fs::remove(shot);
-  ASSERT_TRUE(load(GoldenPath, want)) << "missing " << GoldenPath << " (run with OFFROAD_UPDATE_GOLDEN=1)";
+  ASSERT_TRUE(testsupport::loadPicture(GoldenPath, want)) << "missing " << GoldenPath << " (run with OFFROAD_UPDATE_GOLDEN=1)";
   expectAlike(got, want);
 }
 
@@ -141,11 +127,11 @@ TEST(GoldenImage, OpenGlEs30ContextDrawsTheDesktopPicture) {
   if (!renderScene(false, desktopShot, why)) GTEST_SKIP() << "no desktop OpenGL context here: " << why;
   if (!renderScene(true, esShot, why)) GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << why;
   Picture desktop, es, want;
-  ASSERT_TRUE(load(desktopShot, desktop));
-  ASSERT_TRUE(load(esShot, es));
+  ASSERT_TRUE(testsupport::loadPicture(desktopShot, desktop));
+  ASSERT_TRUE(testsupport::loadPicture(esShot, es));
   fs::remove(desktopShot);
   fs::remove(esShot);
-  ASSERT_TRUE(load(GoldenPath, want));
+  ASSERT_TRUE(testsupport::loadPicture(GoldenPath, want));
   {
     SCOPED_TRACE("ES against desktop");
     expectAlike(es, desktop);
