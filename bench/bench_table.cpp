@@ -191,7 +191,9 @@ int main(int argc, char** argv) {
                   ""});
   const std::string gameplay = "BM_GameplayFrameLevel0/iterations:900";
   rows.push_back({"headless gameplay frame (level 0, null renderer)", time(gameplay, "us", true), "us", 15.0, "cpu time"});
-  rows.push_back({"  heap allocations in it", counter(gameplay, "allocs_per_frame"), "/frame", 0.0, ""});
+  rows.push_back({"  heap allocations in a steady frame", counter(gameplay, "steady_allocs_per_frame"), "/frame", 0.0,
+                  fmt::format("the first 60 frames driving; all 900 frames, gates and finish included: {} /frame",
+                              number(counter(gameplay, "allocs_per_frame").value_or(0)))});
   const std::string step = "BM_PhysicsStepVehicleTerrainBoxesTriggers";
   rows.push_back({"physics step, vehicle scene", time(step + "/far_statics:0/vehicles:1/iterations:5000", "us"), "us",
                   6.0, ""});

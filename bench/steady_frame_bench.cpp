@@ -14,13 +14,25 @@
 
 namespace {
 
+// The timed frames run on to the finish; only the first second of them is steady driving
+// (down the valley road, before the first gate), so allocations are counted over that
+// second alone. The whole run's count, gates and finish included, stays beside it.
+constexpr benchmark::IterationCount SteadyFrames = 60;
+
 void BM_GameplayFrameLevel0(benchmark::State& state) {
   testsupport::GameplayFrames game;
   const testsupport::AllocationScope allocations;
+  uint64_t steadyAllocations = 0;
   {
     benchutil::FrameShare share(state);
-    for (auto _ : state) game.runFrames(1);
+    benchmark::IterationCount frame = 0;
+    for (auto _ : state) {
+      game.runFrames(1);
+      if (++frame == SteadyFrames) steadyAllocations = allocations.now();
+    }
   }
+  state.counters["steady_allocs_per_frame"] =
+      static_cast<double>(steadyAllocations) / static_cast<double>(SteadyFrames);
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations.now()) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
