@@ -50,8 +50,11 @@ engine::Sequence LoadingManager::loadAsychronously(std::string sceneName) {
     if (d.scene == sceneName) to = &d;
   if (!to) co_return;
 
-  // Linear, as the persistent loading screen's bar.
-  if (bar) engine::Tweens::of(engine()).fillAmount(*bar, 1.0f, to->seconds, {}, engine::Ease::Linear);
+  // Linear and in real time, as the persistent loading screen's bar: the scene goes on
+  // after a real wait, so the bar must not lag behind it on a slowed clock.
+  if (bar)
+    engine::Tweens::of(engine()).fillAmount(*bar, 1.0f, to->seconds, {}, engine::Ease::Linear,
+                                            engine::TweenClock::Real);
   m_load = engine().scenes().loadSceneAsync(to->scene);
   m_load->setAllowSceneActivation(false);
   if (PrimaryAds* ads = PrimaryAds::Instance()) {

@@ -32,8 +32,9 @@ void loadingmanager::LoadScene(const std::string& SceneName) {
   // A request still filling its bar is dropped: its load stays held and never shows,
   // so two quick presses cannot make two scene changes.
   if (m_barTween) tweens.kill(m_barTween);
+  if (m_hideTween) tweens.kill(m_hideTween);
   m_barTween = 0;
-  cancelInvoke(ENGINE_OP(loadingmanager::releaseLoad));
+  m_hideTween = 0;
 
   engine::Image* bar = barImage();
   if (bar) {
@@ -52,19 +53,19 @@ void loadingmanager::LoadScene(const std::string& SceneName) {
   m_load->setAllowSceneActivation(false);
 
   const double barSec = scenes::loadingBarTimeSec(SceneName);
+  engine::Ref<loadingmanager> self(this);
+  auto release = [self] {
+    if (self) self.get()->releaseLoad();
+  };
+  // Real time: the bar stands for the load, not for the level behind it, so whatever
+  // slows or stops the game (a pause, a dialog, a level's slow-motion end) cannot hold it.
   if (bar) {
-    engine::Ref<loadingmanager> self(this);
     // Linear: the bar's time is fixed, and an eased fill would crawl through its last
     // stretch while the player waits.
-    m_barTween = tweens.fillAmount(
-        *bar, 1.0f, barSec,
-        [self] {
-          if (self) self.get()->releaseLoad();
-        },
-        engine::Ease::Linear);
+    m_barTween = tweens.fillAmount(*bar, 1.0f, barSec, release, engine::Ease::Linear, engine::TweenClock::Real);
   } else {
     // Without a bar the load still waits the bar time before it shows.
-    invoke(ENGINE_OP(loadingmanager::releaseLoad), barSec);
+    m_barTween = tweens.delay(this, barSec, release, engine::TweenClock::Real);
   }
 
   if (AdsHandler* ads = AdsHandler::Instance.get()) ads->ShowLargeBanner();
@@ -74,7 +75,15 @@ void loadingmanager::releaseLoad() {
   m_barTween = 0;
   if (m_load) m_load->setAllowSceneActivation(true);
   m_load.reset();
-  invoke(ENGINE_OP(loadingmanager::HideLoading), 0.2);
+  engine::Ref<loadingmanager> self(this);
+  m_hideTween = engine::Tweens::of(engine()).delay(
+      this, 0.2,
+      [self] {
+        if (!self) return;
+        self.get()->m_hideTween = 0;
+        self.get()->HideLoading();
+      },
+      engine::TweenClock::Real);
 }
 
 void loadingmanager::HideLoading() {

@@ -48,7 +48,8 @@ class loadingmanager : public engine::Component {
   void releaseLoad();
 
   std::shared_ptr<engine::SceneLoad> m_load;  // the request the bar is filling for
-  engine::TweenId m_barTween = 0;
+  engine::TweenId m_barTween = 0;   // the bar's fill (or, without a bar, its wait)
+  engine::TweenId m_hideTween = 0;  // the short wait before the overlay goes
 };
 
 }  // namespace offroad

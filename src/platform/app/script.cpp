@@ -393,6 +393,19 @@ Problem checkTimeScale(const Args& a) {
   return std::nullopt;
 }
 
+Problem checkSetTimeScale(const Args& a) {
+  float f = 0;
+  if (!parseFloat(a[0], f) || f < 0) return "time-scale takes a number of 0 or more";
+  return std::nullopt;
+}
+
+// Stands for whatever outside the game's own screens slows or stops it (an ad, a system
+// dialog), so a script can check what must keep running in real time.
+Step runSetTimeScale(Call& x) {
+  x.e.time().setTimeScale(floatArg(x.a[0]));
+  return Step::Done;
+}
+
 Step runExpectTimeScale(Call& x) {
   const float scale = x.e.time().timeScale();
   if (!nearlyEqual(scale, floatArg(x.a[0]))) x.fail("found " + toText(scale));
@@ -491,6 +504,8 @@ const Verb Verbs[] = {
      checkPointer, runPointer},
     {"pause", "", "set the application's paused flag", 0, false, nullptr, runPause},
     {"resume", "", "clear the application's paused flag", 0, false, nullptr, runResume},
+    {"time-scale", "VALUE", "set the game's time scale (0 stops game time), as an ad or a dialog would", 1, false,
+     checkSetTimeScale, runSetTimeScale},
     {"prefs-set", "KEY int|float|string VALUE", "write a preference", 3, true, checkPrefValue, runPrefsSet},
     {"expect-pref", "KEY int|float|string VALUE", "the key holds that type and value", 3, true, checkPrefValue,
      runExpectPref},

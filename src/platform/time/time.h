@@ -34,6 +34,7 @@ class Time {
   float deltaTime() const noexcept { return static_cast<float>(m_gameDelta); }
   float unscaledDeltaTime() const noexcept { return static_cast<float>(m_realDelta); }
   double deltaTimeExact() const noexcept { return m_gameDelta; }
+  double unscaledDeltaTimeExact() const noexcept { return m_realDelta; }
   uint64_t frameCount() const noexcept { return m_frame; }
 
   // The scale last set. A change takes effect from the next frame.

@@ -24,7 +24,8 @@ Tweens& Tweens::of(Engine& engine) {
 }
 
 TweenId Tweens::animate(const Lifetime* target, float from, float to, double durationSec,
-                        std::function<void(float)> apply, std::function<void()> onComplete, Ease ease) {
+                        std::function<void(float)> apply, std::function<void()> onComplete, Ease ease,
+                        TweenClock clock) {
   Entry e;
   e.id = ++m_lastId;
   if (target) e.target = target->lifeToken();
@@ -32,19 +33,25 @@ TweenId Tweens::animate(const Lifetime* target, float from, float to, double dur
   e.to = to;
   e.durationSec = durationSec < 0 ? 0 : durationSec;
   e.ease = ease;
+  e.clock = clock;
   e.apply = std::move(apply);
   e.onComplete = std::move(onComplete);
   (m_advancing ? m_started : m_running).push_back(std::move(e));
   return m_lastId;
 }
 
-TweenId Tweens::fillAmount(Image& image, float to, double durationSec, std::function<void()> onComplete, Ease ease) {
+TweenId Tweens::fillAmount(Image& image, float to, double durationSec, std::function<void()> onComplete, Ease ease,
+                           TweenClock clock) {
   Ref<Image> ref(image);
   return animate(&image, image.fillAmount(), to, durationSec,
                  [ref](float v) {
                    if (Image* i = ref.get()) i->setFillAmount(v);
                  },
-                 std::move(onComplete), ease);
+                 std::move(onComplete), ease, clock);
+}
+
+TweenId Tweens::delay(const Lifetime* target, double delaySec, std::function<void()> action, TweenClock clock) {
+  return animate(target, 0, 1, delaySec, {}, std::move(action), Ease::Linear, clock);
 }
 
 bool Tweens::kill(TweenId id) {
@@ -84,7 +91,8 @@ size_t Tweens::activeCount() const {
 }
 
 void Tweens::onFrameStart(Engine& engine) {
-  const double dt = engine.time().deltaTimeExact();
+  const double gameDt = engine.time().deltaTimeExact();
+  const double realDt = engine.time().unscaledDeltaTimeExact();
   m_advancing = true;
   // Indexes, not iterators: a completion action may start or kill tweens.
   for (size_t i = 0; i < m_running.size(); ++i) {
@@ -93,7 +101,7 @@ void Tweens::onFrameStart(Engine& engine) {
       e.killed = true;
       continue;
     }
-    e.elapsedSec += dt;
+    e.elapsedSec += e.clock == TweenClock::Real ? realDt : gameDt;
     const bool arrived = e.elapsedSec >= e.durationSec - Time::DueEpsilonSec;
     const float t = arrived || e.durationSec <= 0 ? 1.0f : static_cast<float>(e.elapsedSec / e.durationSec);
     const float value = arrived ? e.to : e.from + (e.to - e.from) * easeValue(e.ease, t);

@@ -86,6 +86,23 @@ TEST_F(TweensTest, RunsInGameTime) {
   EXPECT_EQ(completions, 1);
 }
 
+TEST_F(TweensTest, RealClockIgnoresTheTimeScale) {
+  auto& tweens = Tweens::of(e);
+  e.time().setTimeScale(0);
+  tweens.fillAmount(bar, 1, 1.0, [this] { ++completions; }, Ease::Linear, TweenClock::Real);
+  int delayed = 0;
+  tweens.delay(&bar, 0.5, [&delayed] { ++delayed; }, TweenClock::Real);
+  frames(30);
+  EXPECT_NEAR(bar.fillAmount(), 0.5f, 1e-5f);
+  EXPECT_EQ(delayed, 1);
+  e.time().setTimeScale(0.001f);  // a slowed game does not slow it either
+  frames(29);
+  EXPECT_EQ(completions, 0);
+  frames(1);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(bar.fillAmount(), 1.0f);
+}
+
 TEST_F(TweensTest, RemovedTargetDropsTheTweenWithoutItsAction) {
   TweenId id = Tweens::of(e).fillAmount(bar, 1, 1.0, [this] { ++completions; });
   e.world().destroyImmediate(bar.object());
