@@ -10,14 +10,21 @@ namespace engine {
 
 Bounds MeshRenderer::worldBounds() const {
   if (!mesh) return {transform().position(), transform().position()};
-  const Mat4 m = transform().localToWorld();
-  const Vec3 c = Vec3(m * Vec4(mesh->bounds.center(), 1));
-  const Vec3 e = mesh->bounds.extents();
+  const Transform& t = transform();
+  const Bounds& from = mesh->bounds;
+  if (t.worldStamp() == m_boundsStamp && from.min == m_boundsFrom.min && from.max == m_boundsFrom.max)
+    return m_worldBounds;
+  const Mat4 m = t.localToWorld();
+  const Vec3 c = Vec3(m * Vec4(from.center(), 1));
+  const Vec3 e = from.extents();
   // Extent of a transformed box: sum of the absolute axis contributions.
   Vec3 r{0};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) r[i] += std::abs(m[j][i]) * e[j];
-  return {c - r, c + r};
+  m_worldBounds = {c - r, c + r};
+  m_boundsFrom = from;
+  m_boundsStamp = t.worldStamp();  // read after localToWorld(), which keeps the matrix
+  return m_worldBounds;
 }
 
 const MeshPtr& MeshRenderer::meshAt(float distance, float detailScale) const {

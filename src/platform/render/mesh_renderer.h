@@ -34,13 +34,19 @@ class MeshRenderer : public Component {
   // The mesh to draw at `distance` metres with the quality's detail scale.
   const MeshPtr& meshAt(float distance, float detailScale = 1) const;
 
-  // World-space box around the mesh at the object's current pose.
+  // World-space box around the mesh at the object's current pose. Kept until the pose
+  // or the mesh's box changes: every camera asks for it every frame.
   Bounds worldBounds() const;
 
  protected:
   void onEnabled() noexcept override;
   void onDisabled() noexcept override;
   void onRemoved() noexcept override;
+
+ private:
+  mutable uint64_t m_boundsStamp = 0;  // world stamp of the pose the box was made at
+  mutable Bounds m_boundsFrom;         // the mesh's own box it was made from
+  mutable Bounds m_worldBounds;
 };
 
 }  // namespace engine

@@ -45,6 +45,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
   for (SceneObject* p = m_parent; p; p = p->m_parent) p->m_poseWatchers -= m_poseWatchers;
   std::unique_ptr<SceneObject> self = m_world.detach(*this);
   m_parent = parent;
+  m_transform.worldMoved();
   if (parent) {
     parent->m_children.push_back(std::move(self));
   } else {

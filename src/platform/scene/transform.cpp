@@ -14,7 +14,15 @@ const Transform* parentOf(const Transform& t) {
 
 void Transform::changed() noexcept {
   ++m_version;
+  worldMoved();
   if (m_owner.poseWatchers()) m_owner.world().notePoseSet(m_owner);
+}
+
+void Transform::worldMoved() noexcept {
+  if (!m_worldKept) return;
+  m_worldKept = false;
+  ++m_worldStamp;
+  for (size_t i = 0; i < m_owner.childCount(); ++i) m_owner.child(i)->transform().worldMoved();
 }
 
 void Transform::setLocalPosition(const Vec3& p) noexcept {
@@ -31,9 +39,15 @@ void Transform::setLocalScale(const Vec3& s) noexcept {
 }
 
 Mat4 Transform::localToWorld() const {
-  Mat4 local = trs(m_localPosition, m_localRotation, m_localScale);
-  if (const Transform* p = parentOf(*this)) return p->localToWorld() * local;
-  return local;
+  if (m_worldKept) return m_world;
+  const Mat4 local = trs(m_localPosition, m_localRotation, m_localScale);
+  if (const Transform* p = parentOf(*this)) {
+    m_world = p->localToWorld() * local;
+  } else {
+    m_world = local;
+  }
+  m_worldKept = true;
+  return m_world;
 }
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 

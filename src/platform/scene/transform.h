@@ -37,6 +37,9 @@ class Transform {
   Vec3 right() const { return rotation() * WorldRight; }
   Vec3 up() const { return rotation() * WorldUp; }
 
+  // Kept from one call to the next until this pose or an ancestor's changes: a frame
+  // asks for the same matrices many times (culling, cameras, physics), and most of the
+  // world does not move.
   Mat4 localToWorld() const;
   Mat4 worldToLocal() const;
   Vec3 transformPoint(const Vec3& local) const;
@@ -48,18 +51,29 @@ class Transform {
 
   // Grows whenever code sets this pose; physics uses it to tell code moves from its own.
   uint64_t version() const noexcept { return m_version; }
+  // Changes whenever the world pose may have changed (this pose, an ancestor's, or the
+  // parent): what a cache of anything derived from localToWorld() compares against.
+  uint64_t worldStamp() const noexcept { return m_worldStamp; }
 
   SceneObject& object() const noexcept { return m_owner; }
 
  private:
+  friend class SceneObject;
+
   // Counts the change and tells the world's pose observer when the object is watched.
   void changed() noexcept;
+  // Drops the kept world matrix of this pose and of every pose below it. A pose whose
+  // matrix is not kept has none kept below it either, so the walk stops there.
+  void worldMoved() noexcept;
 
   SceneObject& m_owner;
   Vec3 m_localPosition{0, 0, 0};
   Quat m_localRotation{1, 0, 0, 0};
   Vec3 m_localScale{1, 1, 1};
   uint64_t m_version = 0;
+  uint64_t m_worldStamp = 1;
+  mutable bool m_worldKept = false;
+  mutable Mat4 m_world{1.0f};
 };
 
 }  // namespace engine

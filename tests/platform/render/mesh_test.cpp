@@ -5,6 +5,8 @@
 
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
 
 namespace {
 
@@ -124,6 +126,21 @@ TEST(MeshRenderer, PicksTheCoarsestLodItsDistanceReaches) {
   EXPECT_EQ(r.meshAt(50), mid);
   EXPECT_EQ(r.meshAt(150), far);
   EXPECT_EQ(r.meshAt(40, 0.6f), mid) << "a lower detail scale switches sooner";
+}
+
+TEST(MeshRenderer, WorldBoxFollowsTheParentAndTheMeshAfterBeingRead) {
+  engine::Engine e;
+  auto& parent = e.world().createObject("Parent");
+  auto& r = e.world().createObject("Box", &parent).addComponent<engine::MeshRenderer>();
+  r.mesh = engine::makeBoxMesh({2, 2, 2});
+  r.transform().setLocalPosition({1, 0, 0});
+  EXPECT_EQ(r.worldBounds().min, Vec3(0, -1, -1));
+  parent.transform().setLocalPosition({0, 10, 0});
+  EXPECT_EQ(r.worldBounds().min, Vec3(0, 9, -1));
+  parent.transform().setLocalScale({3, 1, 1});
+  EXPECT_EQ(r.worldBounds().max, Vec3(6, 11, 1));
+  r.mesh = engine::makeBoxMesh({4, 4, 4});
+  EXPECT_EQ(r.worldBounds().max, Vec3(9, 12, 2));
 }
 
 TEST(HeightField, SamplesBilinearlyAndClampsAtTheEdges) {
