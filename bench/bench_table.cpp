@@ -208,6 +208,8 @@ int main(int argc, char** argv) {
   rows.push_back({"preference read (string)", time("BM_PrefsReadString", "ns", true), "ns", 30.0, "cpu time"});
   rows.push_back({"durable preference write", time("BM_PrefsWriteIntDurable/real_time", "us"), "us", 150.0,
                   "wall time, synced commit"});
+  rows.push_back({"  the same in the first 32 writes of a run", time("BM_PrefsWriteIntDurableEarlyInRun/real_time", "us"),
+                  "us", 150.0, "wall time, store opened again every 32 writes"});
 
   // The software rasteriser: the slowest shipped level at each quality level, and the
   // renderer's passes in that level's frame.

@@ -2,6 +2,7 @@
 // durable writes (one committed, synced transaction each), also as a share of a frame.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "bench_util.h"
@@ -52,5 +53,32 @@ void BM_PrefsWriteIntDurable(benchmark::State& state) {
 }
 // The cost is mostly waiting for the disk, so wall time is what counts.
 BENCHMARK(BM_PrefsWriteIntDurable)->UseRealTime();
+
+// The first writes of a run: the store is closed and opened again every 32 writes,
+// outside the timing, as every run of the game starts with a new journal.
+void BM_PrefsWriteIntDurableEarlyInRun(benchmark::State& state) {
+  constexpr int WritesPerRun = 32;
+  testsupport::TempDir dir;
+  engine::Log log;
+  std::unique_ptr<engine::PreferenceStore> store;
+  int32_t value = 0;
+  int written = 0;
+  for (auto _ : state) {
+    if (written++ % WritesPerRun == 0) {
+      state.PauseTiming();
+      store.reset();
+      auto opened = engine::openPreferenceStore(dir.str(), log);
+      store = std::move(opened.store);
+      if (!store || !store->isPersistent()) {
+        state.SkipWithError("no preference file could be opened");
+        return;
+      }
+      if (written == 1) fill(*store);
+      state.ResumeTiming();
+    }
+    store->setInt("Int17", ++value);
+  }
+}
+BENCHMARK(BM_PrefsWriteIntDurableEarlyInRun)->UseRealTime();
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "platform/prefs/sqlite_prefs_backend.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -21,9 +23,14 @@
 
 #include <fmt/format.h>
 
+#include "platform/sqlite/sqlite_errors.h"
+
 namespace engine {
 
 namespace {
+
+using sqlite::errorText;
+using sqlite::isUnreadableFile;
 
 // Type tags in the `type` column, readable by anyone who opens the file.
 constexpr std::string_view IntTag = "int";
@@ -34,22 +41,6 @@ constexpr const char* CreateSchemaSql =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;";
 constexpr const char* UpsertSql = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3);";
 constexpr const char* SelectAllSql = "SELECT key, type, value FROM prefs;";
-
-// Result codes that mean "this file is not something we can read", as opposed to
-// "the file cannot be reached" (permissions, I/O, a busy lock).
-bool isUnreadableFile(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-}
-
-std::string errorText(sqlite3* db, int code) {
-  std::string text = sqlite3_errstr(code);
-  if (db) {
-    const char* msg = sqlite3_errmsg(db);
-    if (msg && text != msg) text += std::string(": ") + msg;
-  }
-  return text;
-}
 
 // Runs a statement that returns at most one row of one column; `out` receives its text.
 int querySingle(sqlite3* db, const char* sql, std::string* out) {
@@ -156,12 +147,62 @@ bool pathExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// No journal, or one without a single frame (a failed open leaves it empty): the main
-// file then holds the whole store.
+constexpr off_t WalHeaderBytes = 32;
+constexpr off_t WalFrameHeaderBytes = 24;
+// Pages the journal takes before it is folded back into the file and reused from its start.
+constexpr int JournalPages = 64;
+
+// No journal, one without a single frame (a failed open leaves it empty), or one that
+// never got its header (the room made for it at open is zeros): the main file then
+// holds the whole store.
 bool journalHoldsNothing(const std::string& walPath) {
-  constexpr off_t WalHeaderBytes = 32;
   struct stat st {};
-  return ::lstat(walPath.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_size <= WalHeaderBytes);
+  if (::lstat(walPath.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode)) return false;
+  if (st.st_size <= WalHeaderBytes) return true;
+  const int fd = ::open(walPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char magic[4] = {};
+  const bool read = ::pread(fd, magic, sizeof(magic), 0) == static_cast<ssize_t>(sizeof(magic));
+  ::close(fd);
+  // The journal's magic number, in either of its two forms (they name the checksums' byte order).
+  return read && !(magic[0] == 0x37 && magic[1] == 0x7f && magic[2] == 0x06 && (magic[3] & 0xfe) == 0x82);
+}
+
+// A journal that grows makes each commit's sync also write the blocks and the size it
+// adds: the first writes of every run (the journal goes when the store closes) then cost
+// twice what later ones do. Written out once here, at its full size, every commit
+// overwrites blocks the journal already has. Only the room past what SQLite wrote is
+// touched, between commits: zeros there read as the end of the journal, as the stale
+// frames past the end of a reused journal do. Best effort: a journal left as it was only
+// costs time.
+void makeRoomForJournal(sqlite3* db, const std::string& walPath) {
+  std::string pageSize;
+  if (querySingle(db, "PRAGMA page_size;", &pageSize) != SQLITE_OK) return;
+  const off_t page = std::atoi(pageSize.c_str());
+  if (page <= 0) return;
+  // Opened, not made: SQLite makes the journal with the store's owner and mode.
+  const int fd = ::open(walPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  const off_t wanted = WalHeaderBytes + JournalPages * (WalFrameHeaderBytes + page);
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < wanted) {
+    // Zeros written, not space reserved: reserved blocks still change the file's
+    // metadata on their first write.
+    static const char Zeros[64 * 1024] = {};
+    bool ok = true;
+    for (off_t at = st.st_size; ok && at < wanted;) {
+      const size_t n = static_cast<size_t>(std::min<off_t>(wanted - at, sizeof(Zeros)));
+      const ssize_t written = ::pwrite(fd, Zeros, n, at);
+      ok = written > 0;
+      if (ok) at += written;
+    }
+    // Zeros hold no frame, so a journal half made longer is put back only to leave it tidy.
+    if (!ok || ::fdatasync(fd) != 0) {
+      [[maybe_unused]] const int restored = ::ftruncate(fd, st.st_size);
+    }
+  }
+  ::close(fd);
 }
 
 std::string utcStamp() {
@@ -320,7 +361,7 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path,
   // A journal that grows makes every commit's sync also write the file's new size; one
   // folded back into the file every 64 pages is reused from its start, and a commit
   // then overwrites blocks the file already has.
-  rc = querySingle(raw, "PRAGMA wal_autocheckpoint=64;", nullptr);
+  rc = querySingle(raw, fmt::format("PRAGMA wal_autocheckpoint={};", JournalPages).c_str(), nullptr);
   if (rc != SQLITE_OK) return failCode(raw, rc);
 
   if (schema.kind == SchemaCheck::Kind::Empty) {
@@ -337,6 +378,7 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path,
 
   rc = sqlite3_prepare_v3(raw, UpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &result.backend->m_upsert, nullptr);
   if (rc != SQLITE_OK) return failCode(raw, rc);
+  makeRoomForJournal(raw, path + "-wal");
 
   result.status = OpenStatus::Ok;
   return result;

@@ -527,11 +527,20 @@ std::string readOnlyRunProblems(const std::string& dataDir) {
 }
 
 TEST_F(PrefsFile, ReadOnlyDataDirectoryShowsSavedProgressAndSavesNothing) {
+  enum class LastRun {
+    ClosedCleanly,
+    KilledWithJournal,   // killed after saving, its journal beside the file
+    // A later run killed before it saved anything, its journal holding no frame, and the
+    // folder copied without the journal's shared index (as backups often are).
+    KilledBeforeSaving,
+  };
   struct Case {
     const char* name;
-    bool killed;  // the last run was killed, leaving its journal beside the file
+    LastRun lastRun;
   };
-  for (const Case c : {Case{"ClosedCleanly", false}, Case{"KilledWithJournal", true}}) {
+  for (const Case c : {Case{"ClosedCleanly", LastRun::ClosedCleanly},
+                       Case{"KilledWithJournal", LastRun::KilledWithJournal},
+                       Case{"KilledBeforeSaving", LastRun::KilledBeforeSaving}}) {
     SCOPED_TRACE(c.name);
     testsupport::TempDir caseDir;
     const pid_t writer = fork();
@@ -542,13 +551,18 @@ TEST_F(PrefsFile, ReadOnlyDataDirectoryShowsSavedProgressAndSavesNothing) {
       if (opened.status != PrefsOpenStatus::Persistent) _exit(1);
       opened.store->setInt("Coins", 1234);
       opened.store->setString("Vehicle", "Truck");
-      if (c.killed) kill(getpid(), SIGKILL);
+      if (c.lastRun == LastRun::KilledWithJournal) kill(getpid(), SIGKILL);
       opened.store.reset();
+      if (c.lastRun == LastRun::KilledBeforeSaving) {
+        auto again = engine::openPreferenceStore(caseDir.str(), quiet);
+        kill(getpid(), SIGKILL);
+      }
       _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(writer, &status, 0), writer);
-    EXPECT_EQ(fs::exists(caseDir / "prefs.db-wal"), c.killed);
+    EXPECT_EQ(fs::exists(caseDir / "prefs.db-wal"), c.lastRun != LastRun::ClosedCleanly);
+    if (c.lastRun == LastRun::KilledBeforeSaving) fs::remove(caseDir / "prefs.db-shm");
     const std::string before = readBytes(caseDir / "prefs.db");
 
     EXPECT_EQ(inUnwritableDir(caseDir, [&] { return readOnlyRunProblems(caseDir.str()); }), "");
