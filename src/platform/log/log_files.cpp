@@ -1,20 +1,17 @@
 #include "platform/log/log_files.h"
 
-#include <cstdlib>
 #include <system_error>
+
+#include "platform/core/user_dirs.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
 std::optional<fs::path> defaultLogDirectory() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  // A relative value is ignored, as for every XDG directory: it would name a different
-  // place in each working directory.
-  if (state && *state && fs::path(state).is_absolute()) return fs::path(state) / "offroad" / "logs";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".local" / "state" / "offroad" / "logs";
-  return std::nullopt;
+  const auto base = userBaseDirectory("XDG_STATE_HOME", ".local/state");
+  if (!base) return std::nullopt;
+  return *base / "offroad" / "logs";
 }
 
 std::optional<fs::path> rotateLogFiles(const fs::path& dir, int keepRuns, std::string& error) {

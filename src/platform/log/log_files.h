@@ -8,7 +8,8 @@
 
 namespace engine {
 
-// <state directory>/offroad/logs, or nullopt when neither XDG_STATE_HOME nor HOME is set.
+// <state directory>/offroad/logs, or nullopt when neither XDG_STATE_HOME nor a home
+// directory (HOME, else the user database's) can be found.
 std::optional<std::filesystem::path> defaultLogDirectory();
 
 // Makes room for a new run's log in `dir`: offroad.log becomes offroad.1.log, that one

@@ -10,10 +10,14 @@
 #include <sqlite3.h>
 
 #include "platform/log/log.h"
+#include "platform/sqlite/sqlite_errors.h"
 
 namespace engine::notifications {
 
 namespace {
+
+using sqlite::errorText;
+using sqlite::isUnreadableFile;
 
 constexpr const char* SchemaSql =
     "CREATE TABLE IF NOT EXISTS notifications("
@@ -42,20 +46,6 @@ std::string randomId() {
     bits >>= 4;
   }
   return id;
-}
-
-bool isUnreadableFile(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-}
-
-std::string errorText(sqlite3* db, int code) {
-  std::string text = sqlite3_errstr(code);
-  if (db) {
-    const char* message = sqlite3_errmsg(db);
-    if (message && text != message) text += std::string(": ") + message;
-  }
-  return text;
 }
 
 std::string columnText(sqlite3_stmt* stmt, int column) {

@@ -5,11 +5,9 @@
 #include <system_error>
 #include <variant>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
 
+#include "platform/core/user_dirs.h"
 #include "platform/log/log.h"
 #include "platform/prefs/instance_lock.h"
 #include "platform/prefs/preference_store.h"
@@ -18,13 +16,6 @@
 namespace engine {
 
 namespace {
-
-std::string homeDirectory(const char* home) {
-  if (home && *home) return home;
-  // No $HOME (a service or a bare environment): ask the user database.
-  const passwd* pw = ::getpwuid(::getuid());
-  return pw && pw->pw_dir ? pw->pw_dir : "";
-}
 
 bool exists(const std::string& path) {
   std::error_code ec;
@@ -73,10 +64,8 @@ std::optional<PrefsOpenResult> readOnlyStore(const std::string& path, const std:
 
 std::string resolveDataDir(std::string_view dataDirOption, const char* xdgDataHome, const char* home) {
   if (!dataDirOption.empty()) return std::string(dataDirOption);
-  if (xdgDataHome && xdgDataHome[0] == '/') return (std::filesystem::path(xdgDataHome) / "offroad").string();
-  const std::string dir = homeDirectory(home);
-  if (dir.empty()) return "";
-  return (std::filesystem::path(dir) / ".local" / "share" / "offroad").string();
+  const auto base = userBaseDirectory(xdgDataHome, home, ".local/share");
+  return base ? (*base / "offroad").string() : "";
 }
 
 std::string resolveDataDir(std::string_view dataDirOption) {

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -59,6 +62,10 @@ TEST(LogFiles, SomethingElseUnderALogNameStaysWhereItIs) {
 TEST(LogFiles, DirectoryFollowsTheStateHome) {
   const char* savedState = std::getenv("XDG_STATE_HOME");
   const std::string keep = savedState ? savedState : "";
+  // With no HOME the user database names the home directory, as for the data directory.
+  const passwd* pw = getpwuid(getuid());
+  const std::string userHomeLogs =
+      pw && pw->pw_dir && *pw->pw_dir ? (fs::path(pw->pw_dir) / ".local/state/offroad/logs").string() : "";
   const struct {
     const char* state;
     const char* home;
@@ -67,7 +74,7 @@ TEST(LogFiles, DirectoryFollowsTheStateHome) {
       {"/var/state", "/home/p", "/var/state/offroad/logs"},
       {"relative/state", "/home/p", "/home/p/.local/state/offroad/logs"},  // ignored, as the rule says
       {"", "/home/p", "/home/p/.local/state/offroad/logs"},
-      {"", "", nullptr},
+      {"", "", userHomeLogs.empty() ? nullptr : userHomeLogs.c_str()},
   };
   const char* savedHome = std::getenv("HOME");
   const std::string keepHome = savedHome ? savedHome : "";
