@@ -6,6 +6,7 @@
 
 #include "platform/log/log.h"
 #include "platform/render/gl/shader_text.h"
+#include "platform/render/mip_chain.h"
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"
 
@@ -139,7 +140,7 @@ GpuTexture* GpuCache::texture(Texture& texture) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width(), img->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  img->pixels().data());
     const bool linear = img->filter == TextureFilter::Linear;
-    if (linear) glGenerateMipmap(GL_TEXTURE_2D);
+    if (linear) uploadMipLevels(*img);
     g.minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : 0;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
@@ -149,6 +150,19 @@ GpuTexture* GpuCache::texture(Texture& texture) {
     g.version = img->version();
   }
   return &g;
+}
+
+void GpuCache::uploadMipLevels(const ImageTexture& image) {
+  int w = image.width(), h = image.height();
+  const uint8_t* level = image.pixels().data();
+  for (int i = 1; w > 1 || h > 1; ++i) {
+    std::vector<uint8_t>& next = m_mipScratch[i % 2];
+    halveRgba8(level, w, h, next);
+    w = std::max(w / 2, 1);
+    h = std::max(h / 2, 1);
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+    level = next.data();
+  }
 }
 
 GLuint GpuCache::bindForQuality(Texture& texture, int quality) {

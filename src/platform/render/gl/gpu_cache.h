@@ -20,6 +20,7 @@ namespace engine {
 
 class Log;
 class Shader;
+class ImageTexture;
 class Texture;
 struct ShaderVariant;
 
@@ -96,6 +97,8 @@ class GpuCache {
   };
   static constexpr int QualityLevels = 3;
   Program buildProgram(const Shader& shader, const ShaderVariant& variant, int quality);
+  // Every level below the bound image's first, down to 1 x 1, averaged on the CPU.
+  void uploadMipLevels(const ImageTexture& image);
 
   Log& m_log;
   GLuint m_white = 0;
@@ -103,6 +106,7 @@ class GpuCache {
   std::unordered_map<const Mesh*, GpuMesh> m_meshes;
   std::unordered_map<const Texture*, GpuTexture> m_textures;
   std::vector<std::string> m_reported;  // shader failures already logged
+  std::vector<uint8_t> m_mipScratch[2];  // the level being made and the one above it
 };
 
 // The model matrices of one pass, read by instanced draws at attribute locations 4-7.
