@@ -26,6 +26,10 @@ constexpr float SegmentM = 10;      // one collider and its rocks
 constexpr float BelowGroundM = 12;  // the collider reaches this far under the lowest ground
 constexpr float AboveGroundM = 24;  // and this far over the highest: no launch clears it
 const engine::Color CliffStone{0.46f, 0.44f, 0.41f, 1};
+constexpr float RockDepthM = 6;     // a boulder's size across the wall
+constexpr float RockTiltDeg = 4;    // boulders lean up to this much
+constexpr float RockTurnDeg = 20;   // and turn up to this much from the wall's line, so
+                                    // the row stays closed
 
 // Faceted, like the rocks of the levels; one mesh for every boulder of the run.
 const engine::MeshPtr& boulderMesh() {
@@ -78,19 +82,29 @@ void segment(engine::Engine& e, SceneObject& side, const TerrainDef& t, const Si
   o.addComponent<engine::BoxCollider>(size).setCenter({0, (top + bottom) * 0.5f, 0});
 
   // Two or three weathered boulders per segment, sunk into the ground, tall enough to
-  // read as a wall from the driver's seat.
+  // read as a wall from the driver's seat. Each stands wholly behind the collider's inner
+  // face: a boulder reaching in front of it would be solid to the eye only, and the chase
+  // camera, kept out of colliders, would end up inside it.
   auto stone = models::material(e, "CliffStone", CliffStone);
   const int rocks = 2 + (jitter(index, 9) > 0.5f ? 1 : 0);
   for (int k = 0; k < rocks; ++k) {
     const float at = from + length * (static_cast<float>(k) + 0.5f) / static_cast<float>(rocks);
-    const engine::Vec2 p = s.along * at + s.out * (line + BoundsThicknessM * 0.5f);
-    const float ground = terrainHeight(t, p.x, p.y);
     const float height = 6 + 4 * jitter(index, k);
     const float width = length / static_cast<float>(rocks) * (1.5f + 0.4f * jitter(index, k + 3));
+    const float tiltDeg = RockTiltDeg * (2 * jitter(index, k + 5) - 1);
+    const float turnDeg = RockTurnDeg * (2 * jitter(index, k + 7) - 1);
+    const float turn = glm::radians(turnDeg);
+    // How far the turned boulder's footprint (an ellipse) reaches towards the world, and
+    // how far its tilt leans its flank that way.
+    const float halfAlong = width * 0.5f, halfOut = RockDepthM * 0.5f;
+    const float reach = std::hypot(halfAlong * std::sin(turn), halfOut * std::cos(turn)) +
+                        height * 0.5f * std::sin(glm::radians(std::abs(tiltDeg)));
+    const engine::Vec2 p = s.along * at + s.out * (line + std::max(reach, BoundsThicknessM * 0.5f));
+    const float ground = terrainHeight(t, p.x, p.y);
     const Vec3 local{p.x - centre.x, ground + height * 0.3f, p.y - centre.y};
-    const Vec3 scale = alongX ? Vec3{width, height, 6} : Vec3{6, height, width};
-    SceneObject& rock = models::part(e, o, fmt::format("Rock{}", k), boulderMesh(), stone, local,
-                                     scale, {8 * jitter(index, k + 5) - 4, 360 * jitter(index, k + 7), 0});
+    const Vec3 scale = alongX ? Vec3{width, height, RockDepthM} : Vec3{RockDepthM, height, width};
+    SceneObject& rock =
+        models::part(e, o, fmt::format("Rock{}", k), boulderMesh(), stone, local, scale, {tiltDeg, turnDeg, 0});
     rock.getComponent<engine::MeshRenderer>()->castShadows = false;
   }
 }

@@ -619,6 +619,8 @@ void vehicleInterface(engine::Engine& e, GameController& c, GameplayScreens& scr
   cardGate.card = vehicleHud.keyScreen;
   cardGate.level = cardLevel;
   cardGate.remember = WatchReplayKey.read(e.prefs()) != 1;
+  cardGate.waitFor = {screens.objectiveScreen, screens.pauseScreen};
+  cardGate.closeFor = {screens.completeScreen, screens.failedScreen};
   ui::drivingExtras(e, c, screens, vehicleHud, vehicles);
   c.CharacterController = vehicleHud.keyScreen;
   if (!freeMode && !playing.cameraTour.empty())

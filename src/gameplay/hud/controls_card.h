@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/scene/component.h"
@@ -32,6 +33,11 @@ class ControlsCardMemory : public engine::Component {
 // Keeps `card` down when it may not show. Whoever brings the card up (the level's first
 // frame, the end of the opening tour) has it taken down again before the frame is
 // drawn; the first time it comes up decides for the rest of the scene.
+//
+// One card at a time: while a card that waits it out is up (the objective, the pause
+// menu) the controls card steps down and comes back once that card has gone; a card that
+// ends the level (passed, failed) closes it for good. So the card on screen is the one
+// that has focus and takes the presses.
 class ControlsCardGate : public engine::Component {
   ENGINE_COMPONENT(ControlsCardGate)
  public:
@@ -40,6 +46,8 @@ class ControlsCardGate : public engine::Component {
   // False while the level only replays a recorded run: watching is not the player's
   // first start, so the card comes up again when they play it.
   bool remember = true;
+  std::vector<engine::Ref<engine::SceneObject>> waitFor;  // cards it steps down for
+  std::vector<engine::Ref<engine::SceneObject>> closeFor;  // cards it closes for
 
  protected:
   void onLateUpdate() noexcept override;
@@ -47,6 +55,8 @@ class ControlsCardGate : public engine::Component {
  private:
   enum class Decision { Open, Show, Hide };
   Decision m_decision = Decision::Open;
+  bool m_waiting = false;  // stepped down for another card; comes back after it
+  bool m_closed = false;   // the level ended: stays down
 };
 
 // The level's name in the run's memory: free drive has one per environment.

@@ -17,9 +17,10 @@ Vec3 clearViewPosition(const PhysicsWorld& physics, const Vec3& pivot, const Vec
     }
   }
   // Straight down from the pivot's height: the ground under the camera.
-  const Vec3 above(pos.x, std::max(pivot.y, pos.y) + o.clearance, pos.z);
-  if (auto ground = physics.lineCast(above, Vec3(pos.x, pos.y - o.clearance, pos.z), o.layerMask, o.ignore))
-    pos.y = std::max(pos.y, ground->point.y + o.clearance);
+  const float keep = std::max(o.clearance, o.groundClearance);
+  const Vec3 above(pos.x, std::max(pivot.y, pos.y) + keep, pos.z);
+  if (auto ground = physics.lineCast(above, Vec3(pos.x, pos.y - keep, pos.z), o.layerMask, o.ignore))
+    pos.y = std::max(pos.y, ground->point.y + keep);
   return pos;
 }
 

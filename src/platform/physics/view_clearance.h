@@ -14,6 +14,9 @@ class RigidBody;
 
 struct ViewClearance {
   float clearance = 0.3f;            // metres kept from any surface
+  // Metres kept above the ground under the camera. More than `clearance`: on a steep
+  // slope rising behind the target a camera just over the ground sees nothing but it.
+  float groundClearance = 0.3f;
   uint32_t layerMask = AllLayers;    // what counts as solid
   const RigidBody* ignore = nullptr; // the followed body itself
 };

@@ -42,6 +42,7 @@ void FollowCamera::onLateUpdate() noexcept {
   if (PhysicsWorld* physics = PhysicsWorld::find(engine())) {
     ViewClearance o;
     o.clearance = clearance;
+    o.groundClearance = groundClearance;
     o.layerMask = collisionMask;
     o.ignore = t->getComponent<RigidBody>();
     pos = clearViewPosition(*physics, pivot, pos, o);

@@ -24,6 +24,7 @@ class FollowCamera : public Component {
   float followSharpness = 4.0f;  // 1/s: how fast the camera closes on its place
   float turnSharpness = 8.0f;    // 1/s: how fast it turns to look at the target
   float clearance = 0.35f;       // kept from walls and ground, m
+  float groundClearance = 1.0f;  // kept above the ground under the camera, m
   uint32_t collisionMask = AllLayers;
 
   // Places the camera at its spot at once on the next update.

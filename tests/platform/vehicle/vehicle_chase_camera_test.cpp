@@ -81,8 +81,9 @@ TEST(VehicleChaseCamera, StaysInFrontOfWallsAndAboveTheGround) {
       EXPECT_GT(c.cam().z, -3.5f + clearance * 0.95f);
       EXPECT_LT(c.cam().z, -3.0f);
     } else {
-      // Ledge top at y = 2.2, closer than the clearance to the wanted 2.4: lifted.
-      EXPECT_NEAR(c.cam().y, 2.2f + clearance, 1e-3f);
+      // Ledge top at y = 2.2, closer than the ground clearance to the wanted 2.4: lifted
+      // that far over it, so the picture is not all ledge.
+      EXPECT_NEAR(c.cam().y, 2.2f + c.chase->groundClearance, 1e-3f);
       EXPECT_NEAR(c.cam().z, -c.chase->distance, 1e-3f);
     }
   }
