@@ -8,6 +8,8 @@
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui_system.h"
 
 namespace offroad {
 
@@ -163,13 +165,26 @@ void KeyBindingButton::listen() noexcept {
   if (frame == m_boundFrame) return;  // the key just bound pressed the button as well
   if (m_listening) {
     if (frame != m_listenFrame && takeKey()) return;  // Return, Space or A as the choice
-    m_listening = false;  // a second press keeps the key there was
+    setListening(false);  // a second press, or back, keeps the key there was
     refresh();
     return;
   }
-  m_listening = true;
+  setListening(true);
   m_listenFrame = frame;
   if (engine::Text* t = caption.get()) t->text = "Press a key";
+}
+
+// While it waits the button is the newest back control, so a back press reaches it
+// before the screen's own back (or the menu's exit dialog) and only ends the wait.
+void KeyBindingButton::setListening(bool listening) noexcept {
+  m_listening = listening;
+  engine::BackControl* back = m_back.get();
+  if (!back && listening) {
+    back = &object().addComponent<engine::BackControl>();
+    back->control = object().getComponent<engine::Selectable>();
+    m_back = back;
+  }
+  if (back) back->setEnabled(listening);
 }
 
 void KeyBindingButton::refresh() noexcept {
@@ -178,12 +193,12 @@ void KeyBindingButton::refresh() noexcept {
   if (engine::Text* t = caption.get()) t->text = boundKey(engine().prefs(), action);
 }
 
-void KeyBindingButton::onDisabled() noexcept { m_listening = false; }
+void KeyBindingButton::onDisabled() noexcept { setListening(false); }
 
 bool KeyBindingButton::takeKey() noexcept {
   const std::string key = engine().input().firstPhysicalKeyDown();
   if (key.empty() || !bindKey(engine(), action, key)) return false;
-  m_listening = false;
+  setListening(false);
   m_boundFrame = engine().time().frameCount();
   refresh();
   return true;
@@ -192,7 +207,7 @@ bool KeyBindingButton::takeKey() noexcept {
 void KeyBindingButton::onUpdate() noexcept {
   if (m_listening && engine().time().frameCount() != m_listenFrame) {
     if (engine().input().backKeyDown()) {
-      m_listening = false;
+      setListening(false);
       refresh();
     } else {
       takeKey();

@@ -15,6 +15,7 @@
 #include "state/pref_keys.h"
 
 namespace engine {
+class BackControl;
 class Engine;
 class Input;
 class PreferenceStore;
@@ -90,7 +91,9 @@ class KeyBindingButton : public engine::Component {
  private:
   // Binds the key that went down this frame when it is a choice; whether it did.
   bool takeKey() noexcept;
+  void setListening(bool listening) noexcept;
 
+  engine::Ref<engine::BackControl> m_back;  // up while it waits
   bool m_listening = false;
   uint64_t m_listenFrame = 0;  // the press that started it is no choice
   uint64_t m_boundFrame = 0;   // nor does the key just bound start a new wait

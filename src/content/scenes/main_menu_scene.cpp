@@ -278,11 +278,14 @@ SceneObject& buildKeysDialog(SceneObject& canvas, SceneObject& settings) {
                if (!choices.empty()) resetKeyBindings(choices.front()->engine());
              });
   engine::Ref<SceneObject> settingsRef(&settings);
-  ui::button(card, "KeysDoneButton", "DONE", ButtonStyle::Primary, anchor::BottomRight, {-40, 32}, {240, 96},
-             [self, settingsRef] {
-               if (SceneObject* d = self.get()) d->setActive(false);
-               if (SceneObject* s = settingsRef.get()) s->setActive(true);
-             });
+  auto& done = ui::button(card, "KeysDoneButton", "DONE", ButtonStyle::Primary, anchor::BottomRight, {-40, 32},
+                          {240, 96}, [self, settingsRef] {
+                            if (SceneObject* d = self.get()) d->setActive(false);
+                            if (SceneObject* s = settingsRef.get()) s->setActive(true);
+                          });
+  // Back leaves the keys as DONE does; a button waiting for a key takes the press first.
+  ui::primaryControl(dialog, done);
+  ui::backControl(dialog, done);
   dialog.setActive(false);
   return dialog;
 }
