@@ -45,12 +45,20 @@ int MirrorReflection::detailLevel(bool reflection, float opacity) {
 
 engine::Camera* MirrorReflection::viewingCamera() {
   // A camera that does not render (switched off with its object) has no view to mirror:
-  // the one on screen is the main camera.
+  // the one on screen is the main camera, else whichever camera draws to the screen (the
+  // still view that stands in behind the end screens).
   engine::Camera* c = cam.get();
-  if (!c || !c->isActiveAndEnabled()) {
-    c = engine::mainCamera(world());
-    cam = c;
+  if (c && c->isActiveAndEnabled()) return c;
+  c = engine::mainCamera(world());
+  if (!c) {
+    const engine::Camera* own = m_ReflectionCamera.get();
+    for (engine::Camera* other : engine::enabledCameras(engine()))
+      if (other != own && other->isActiveAndEnabled() && !other->targetTexture) {
+        c = other;
+        break;
+      }
   }
+  cam = c;
   return c;
 }
 
@@ -70,13 +78,19 @@ void MirrorReflection::onLateUpdate() noexcept {
 
   engine::Camera* viewing = viewingCamera();
   if (!material || !viewing) {
-    if (!m_warnedMissing)
+    // A level's cameras take turns (the first frame, before the driving camera is up; the
+    // cut to an end screen): only a wait longer than such a change is worth a word.
+    const double now = engine().time().realTime();
+    if (m_missingSince < 0) m_missingSince = now;
+    if (!m_warnedMissing && (!material || now - m_missingSince >= MissingCameraGraceSec)) {
       engine().log().warning(std::string("MirrorReflection: no ") + (material ? "viewing camera" : "surface material") +
                              "; the reflection waits for one");
-    m_warnedMissing = true;
+      m_warnedMissing = true;
+    }
     return;
   }
   m_warnedMissing = false;
+  m_missingSince = -1;
 
   engine::Camera* reflection = nullptr;
   CreateMirrorObjects(*viewing, reflection);

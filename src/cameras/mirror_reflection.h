@@ -69,10 +69,14 @@ class MirrorReflection : public engine::Component {
   void onDisabled() noexcept override;
 
  private:
-  // The viewing camera, if it renders; else the scene's main camera.
+  // The viewing camera, if it renders; else the scene's main camera, else any camera
+  // drawing to the screen.
   engine::Camera* viewingCamera();
+  // A camera missing for less than this is a change of cameras, not a fault.
+  static constexpr double MissingCameraGraceSec = 1.0;
   bool m_usesTexture = false;   // this mirror has drawn into or sampled the shared texture
   bool m_warnedMissing = false;  // a missing material or camera was reported
+  double m_missingSince = -1;    // real time the wait for a camera began; -1 none
   inline static engine::Ref<MirrorReflection> s_instance;
 };
 

@@ -191,9 +191,20 @@ TEST_F(MirrorTest, AGoneViewingCameraIsReplacedByTheMainCamera) {
   runFrames(1);
   EXPECT_EQ(m.cam.get(), viewer);
 
-  // No camera at all: the update waits (and says so once) instead of failing.
+  // No main camera: a camera drawing to the screen in its place (the still view behind
+  // the end screens) is the one mirrored.
   world().destroyImmediate(viewer->object());
+  engine::SceneObject& still = world().createObject("Still");
+  auto& standIn = still.addComponent<engine::Camera>();
+  runFrames(1);
+  EXPECT_EQ(m.cam.get(), &standIn);
+
+  // No camera at all: the update waits instead of failing, and says so once only when
+  // the wait outlasts a change of cameras.
+  world().destroyImmediate(still);
   runFrames(3);
+  EXPECT_EQ(logs().count("no viewing camera"), 0u);
+  runFrames(120);
   EXPECT_EQ(logs().count("no viewing camera"), 1u);
 }
 
