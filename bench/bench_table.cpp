@@ -211,25 +211,30 @@ int main(int argc, char** argv) {
   rows.push_back({"  the same in the first 32 writes of a run", time("BM_PrefsWriteIntDurableEarlyInRun/real_time", "us"),
                   "us", 150.0, "wall time, store opened again every 32 writes"});
 
-  // The software rasteriser: the slowest shipped level at each quality level, and the
-  // renderer's passes in that level's frame.
+  // The software rasteriser: the slowest shipped level of any environment at each
+  // quality level, and the renderer's passes in that level's frame.
   const double renderBudget[] = {8.0, 1000.0 / 60.0, 25.0};
   std::vector<std::string> passes;
   for (int q = 0; q < 3; ++q) {
     std::optional<double> worst;
-    int worstLevel = -1;
-    for (int level = 0; level < 32; ++level) {
-      const std::string name = fmt::format("BM_GameplayFrameHeadless/level:{}/quality:{}/process_time/real_time", level, q);
-      if (auto ms = time(name, "ms"); ms && (!worst || *ms > *worst)) {
-        worst = ms;
-        worstLevel = level;
+    std::string worstName;
+    int worstEnvironment = -1, worstLevel = -1;
+    for (int environment = 0; environment < 3; ++environment)
+      for (int level = 0; level < 32; ++level) {
+        const std::string name = fmt::format(
+            "BM_GameplayFrameHeadless/environment:{}/level:{}/quality:{}/process_time/real_time", environment, level, q);
+        if (auto ms = time(name, "ms"); ms && (!worst || *ms > *worst)) {
+          worst = ms;
+          worstName = name;
+          worstEnvironment = environment;
+          worstLevel = level;
+        }
       }
-    }
     std::string note;
     if (worstLevel >= 0) {
-      const std::string name =
-          fmt::format("BM_GameplayFrameHeadless/level:{}/quality:{}/process_time/real_time", worstLevel, q);
-      note = fmt::format("level {}: shadow {} camera {} overlay {} gui {} ms; cpu {} ms", worstLevel,
+      const std::string& name = worstName;
+      note = fmt::format("environment {} level {}: shadow {} camera {} overlay {} gui {} ms; cpu {} ms", worstEnvironment,
+                         worstLevel,
                          number(counter(name, "shadow_ms").value_or(0)), number(counter(name, "camera_ms").value_or(0)),
                          number(counter(name, "overlay_ms").value_or(0)), number(counter(name, "gui_ms").value_or(0)),
                          number(time(name, "ms", true).value_or(0)));

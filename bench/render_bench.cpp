@@ -1,13 +1,14 @@
 // Cost of a rendered gameplay frame at 1280x720: the real gameplay scene of every
-// shipped level, built by the game and driven as a player would (tour skipped, objective dismissed,
+// shipped level of the three environments (the second plays the first one's level files
+// in its own colours and sky), built by the game and driven as a player would (tour skipped, objective dismissed,
 // throttle held, so the HUD, the dust and the tyre marks are all there), drawn headless
 // at each quality level; and the same frames through the null renderer (the CPU side
 // alone). Counters: "pct_of_budget" is the frame against its quality level's budget
 // (quality 0: 8 ms, 1: 16.7 ms, 2: 25 ms); "shadow_ms", "camera_ms", "overlay_ms" and
 // "gui_ms" split a frame into the renderer's passes, measured over extra frames in
 // which the renderer waits for the GPU at each pass's end. Set OFFROAD_BENCH_SHOT to a
-// path prefix to save one frame of each run as PREFIX_l<level>_q<quality>.png (menu
-// screens as PREFIX_<scene>.png).
+// path prefix to save one frame of each run as PREFIX_e<environment>_l<level>_q<quality>.png
+// (menu screens as PREFIX_<scene>.png).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -31,6 +32,7 @@
 
 namespace {
 
+constexpr int EnvironmentCount = 3;
 constexpr int LevelCount = 10;
 constexpr double BudgetMs[] = {8.0, 1000.0 / 60.0, 25.0};
 
@@ -40,14 +42,15 @@ struct GameplayRun {
   engine::RenderSystem* renderer = nullptr;
   engine::ScriptRunner* script = nullptr;
 
-  bool start(int level, int quality, engine::RenderBackend kind) {
+  bool start(int environment, int level, int quality, engine::RenderBackend kind) {
     engine::EngineConfig config;
     config.headless = true;
     config.manualClock = true;
     config.assetsDir = OFFROAD_SOURCE_ASSETS;
     engine = std::make_unique<engine::Engine>(config);
     offroad::keys::FreeMode.write(engine->prefs(), 0);
-    if (auto set = offroad::environmentKeys(0)) set->selectedLevel.write(engine->prefs(), level);
+    offroad::keys::EnvironmentType.write(engine->prefs(), environment);
+    if (auto set = offroad::environmentKeys(environment)) set->selectedLevel.write(engine->prefs(), level);
     std::vector<engine::ScriptCommand> commands;
     if (engine::parseScript("wait 0.5\nclick SkipTourButton\nclick StartButton\nclick GotItButton\nkey Up down\n", commands)) return false;
     script = &engine->addSubsystem(std::make_unique<engine::ScriptRunner>(std::move(commands), nullptr));
@@ -68,10 +71,11 @@ struct GameplayRun {
 };
 
 void runLevel(benchmark::State& state, engine::RenderBackend kind) {
-  const int level = static_cast<int>(state.range(0));
-  const int quality = static_cast<int>(state.range(1));
+  const int environment = static_cast<int>(state.range(0));
+  const int level = static_cast<int>(state.range(1));
+  const int quality = static_cast<int>(state.range(2));
   GameplayRun run;
-  if (!run.start(level, quality, kind)) {
+  if (!run.start(environment, level, quality, kind)) {
     state.SkipWithError("the gameplay scene cannot start with this renderer here");
     return;
   }
@@ -102,7 +106,8 @@ void runLevel(benchmark::State& state, engine::RenderBackend kind) {
     state.counters["gui_ms"] = passes->guiMs / n;
   }
   if (const char* shot = std::getenv("OFFROAD_BENCH_SHOT"); shot && kind == engine::RenderBackend::Headless)
-    engine::saveScreenshot(e, std::string(shot) + "_l" + std::to_string(level) + "_q" + std::to_string(quality) + ".png");
+    engine::saveScreenshot(e, std::string(shot) + "_e" + std::to_string(environment) + "_l" + std::to_string(level) +
+                                  "_q" + std::to_string(quality) + ".png");
 }
 
 void BM_GameplayFrameHeadless(benchmark::State& state) { runLevel(state, engine::RenderBackend::Headless); }
@@ -110,8 +115,9 @@ void BM_GameplayFrameHeadless(benchmark::State& state) { runLevel(state, engine:
 // rasteriser's included: the work a frame takes, which moves less than the wall time
 // when other processes load the machine.
 BENCHMARK(BM_GameplayFrameHeadless)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, LevelCount - 1, 1), {2, 1, 0}})
-    ->ArgNames({"level", "quality"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, EnvironmentCount - 1, 1), benchmark::CreateDenseRange(0, LevelCount - 1, 1),
+                   {2, 1, 0}})
+    ->ArgNames({"environment", "level", "quality"})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
@@ -169,8 +175,9 @@ BENCHMARK(BM_MenuFrameHeadless)
 
 void BM_GameplayFrameNullRenderer(benchmark::State& state) { runLevel(state, engine::RenderBackend::Null); }
 BENCHMARK(BM_GameplayFrameNullRenderer)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, LevelCount - 1, 1), {2}})
-    ->ArgNames({"level", "quality"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, EnvironmentCount - 1, 1), benchmark::CreateDenseRange(0, LevelCount - 1, 1),
+                   {2}})
+    ->ArgNames({"environment", "level", "quality"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -69,12 +69,18 @@ void MirrorReflection::onLateUpdate() noexcept {
   } else if (alpha > 1) {
     alpha = 1;
   }
+  // The reflection draws the world a second time: the lowest quality goes without.
+  const bool reflecting = enableMirrorReflection && engine::graphics(engine()).quality().level > 0;
   engine::Material* material = oceanMaterial.get();
   if (material) {
-    if (engine::Shader* shader = material->shader()) shader->setMaximumDetailLevel(detailLevel(enableMirrorReflection, alpha));
+    if (engine::Shader* shader = material->shader()) shader->setMaximumDetailLevel(detailLevel(reflecting, alpha));
     material->setFloat("_Alpha", alpha);
   }
-  if (!enableMirrorReflection) return;
+  if (!reflecting) {
+    // Its camera would go on drawing into a texture nothing samples.
+    if (engine::Camera* c = m_ReflectionCamera.get()) c->setEnabled(false);
+    return;
+  }
 
   engine::Camera* viewing = viewingCamera();
   if (!material || !viewing) {
@@ -155,6 +161,7 @@ void MirrorReflection::CreateMirrorObjects(engine::Camera& currentCamera, engine
     m_ReflectionCamera = reflectionCamera;
     o.addComponent<ReflectionCameraControl>();
   }
+  reflectionCamera->setEnabled(true);
   // Before the viewer in each frame, so the surface samples this frame's picture.
   reflectionCamera->depth = currentCamera.depth - 1;
   reflectionCamera->fieldOfView = currentCamera.fieldOfView;

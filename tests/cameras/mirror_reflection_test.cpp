@@ -131,6 +131,30 @@ TEST_F(MirrorTest, WithTheReflectionOffOnlyTheOpacityAndLevelAreUpdated) {
   EXPECT_TRUE(materialOf(m).hasMatrix("_ProjMatrix"));
 }
 
+TEST_F(MirrorTest, TheLowestQualityStopsDrawingTheReflection) {
+  MirrorReflection& m = lake("Lake");
+  engine().app().setQualityLevel(1);
+  runFrames(1);
+  engine::Camera* r = m.m_ReflectionCamera.get();
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->enabled());
+
+  engine().app().setQualityLevel(0);
+  runFrames(1);
+  EXPECT_FALSE(r->enabled()) << "no second picture of the world nobody sees";
+  EXPECT_EQ(materialOf(m).shader()->maximumDetailLevel(), MirrorReflection::OpaqueLevel);
+
+  engine().app().setQualityLevel(2);
+  runFrames(1);
+  EXPECT_TRUE(r->enabled());
+  EXPECT_EQ(materialOf(m).shader()->maximumDetailLevel(), MirrorReflection::ReflectiveLevel);
+
+  // Switched off by hand, the camera stops as well.
+  m.enableMirrorReflection = false;
+  runFrames(1);
+  EXPECT_FALSE(r->enabled());
+}
+
 TEST_F(MirrorTest, TheReflectionCameraLooksAtTheMirrorImage) {
   MirrorReflection& m = lake("Lake", 1);
   runFrames(1);

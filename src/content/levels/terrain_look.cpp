@@ -56,10 +56,16 @@ engine::Ref<engine::Material> groundMaterial(engine::Engine& e, GroundSeason sea
   engine::Ref<engine::Material> m = g.createMaterial(look.material, "Terrain");
   if (engine::Material* mat = m.get()) {
     engine::TextureLibrary& t = engine::textures(e);
-    mat->setTexture("_GroundTex", t.get(look.ground));
-    mat->setTexture("_DirtTex", t.get("ground_dirt"));
-    mat->setTexture("_RockTex", t.get("ground_rock"));
-    mat->setTexture("_SandTex", t.get(look.sand));
+    // With each texture its average colour, which the lower qualities draw instead of it.
+    auto layer = [&](const char* texture, const std::string& name) {
+      engine::Ref<engine::ImageTexture> image = t.get(name);
+      if (engine::ImageTexture* i = image.get()) mat->setColor(std::string(texture) + "Average", i->average());
+      mat->setTexture(std::string(texture) + "Tex", image);
+    };
+    layer("_Ground", look.ground);
+    layer("_Dirt", "ground_dirt");
+    layer("_Rock", "ground_rock");
+    layer("_Sand", look.sand);
     mat->setTexture("_DetailTex", t.get("ground_detail"));
     mat->setMainColor(look.tint);
     mat->setFloat("_Tiling", 7);

@@ -59,10 +59,33 @@ void main() {
 // Ground blended from four textures by weights the terrain mesh carries in its vertex
 // colours (r road, g sand, b rock, the rest ground), tiled in world space. Rock is
 // projected from the side, so steep faces are not smeared. The colours' alpha, a broad
-// noise, breaks up the tiling far away and a fine grain gives detail next to the camera. Each texture is
-// sampled only where it shows: most of the ground is one texture, so the software
-// rasteriser skips the others for whole blocks of pixels. The lowest quality leaves out
-// the fine grain.
+// noise, breaks up the tiling far away and a fine grain gives detail next to the camera.
+// The software rasteriser runs both sides of a branch that differs within a block of
+// pixels, so every texture read is paid at every pixel of the ground, its largest
+// surface. The lower qualities therefore read fewer: quality 1 reads the ground, the
+// road band's dirt and the grain, quality 0 only the ground; what is not read takes its
+// texture's average colour (`_*Average`, set with the textures), patterned by the ground
+// texture so it does not look flat. Quality 0 also lights and fogs at the vertices: its
+// ground has no shadows and the mesh is fine enough for light and fog to interpolate.
+const char* const TerrainVertex = R"(
+#if ENGINE_QUALITY == 0
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uFogDensity;
+out vec3 vLight;
+out float vFog;
+#endif
+void main() {
+  engineStandardVertex();
+#if ENGINE_QUALITY == 0
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, vNormal.y * 0.5 + 0.5);
+  vLight = (ambient * ambient + uSunColor * max(dot(vNormal, -uSunDirection), 0.0)) * 1.35;
+  float d = length(vWorldPosition - uCameraPosition) * uFogDensity;
+  vFog = uFogDensity > 0.0 ? exp(-d * d) : 1.0;
+#endif
+}
+)";
+
 const char* const TerrainFragment = R"(
 uniform vec4 _Color;
 uniform sampler2D _GroundTex;
@@ -70,28 +93,51 @@ uniform sampler2D _DirtTex;
 uniform sampler2D _RockTex;
 uniform sampler2D _SandTex;
 uniform sampler2D _DetailTex;
+uniform vec4 _GroundAverage;
+uniform vec4 _DirtAverage;
+uniform vec4 _RockAverage;
+uniform vec4 _SandAverage;
 uniform float _Tiling;
 uniform float _DetailDistance;
+#if ENGINE_QUALITY == 0
+in vec3 vLight;
+in float vFog;
+#endif
 void main() {
-  vec3 n = normalize(vNormal);
   vec2 uv = vWorldPosition.xz / max(_Tiling, 0.01);
   vec3 w = clamp(vColor.rgb, 0.0, 1.0);
   float ground = clamp(1.0 - w.r - w.g - w.b, 0.0, 1.0);
-  vec3 albedo = vec3(0.0);
-  if (ground > 0.004) albedo += texture(_GroundTex, uv).rgb * ground;
+  vec3 groundTexel = texture(_GroundTex, uv).rgb;
+#if ENGINE_QUALITY >= 2
+  vec3 n = normalize(vNormal);
+  vec3 albedo = groundTexel * ground;
   if (w.r > 0.004) albedo += texture(_DirtTex, uv * 1.37).rgb * w.r;
   if (w.g > 0.004) albedo += texture(_SandTex, uv * 0.8).rgb * w.g;
   if (w.b > 0.004) {
     vec2 side = abs(n.x) > abs(n.z) ? vWorldPosition.zy : vWorldPosition.xy;
     albedo += texture(_RockTex, side / max(_Tiling, 0.01)).rgb * w.b;
   }
+#else
+  // The ground texture's own light and dark, carried over to the colours not read.
+  vec3 pattern = groundTexel / max(_GroundAverage.rgb, vec3(0.05));
+  vec3 albedo = groundTexel * ground + pattern * (_SandAverage.rgb * w.g + _RockAverage.rgb * w.b);
+#if ENGINE_QUALITY == 1
+  albedo += texture(_DirtTex, uv * 1.37).rgb * w.r;
+#else
+  albedo += pattern * _DirtAverage.rgb * w.r;
+#endif
+#endif
   albedo *= 0.78 + 0.44 * vColor.a;
 #if ENGINE_QUALITY > 0
   float near = clamp(1.0 - length(uCameraPosition - vWorldPosition) / max(_DetailDistance, 0.01), 0.0, 1.0);
   if (near > 0.0) albedo *= mix(1.0, 0.55 + 0.9 * texture(_DetailTex, uv * 5.3).r, near);
 #endif
-  vec3 c = engineLight(albedo * _Color.rgb, n);
-  fragColor = vec4(engineOutput(engineFog(c)), 1.0);
+#if ENGINE_QUALITY == 0
+  vec3 c = mix(engineToLinear(uFogColor), engineToLinear(albedo * _Color.rgb) * vLight, vFog);
+#else
+  vec3 c = engineFog(engineLight(albedo * _Color.rgb, normalize(vNormal)));
+#endif
+  fragColor = vec4(engineOutput(c), 1.0);
 }
 )";
 
@@ -177,10 +223,14 @@ void registerBuiltinShaders(Graphics& g) {
     s.get()->setDefaultFloat("_Smoothness", 0.4f);
   }
   {
-    auto s = g.createShader("Terrain", {meshVariant(100, TerrainFragment)});
+    ShaderVariant v = meshVariant(100, TerrainFragment);
+    v.vertexSource = TerrainVertex;
+    auto s = g.createShader("Terrain", {v});
     s.get()->setDefaultColor("_Color", {1, 1, 1, 1});
     s.get()->setDefaultFloat("_Tiling", 8);
     s.get()->setDefaultFloat("_DetailDistance", 30);
+    for (const char* average : {"_GroundAverage", "_DirtAverage", "_RockAverage", "_SandAverage"})
+      s.get()->setDefaultColor(average, {0.5f, 0.5f, 0.5f, 1});
   }
   {
     ShaderVariant v;

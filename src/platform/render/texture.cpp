@@ -35,6 +35,15 @@ void ImageTexture::setPixel(int x, int y, Color c) {
   ++m_version;
 }
 
+Color ImageTexture::average() const {
+  uint64_t sum[4] = {0, 0, 0, 0};
+  for (size_t i = 0; i < m_pixels.size(); i += 4)
+    for (size_t c = 0; c < 4; ++c) sum[c] += m_pixels[i + c];
+  const double n = static_cast<double>(m_pixels.size() / 4) * 255.0;
+  return {static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n),
+          static_cast<float>(sum[3] / n)};
+}
+
 bool ImageTexture::setPixels(std::vector<uint8_t> rgba) {
   if (rgba.size() != m_pixels.size()) return false;
   m_pixels = std::move(rgba);

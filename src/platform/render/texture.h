@@ -59,6 +59,8 @@ class ImageTexture : public Texture {
   // Replaces every pixel; `rgba` must hold width * height * 4 bytes, else nothing changes.
   bool setPixels(std::vector<uint8_t> rgba);
   const std::vector<uint8_t>& pixels() const noexcept { return m_pixels; }
+  // The mean of every pixel: what the texture looks like from far enough away.
+  Color average() const;
   // Grows with every change, so backends know when to upload again.
   uint64_t version() const noexcept { return m_version; }
 

@@ -35,7 +35,9 @@ void CameraPass::render(Engine& engine, Camera& camera, Framebuffer& screenPictu
                         RenderStats& stats) {
   ++m_cameraStamp;
   m_lighting = lighting;
-  m_quality = graphics(engine).quality().level;
+  // A picture drawn into a texture (a reflection, a rear view) is small and seen
+  // through waves or a frame: it draws with the cheapest programs whatever the quality.
+  m_quality = camera.targetTexture ? 0 : graphics(engine).quality().level;
   const Framebuffer& target = bindTarget(camera, screenPicture);
   Material* sky = setCameraValues(engine, camera);
   const bool hasDepth = !camera.targetTexture || target.depth != 0;
