@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/physics/bullet_bridge.h"
@@ -829,9 +830,62 @@ struct PhysicsWorld::Impl final : PoseObserver {
   uint64_t sweptMarks = 0;  // the scene's removal marks at the last sweep
   uint64_t nextOrder = 1;
   uint64_t steps = 0;
+  // The broadphase's traversal stack for line casts. The library's own world ray test
+  // makes (allocates and fills) a new one for every ray in a thread-safe build like
+  // this system's: a vehicle's four wheel rays a step paid that four times.
+  btAlignedObjectArray<const btDbvtNode*> rayStack;
+
+  void rayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result);
 };
 
 // [Section] Line casts -------------------------------------------------------------
+
+namespace {
+
+// One segment through the broadphase, each object whose box it meets tested exactly:
+// the world ray test's own steps, in its order (moving objects, then still ones), so a
+// cast finds what the world's would.
+struct BroadphaseRay : btBroadphaseRayCallback, btDbvt::ICollide {
+  BroadphaseRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+      : m_result(result) {
+    m_fromTrans.setIdentity();
+    m_fromTrans.setOrigin(from);
+    m_toTrans.setIdentity();
+    m_toTrans.setOrigin(to);
+    const btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (m_result.m_closestHitFraction == btScalar(0)) return false;  // nothing can come nearer
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (m_result.needsCollision(object->getBroadphaseHandle()))
+      btCollisionWorld::rayTestSingle(m_fromTrans, m_toTrans, object, object->getCollisionShape(),
+                                      object->getWorldTransform(), m_result);
+    return true;
+  }
+
+  using btDbvt::ICollide::Process;
+  void Process(const btDbvtNode* leaf) override { process(static_cast<const btDbvtProxy*>(leaf->data)); }
+
+  btTransform m_fromTrans, m_toTrans;
+  btCollisionWorld::RayResultCallback& m_result;
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::rayTest(const btVector3& from, const btVector3& to,
+                                 btCollisionWorld::RayResultCallback& result) {
+  BroadphaseRay ray(from, to, result);
+  const btVector3 none(0, 0, 0);  // a segment, not a swept box
+  for (const btDbvt& set : broadphase.m_sets)
+    set.rayTestInternal(set.m_root, from, to, ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max, none, none,
+                        rayStack, ray);
+}
 
 namespace {
 
@@ -953,7 +1007,7 @@ std::optional<LineHit> PhysicsWorld::lineCast(const Vec3& from, const Vec3& to, 
   if (!(length > 1e-6f)) return std::nullopt;
   m_impl->pushMarked();
   LineCastCallback cb(from, to, layerMask, ignore ? Impl::recordOf(*ignore) : nullptr);
-  m_impl->world.rayTest(toBt(from), toBt(to), cb);
+  m_impl->rayTest(toBt(from), toBt(to), cb);
   if (!cb.m_hit) return std::nullopt;
   LineHit hit;
   hit.collider = cb.m_hit->collider;

@@ -368,7 +368,10 @@ void VehicleController::updateWheelObjects() {
   const btRigidBody* chassisBody = body ? bulletBody(*body) : nullptr;
   if (!chassisBody) return;
   const btTransform& chassis = chassisBody->getWorldTransform();
-  const Quat chassisRot = transform().rotation();
+  // Wheels are usually the vehicle's children: their poses go in relative to it, with
+  // one inverse of its pose for all four rather than one per wheel.
+  const Mat4 toVehicle = transform().worldToLocal();
+  const Quat vehicleRot = transform().rotation();
   for (int i = 0; i < WheelCount; ++i) {
     SceneObject* o = wheelObjects[static_cast<size_t>(i)].get();
     if (!o) continue;
@@ -378,9 +381,15 @@ void VehicleController::updateWheelObjects() {
     const btVector3 hardPoint = chassis(w.m_chassisConnectionPointCS);
     const btVector3 down = chassis.getBasis() * w.m_wheelDirectionCS;
     const Vec3 pos = fromBt(hardPoint + down * w.m_raycastInfo.m_suspensionLength);
-    const Quat rot = chassisRot * angleAxis(w.m_steering * Rad2Deg, WorldUp) *
-                     angleAxis(std::fmod(w.m_rotation, 2 * Pi) * Rad2Deg, WorldRight);
-    o->transform().setPositionAndRotation(pos, rot);
+    const Quat turn = angleAxis(w.m_steering * Rad2Deg, WorldUp) *
+                      angleAxis(std::fmod(w.m_rotation, 2 * Pi) * Rad2Deg, WorldRight);
+    Transform& wheel = o->transform();
+    if (o->parent() == &object()) {
+      wheel.setLocalPosition(Vec3(toVehicle * Vec4(pos, 1.0f)));
+      wheel.setLocalRotation(turn);
+    } else {
+      wheel.setPositionAndRotation(pos, vehicleRot * turn);
+    }
   }
 }
 
