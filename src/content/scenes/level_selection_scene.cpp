@@ -6,12 +6,14 @@
 
 #include <fmt/format.h>
 
+#include "content/scenes/splash_scene.h"
 #include "content/ui/menu_bindings.h"
 #include "content/ui/menu_look.h"
 #include "content/ui/menu_widgets.h"
 #include "content/ui/record_widgets.h"
 #include "state/extra_keys.h"
 #include "flow/level_manager.h"
+#include "flow/loadingmanager.h"
 #include "flow/scene_names.h"
 #include "flow/selection_screens_manager.h"
 #include "platform/scene/engine.h"
@@ -91,6 +93,9 @@ void buildNotice(SceneObject& canvas, SelectionScreensManager& screens) {
 }  // namespace
 
 void buildLevelSelectionScene(engine::Engine& e) {
+  // Started directly (tests, development) there are no services from the splash yet:
+  // no loading screen to leave by, no frame-rate monitor for F3.
+  if (!loadingmanager::Instance) buildPersistentServices(e);
   const int32_t environment = keys::EnvironmentType.read(e.prefs());
 
   SceneObject& canvas = ui::canvas(e, "LevelSelectionCanvas", 0);
@@ -152,7 +157,9 @@ void buildLevelSelectionScene(engine::Engine& e) {
 
   coinCounter(canvas);
   buildNotice(canvas, screens);
-  buildToast(e);
+  // Over the title: lower down it would hide tiles of the grid's second row, the ones a
+  // locked tile's answer is most often about.
+  buildToast(e, anchor::Top, {0, -40});
 }
 
 }  // namespace offroad

@@ -136,11 +136,13 @@ engine::Button& backButton(SceneObject& screen, std::function<void()> onClick) {
   return b;
 }
 
-Toast& buildToast(engine::Engine& e) {
+// Above the main menu's row of round buttons and their captions.
+Toast& buildToast(engine::Engine& e) { return buildToast(e, anchor::Bottom, {0, 176}); }
+
+Toast& buildToast(engine::Engine& e, Vec2 at, Vec2 position) {
   SceneObject& canvas = ui::canvas(e, "ToastCanvas", 80);
   auto& toast = canvas.addComponent<Toast>();
-  // Above the main menu's row of round buttons and their captions.
-  SceneObject& bubble = ui::box(canvas, "Toast", anchor::Bottom, {0, 176}, {720, 72});
+  SceneObject& bubble = ui::box(canvas, "Toast", at, position, {720, 72});
   ui::paint(bubble, colors::SlateDeep, 36).raycastTarget = false;
   toast.message = &ui::label(bubble, "Text", "", ui::type::Body, true, anchor::Center, {0, 0}, {680, 40});
   toast.bubble = &bubble;

@@ -41,9 +41,12 @@ void coinCounter(engine::SceneObject& canvas);
 // screen is up.
 engine::Button& backButton(engine::SceneObject& screen, std::function<void()> onClick);
 
-// The scene's toast: a pill near the bottom on its own canvas, over the dialogs and
-// under the ad countdown and the loading overlay; hidden until a message comes.
+// The scene's toast: a pill on its own canvas, over the dialogs and under the ad
+// countdown and the loading overlay; hidden until a message comes. It stands near the
+// bottom, above the main menu's row of round buttons, unless the scene puts it where
+// it hides nothing (`at` is its anchor and pivot, as for a box).
 Toast& buildToast(engine::Engine& e);
+Toast& buildToast(engine::Engine& e, engine::Vec2 at, engine::Vec2 position);
 
 // "Selected": an amber border just inside a box of `size` with a tick badge in its
 // top-right corner. Active by default.

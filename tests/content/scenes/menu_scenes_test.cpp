@@ -4,6 +4,7 @@
 #include "content/scenes/level_selection_scene.h"
 #include "content/scenes/main_menu_scene.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,6 +264,15 @@ TEST_F(MenuScenesTest, ALockedTileShakesAndNamesTheLevelThatOpensIt) {
   runFrames(3);
   EXPECT_TRUE(object("ToastCanvas/Toast").activeSelf());
   EXPECT_EQ(object("ToastCanvas/Toast/Text").getComponent<engine::Text>()->text, "Finish level 4 to unlock level 5");
+  // The answer hides none of the tiles, so the player sees which one it is about.
+  const engine::ScreenRect toast = ui->screenRect(engine(), *object("ToastCanvas/Toast").getComponent<engine::UiRect>());
+  for (int level = 1; level <= 10; ++level) {
+    const std::string name = fmt::format("Levels/Level{:02}", level);
+    const engine::ScreenRect r = ui->screenRect(engine(), *object(name).getComponent<engine::UiRect>());
+    const bool apart = r.x >= toast.x + toast.width || toast.x >= r.x + r.width || r.y >= toast.y + toast.height ||
+                       toast.y >= r.y + r.height;
+    EXPECT_TRUE(apart) << "the toast covers " << name;
+  }
   EXPECT_NE(tile.getComponent<engine::UiRect>()->animatedOffset.x, 0.0f) << "shaking";
   EXPECT_EQ(prefs().getInt("SelectedLevel", -1), 0) << "a locked level is not chosen";
   runFrames(60);
