@@ -182,7 +182,6 @@ float VehicleControlsCanvas::readWheel(float dt) {
     const float back = wheelReturnDegPerSec * dt;
     m_wheelDeg = std::abs(m_wheelDeg) <= back ? 0.0f : m_wheelDeg - std::copysign(back, m_wheelDeg);
   }
-  if (w) w->transform().setLocalEulerAngles({0, 0, -m_wheelDeg});  // a y-up canvas turns clockwise by -z
   return maxWheelDeg > 0 ? m_wheelDeg / maxWheelDeg : 0.0f;
 }
 
@@ -220,9 +219,13 @@ void VehicleControlsCanvas::onUpdate() noexcept {
   tint(handbrakeButton, handHeld || handbrakeAxis > 0.5f);
   tint(leftArrow, arrowsShown && (held(leftArrow) || -horizontal > PressedAxis));
   tint(rightArrow, arrowsShown && (held(rightArrow) || horizontal > PressedAxis));
-  followOutlines();
+  tint(wheel, useWheel && (m_grabbing || std::abs(horizontal) > PressedAxis));
 
   d.steering = std::clamp(screenSteer + horizontal, -1.0f, 1.0f);
+  // The wheel shows the steering in force, whether a finger, a key or a stick gives it.
+  if (SceneObject* w = wheel.get(); w && useWheel)
+    w->transform().setLocalEulerAngles({0, 0, -d.steering * maxWheelDeg});  // a y-up canvas turns clockwise by -z
+  followOutlines();
   d.throttle = std::clamp(std::max({throttleHeld ? 1.0f : 0.0f, vertical, throttleAxis}), 0.0f, 1.0f);
   d.brake = std::clamp(std::max({brakeHeld ? 1.0f : 0.0f, -vertical, brakeAxis}), 0.0f, 1.0f);
   d.handbrake = handHeld || handbrakeAxis > 0.5f;

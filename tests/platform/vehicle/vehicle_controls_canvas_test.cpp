@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/screen_pointers.h"
 #include "platform/vehicle/vehicle_builder.h"
@@ -157,6 +159,34 @@ TEST_F(VehicleControlsCanvasTest, SteeringWheelTurnsWithTheDragAndCentresWhenLet
   s.steps(60);
   EXPECT_EQ(controls->wheelAngleDeg(), 0.0f);
   EXPECT_EQ(vehicle->driverInput().steering, 0.0f);
+}
+
+TEST_F(VehicleControlsCanvasTest, SteeringWheelShowsTheSteeringWhateverGivesIt) {
+  VehicleControls::useSteeringWheel = true;
+  controls->applyControlChoice();
+  auto& in = s.engine.input();
+  engine::SceneObject& wheel = *controls->wheel.get();
+  auto lit = [&wheel] { return wheel.getComponent<engine::Image>()->color.a == 1; };
+  // Turned by `deg` clockwise, whichever way round the angle is read back.
+  auto turnedBy = [&wheel](float deg) {
+    return std::cos((-wheel.transform().localEulerAngles().z - deg) * engine::Deg2Rad) > 0.9999f;
+  };
+  s.steps(1);
+  EXPECT_FALSE(lit());
+  in.setKey("Right", true);
+  s.steps(30);
+  EXPECT_EQ(vehicle->driverInput().steering, 1.0f);
+  EXPECT_TRUE(lit()) << "a key lights the wheel as a hand on it does";
+  EXPECT_TRUE(turnedBy(controls->maxWheelDeg)) << "and turns it to full lock";
+  in.setKey("Right", false);
+  s.steps(60);
+  EXPECT_FALSE(lit());
+  EXPECT_TRUE(turnedBy(0));
+  // A hand on the wheel lights it too.
+  const Vec2 c = centerOf(controls->wheel);
+  touch({{7, c + Vec2(100, 0)}});
+  EXPECT_TRUE(lit());
+  touch({});
 }
 
 TEST_F(VehicleControlsCanvasTest, HiddenControlsLeaveTheVehicleWithoutInput) {
