@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "content/scenes/menu_showcase.h"
+#include "content/scenes/splash_scene.h"
 #include "content/ui/menu_bindings.h"
 #include "content/ui/menu_look.h"
 #include "content/ui/menu_widgets.h"
@@ -17,6 +18,7 @@
 #include "flow/exit_dialog_button_handler.h"
 #include "flow/gp_sound_settings.h"
 #include "flow/key_bindings.h"
+#include "flow/loadingmanager.h"
 #include "flow/main_menu_back_handler.h"
 #include "flow/main_menu_button_handler.h"
 #include "flow/main_menu_rate_us_handler.h"
@@ -441,6 +443,9 @@ SceneObject& buildSettingsDialog(SceneObject& canvas, GPSoundSettings& sound) {
 // [Section] Scene
 
 void buildMainMenuScene(engine::Engine& e) {
+  // Started directly (tests, development) there are no services from the splash yet:
+  // no loading screen to leave by, no frame-rate monitor for F3.
+  if (!loadingmanager::Instance) buildPersistentServices(e);
   // First, so the music player registers before the menu asks it for music.
   buildMusicPlayer(e);
   buildMenuShowcase(e);
