@@ -5,8 +5,6 @@
 namespace engine {
 
 Transform& Component::transform() const noexcept { return m_object->transform(); }
-World& Component::world() const noexcept { return m_object->world(); }
-Engine& Component::engine() const noexcept { return m_object->world().engine(); }
 
 bool Component::isActiveAndEnabled() const noexcept {
   return m_enabled && !m_removed && m_object->activeInHierarchy();

@@ -47,6 +47,7 @@ constexpr Operation<T> makeOperation(void (T::*method)(), std::string_view quali
 // do something and a frame costs nothing for components that have no per-frame work.
 namespace detail {
 enum FramePhase : uint8_t { UpdatePhase = 1, LateUpdatePhase = 2, GuiPhase = 4, AllFramePhases = 7 };
+constexpr int FramePhaseCount = 3;
 }  // namespace detail
 
 class Component : public Lifetime {
@@ -59,8 +60,10 @@ class Component : public Lifetime {
 
   SceneObject& object() const noexcept { return *m_object; }
   Transform& transform() const noexcept;
-  Engine& engine() const noexcept;
-  World& world() const noexcept;
+  // Kept beside the object pointer: nearly every per-frame call starts here, and going
+  // through the object would touch its memory too.
+  Engine& engine() const noexcept { return *m_engine; }
+  World& world() const noexcept { return *m_world; }
   int64_t id() const noexcept { return m_id; }
 
   bool enabled() const noexcept { return m_enabled; }
@@ -115,8 +118,8 @@ class Component : public Lifetime {
   friend class World;
   friend class SceneObject;
 
-  SceneObject* m_object = nullptr;
-  int64_t m_id = 0;
+  // What a per-frame walk reads of each component (the flags, the engine) comes first,
+  // beside the class's own table of hooks.
   bool m_enabled = true;
   bool m_created = false;         // onCreated has run
   bool m_enabledCalled = false;   // onEnabled ran and onDisabled has not since
@@ -124,10 +127,15 @@ class Component : public Lifetime {
   bool m_held = false;            // waiting in a build for its created/enabled calls
   bool m_removed = false;         // onRemoved has run or is running
   bool m_marked = false;          // deferred removal of this component requested
+  bool m_startQueued = false;     // enabled before its first frame: counted by the world
+  uint8_t m_phases = detail::AllFramePhases;  // per-frame hooks the class overrides
+  Engine* m_engine = nullptr;
+  SceneObject* m_object = nullptr;
+  World* m_world = nullptr;
+  int64_t m_id = 0;
   uint64_t m_firstActiveFrame = UINT64_MAX;  // frame of the first enabled call
   size_t m_slot = 0;              // index in the world's creation-order list
-  uint8_t m_phases = detail::AllFramePhases;  // per-frame hooks the class overrides
-  size_t m_frameSlot = SIZE_MAX;  // index in the world's list of per-frame callers
+  uint32_t m_callerSlot[detail::FramePhaseCount] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};  // in the world's caller lists
   size_t m_startSlot = SIZE_MAX;  // index in the world's list awaiting their first frame
 };
 

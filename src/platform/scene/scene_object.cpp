@@ -12,16 +12,19 @@ SceneObject::~SceneObject() = default;
 
 std::string SceneObject::textForm() const { return m_name + " (id " + std::to_string(m_id) + ")"; }
 
-bool SceneObject::activeInHierarchy() const noexcept {
-  for (const SceneObject* o = this; o; o = o->m_parent)
-    if (!o->m_activeSelf) return false;
-  return !m_removing;
+void SceneObject::refreshActiveChain() noexcept {
+  const bool chain = m_activeSelf && (!m_parent || m_parent->m_activeChain);
+  // The children's flags follow from this one and their own: unchanged here, unchanged there.
+  if (chain == m_activeChain) return;
+  m_activeChain = chain;
+  for (auto& c : m_children) c->refreshActiveChain();
 }
 
 void SceneObject::setActive(bool active) {
   if (m_activeSelf == active || m_removing) return;
   const bool was = activeInHierarchy();
   m_activeSelf = active;
+  refreshActiveChain();
   const bool now = activeInHierarchy();
   if (!was && now) m_world.onObjectActivated(*this);
   if (was && !now) m_world.onObjectDeactivated(*this);
@@ -46,6 +49,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
   std::unique_ptr<SceneObject> self = m_world.detach(*this);
   m_parent = parent;
   m_transform.worldMoved();
+  refreshActiveChain();
   if (parent) {
     parent->m_children.push_back(std::move(self));
   } else {
@@ -114,6 +118,8 @@ bool SceneObject::isPersistent() const noexcept {
 void SceneObject::attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.m_object = this;
+  ref.m_world = &m_world;
+  ref.m_engine = &m_world.engine();
   ref.m_id = m_world.nextId();
   m_components.push_back(std::move(c));
   m_world.registerComponent(ref);

@@ -34,8 +34,8 @@ class SceneObject : public Lifetime {
   std::string textForm() const;
 
   bool activeSelf() const noexcept { return m_activeSelf; }
-  // This object and all its ancestors are active.
-  bool activeInHierarchy() const noexcept;
+  // This object and all its ancestors are active (and it is not being removed).
+  bool activeInHierarchy() const noexcept { return m_activeChain && !m_removing; }
   void setActive(bool active);
 
   Transform& transform() noexcept { return m_transform; }
@@ -127,12 +127,17 @@ class SceneObject : public Lifetime {
     for (auto& ch : m_children) ch->collectInChildren<T>(out, includeInactive);
   }
   void attach(std::unique_ptr<Component> c);
+  // Brings the kept "this and every ancestor active" flag of this subtree up to date
+  // after an active flag or a parent changed. Every frame asks it of hundreds of
+  // objects, so it is kept rather than walked up the tree each time.
+  void refreshActiveChain() noexcept;
 
   World& m_world;
   std::string m_name;
   std::string m_tag = "Untagged";
   int m_layer = 0;
   bool m_activeSelf = true;
+  bool m_activeChain = true;  // m_activeSelf of this object and of every ancestor
   bool m_static = false;
   bool m_marked = false;     // deferred removal requested
   bool m_removing = false;   // being removed now, or removed

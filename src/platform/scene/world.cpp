@@ -80,6 +80,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
   }
   if (parent) {
     ref.m_parent = parent;
+    ref.refreshActiveChain();
     parent->m_children.push_back(std::move(obj));
   } else {
     m_roots.push_back(std::move(obj));
@@ -105,11 +106,6 @@ void World::registerComponent(Component& c) {
   c.m_slot = m_components.size();
   m_components.push_back(&c);
   ++m_liveComponents;
-  if (c.m_phases) {
-    c.m_frameSlot = m_frameCallers.size();
-    m_frameCallers.push_back(&c);
-    ++m_liveFrameCallers;
-  }
   c.m_startSlot = m_starting.size();
   m_starting.push_back(&c);
 }
@@ -141,6 +137,10 @@ void World::runActivation(Component& c) {
   }
   if (c.m_enabled && !c.m_enabledCalled) {
     c.m_enabledCalled = true;
+    if (!c.m_started && !c.m_startQueued) {
+      c.m_startQueued = true;
+      ++m_startsQueued;
+    }
     if (c.m_firstActiveFrame == UINT64_MAX) c.m_firstActiveFrame = m_engine.time().frameCount();
     c.onEnabled();
   }
@@ -229,6 +229,10 @@ void World::destroyImmediate(Component& c) {
 
 void World::removeComponentNow(Component& c) {
   c.m_removed = true;
+  if (c.m_startQueued) {
+    c.m_startQueued = false;
+    --m_startsQueued;
+  }
   if (c.m_created) c.onRemoved();
   m_engine.sequences().stopAll(c);
   m_engine.scheduler().cancelAll(c);
@@ -237,9 +241,13 @@ void World::removeComponentNow(Component& c) {
     m_components[c.m_slot] = nullptr;
     --m_liveComponents;
   }
-  if (c.m_frameSlot < m_frameCallers.size() && m_frameCallers[c.m_frameSlot] == &c) {
-    m_frameCallers[c.m_frameSlot] = nullptr;
-    --m_liveFrameCallers;
+  for (int k = 0; k < detail::FramePhaseCount; ++k) {
+    CallerList& list = m_callers[k];
+    const uint32_t slot = c.m_callerSlot[k];
+    if (slot < list.items.size() && list.items[slot] == &c) {
+      list.items[slot] = nullptr;
+      --list.live;
+    }
   }
   if (c.m_startSlot < m_starting.size() && m_starting[c.m_startSlot] == &c) m_starting[c.m_startSlot] = nullptr;
 }
@@ -340,12 +348,60 @@ void World::forEachComponent(Fn&& fn) {
 }
 
 template <class Fn>
-void World::forEachCaller(detail::FramePhase phase, Fn&& fn) {
-  // As above: components added during the phase wait for the next frame.
-  const size_t n = m_frameCallers.size();
+void World::forEachCaller(int phase, Fn&& fn) {
+  // Only components that have started are on the list, and they join it between
+  // phases, so the list does not grow during the walk.
+  const std::vector<Component*>& items = m_callers[phase].items;
+  const size_t n = items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = m_frameCallers[i];
-    if (c && !c->m_removed && (c->m_phases & phase)) fn(*c);
+    Component* c = items[i];
+    if (c && !c->m_removed) fn(*c);
+  }
+}
+
+void World::joinCallers(const std::vector<Component*>& started) {
+  for (int k = 0; k < detail::FramePhaseCount; ++k) {
+    const auto bit = static_cast<uint8_t>(1u << k);
+    CallerList& list = m_callers[k];
+    // `started` is in creation order; most of a frame's starters are newer than every
+    // caller, and join at the end.
+    size_t first = 0;
+    while (first < started.size() && !((started[first]->m_phases & bit) && !started[first]->m_removed)) ++first;
+    if (first == started.size()) continue;
+    const Component* newestCaller = nullptr;
+    for (size_t i = list.items.size(); i-- > 0 && !newestCaller;) newestCaller = list.items[i];
+    if (!newestCaller || newestCaller->id() < started[first]->id()) {
+      for (size_t i = first; i < started.size(); ++i) {
+        Component* c = started[i];
+        if (!(c->m_phases & bit) || c->m_removed) continue;
+        c->m_callerSlot[k] = static_cast<uint32_t>(list.items.size());
+        list.items.push_back(c);
+        ++list.live;
+      }
+      continue;
+    }
+    // An older component started late (an object shown for the first time): merge by
+    // creation order, leaving out the removed ones' empty places.
+    std::vector<Component*>& merged = m_mergeScratch;
+    merged.clear();
+    size_t a = 0, b = first;
+    auto nextStarter = [&] {
+      while (b < started.size() && !((started[b]->m_phases & bit) && !started[b]->m_removed)) ++b;
+    };
+    nextStarter();
+    while (a < list.items.size() || b < started.size()) {
+      if (a < list.items.size() && !list.items[a]) {
+        ++a;
+      } else if (b >= started.size() || (a < list.items.size() && list.items[a]->id() < started[b]->id())) {
+        merged.push_back(list.items[a++]);
+      } else {
+        merged.push_back(started[b++]);
+        nextStarter();
+      }
+    }
+    list.items.swap(merged);
+    list.live = list.items.size();
+    for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->m_callerSlot[k] = static_cast<uint32_t>(i);
   }
 }
 
@@ -362,18 +418,28 @@ void World::runPauseCalls(bool paused) {
 }
 
 void World::runFirstFrameCalls() {
+  // In a steady frame every enabled component has started: the list holds only those
+  // never enabled yet (on inactive objects), and none of them is due.
+  if (m_startsQueued == 0) return;
   const uint64_t frame = m_engine.time().frameCount();
   // Components added during the phase are not visited: they get no call before their first frame.
   const size_t n = m_starting.size();
+  m_justStarted.clear();
   for (size_t i = 0; i < n; ++i) {
     Component* c = m_starting[i];
     if (!c || c->m_removed) continue;
     if (c->m_started || !c->m_enabledCalled || c->m_firstActiveFrame >= frame) continue;
     if (skipsMarked(*c)) continue;
     c->m_started = true;
+    c->m_startQueued = false;
+    --m_startsQueued;
     m_starting[i] = nullptr;
+    if (c->m_phases) m_justStarted.push_back(c);
     c->onFirstFrame();
   }
+  // They get this frame's per-frame calls (those removed meanwhile do not join).
+  joinCallers(m_justStarted);
+  m_justStarted.clear();
   // Those that started leave the list; the rest keep their order (later additions too).
   size_t kept = 0;
   for (size_t i = 0; i < m_starting.size(); ++i) {
@@ -386,19 +452,19 @@ void World::runFirstFrameCalls() {
 }
 
 void World::runUpdateCalls() {
-  forEachCaller(detail::UpdatePhase, [this](Component& c) {
+  forEachCaller(0, [this](Component& c) {
     if (c.m_started && c.m_enabledCalled && !skipsMarked(c)) c.onUpdate();
   });
 }
 
 void World::runLateUpdateCalls() {
-  forEachCaller(detail::LateUpdatePhase, [this](Component& c) {
+  forEachCaller(1, [this](Component& c) {
     if (c.m_started && c.m_enabledCalled && !skipsMarked(c)) c.onLateUpdate();
   });
 }
 
 void World::runGuiCalls() {
-  forEachCaller(detail::GuiPhase, [this](Component& c) {
+  forEachCaller(2, [this](Component& c) {
     if (c.m_started && c.m_enabledCalled && !skipsMarked(c)) c.onGui();
   });
 }
@@ -456,14 +522,16 @@ void World::collectGarbage() {
       }
     m_components = std::move(kept);
   }
-  if (m_frameCallers.size() > 64 && m_liveFrameCallers * 2 < m_frameCallers.size()) {
+  for (int k = 0; k < detail::FramePhaseCount; ++k) {
+    CallerList& list = m_callers[k];
+    if (list.items.size() <= 64 || list.live * 2 >= list.items.size()) continue;
     size_t kept = 0;
-    for (Component* c : m_frameCallers)
+    for (Component* c : list.items)
       if (c) {
-        c->m_frameSlot = kept;
-        m_frameCallers[kept++] = c;
+        c->m_callerSlot[k] = static_cast<uint32_t>(kept);
+        list.items[kept++] = c;
       }
-    m_frameCallers.resize(kept);
+    list.items.resize(kept);
   }
   if (m_objects.size() > 64 && m_liveObjects * 2 < m_objects.size()) {
     std::vector<SceneObject*> kept;

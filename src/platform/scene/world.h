@@ -146,21 +146,32 @@ class World {
   std::unique_ptr<SceneObject> detach(SceneObject& o);
   template <class Fn>
   void forEachComponent(Fn&& fn);
-  // Calls `fn` on each component with the hook `phase`, in creation order.
+  // Calls `fn` on each started component with the hook of `phase` (the bit's index),
+  // in creation order.
   template <class Fn>
-  void forEachCaller(detail::FramePhase phase, Fn&& fn);
+  void forEachCaller(int phase, Fn&& fn);
+  // Puts components that have just had their first-frame call on the lists of the
+  // per-frame hooks they have, in creation order.
+  void joinCallers(const std::vector<Component*>& started);
 
   Engine& m_engine;
   int64_t m_lastId = 0;
   std::vector<std::unique_ptr<SceneObject>> m_roots;
   std::vector<SceneObject*> m_objects;   // creation order; null where removed
   std::vector<Component*> m_components;  // creation order; null where removed
-  // The same order, only those with a per-frame hook: a frame walks these, so it costs
-  // nothing for components without per-frame work.
-  std::vector<Component*> m_frameCallers;
-  size_t m_liveFrameCallers = 0;
+  // For each per-frame hook, the same order, only the components that have it and have
+  // started: a phase walks its own list, so it costs nothing for components without
+  // that work, nor for those that never started (on objects never shown).
+  struct CallerList {
+    std::vector<Component*> items;  // null where removed
+    size_t live = 0;
+  };
+  CallerList m_callers[detail::FramePhaseCount];
+  std::vector<Component*> m_justStarted;  // kept buffers: a steady frame does not allocate
+  std::vector<Component*> m_mergeScratch;
   // The same order, only those whose first frame has not come yet.
   std::vector<Component*> m_starting;
+  size_t m_startsQueued = 0;  // of those, how many were enabled (their first frame may be due)
   std::vector<Ref<SceneObject>> m_marked;
   std::vector<Ref<Component>> m_markedComponents;
   std::vector<std::vector<Ref<Component>>> m_buildStack;

@@ -265,6 +265,37 @@ TEST_F(WorldTest, PerFrameHooksReachEveryClassThatOverridesThem) {
   EXPECT_EQ(j, (Journal{"UpdateFromBase:update", "LateOnly:late", "UpdateFromBase:update", "LateOnly:late"}));
 }
 
+// Components join the per-frame calls when they start; one that starts late (its
+// object shown later), or that was switched off and on, still takes its turn in
+// creation order, and one removed in the frame it started is never called.
+TEST_F(WorldTest, PerFrameCallsKeepCreationOrderWhateverOrderComponentsStartIn) {
+  auto& a = w().createObject("A");
+  auto& hidden = w().createObject("B");
+  hidden.setActive(false);
+  auto& c = w().createObject("C");
+  auto& ra = a.addComponent<Recorder>(j, "a");
+  hidden.addComponent<Recorder>(j, "b");
+  c.addComponent<Recorder>(j, "c");
+  for (int i = 0; i < 70; ++i) w().createObject("Filler").addComponent<Recorder>(j, "f").recordFrames = false;
+  e.runFrame();
+  hidden.setActive(true);
+  auto& doomed = w().createObject("D").addComponent<Recorder>(j, "d");
+  doomed.onFirstFrameHook = [&](Recorder& self) { w().destroyImmediate(self); };
+  ra.setEnabled(false);
+  ra.setEnabled(true);
+  j.clear();
+  e.runFrame();
+  EXPECT_EQ(j, (Journal{"b:first", "d:first", "d:disabled", "d:removed", "a:update", "b:update", "c:update", "a:late",
+                        "b:late", "c:late", "a:gui", "b:gui", "c:gui"}));
+  // Removals leave the lists in order too once they are packed.
+  for (int i = 0; i < 70; ++i) w().destroyImmediate(*w().find("Filler"));
+  w().destroyImmediate(c);
+  e.runFrame();
+  j.clear();
+  e.runFrame();
+  EXPECT_EQ(j, (Journal{"a:update", "b:update", "a:late", "b:late", "a:gui", "b:gui"}));
+}
+
 TEST_F(WorldTest, FindsFollowCreationOrderAndSkipInactive) {
   auto& a = w().createObject("A");
   auto& b = w().createObject("B");
