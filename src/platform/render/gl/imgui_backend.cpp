@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <fmt/format.h>
@@ -79,20 +83,25 @@ void ImGuiBackend::loadFonts(const AssetReader& assets) {
                         {"DejaVuSans.ttf", 30, false},      {"DejaVuSans-Bold.ttf", 30, true},
                         {"DejaVuSans.ttf", 60, false},      {"DejaVuSans-Bold.ttf", 60, true}};
   m_fontFiles.reserve(std::size(bakes));  // the atlas holds pointers into them
+  // Each file is read once for all its sizes (they are most of a megabyte each); a
+  // file that cannot be read is reported once.
+  std::vector<std::pair<const char*, std::string*>> read;
   for (const Bake& b : bakes) {
     ImFontConfig cfg;
     cfg.OversampleH = b.size < 20 ? 2 : 1;
     cfg.OversampleV = 1;
     const std::string path = std::string("fonts/") + b.file;
-    std::string problem;
-    auto bytes = assets.read(path, MaxFontBytes, problem);
-    if (!bytes) {
-      m_log.warning("render: font " + assets.where(path) + " " + problem);
-      continue;
+    auto known = std::find_if(read.begin(), read.end(), [&](const auto& r) { return std::strcmp(r.first, b.file) == 0; });
+    if (known == read.end()) {
+      std::string problem;
+      auto bytes = assets.read(path, MaxFontBytes, problem);
+      if (!bytes) m_log.warning("render: font " + assets.where(path) + " " + problem);
+      // The atlas keeps reading the bytes until it is built: they stay here, not with it.
+      if (bytes) m_fontFiles.push_back(std::move(*bytes));
+      known = read.insert(read.end(), {b.file, bytes ? &m_fontFiles.back() : nullptr});
     }
-    // The atlas keeps reading the bytes until it is built: they stay here, not with it.
-    m_fontFiles.push_back(std::move(*bytes));
-    std::string& data = m_fontFiles.back();
+    if (!known->second) continue;
+    std::string& data = *known->second;
     cfg.FontDataOwnedByAtlas = false;
     ImFont* f = io.Fonts->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), b.size, &cfg, ranges);
     if (!f) {
