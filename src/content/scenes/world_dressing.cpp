@@ -20,6 +20,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/graphics.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/emitter_setup.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/particle_volume.h"
 #include "platform/render/shader_library.h"
@@ -185,65 +186,76 @@ SceneObject& forest(engine::Engine& e, const TerrainDef& t, const LevelDef* leve
 // [Section] Weather effects
 
 // An effect in a box around the camera that draws the screen.
-SceneObject& effect(engine::Engine& e, const char* name, const engine::ParticleLook& look, Vec3 velocity,
-                    Vec3 halfExtents, float heightAbove, float budgetShare, float clearRadius = 0) {
-  SceneObject& o = e.world().createObject(name);
-  auto& emitter = o.addComponent<engine::ParticleEmitter>();
-  emitter.look = look;
+struct WeatherEffect {
+  engine::EmitterSetup emitter;
+  Vec3 velocity;
+  Vec3 halfExtents;
+  float heightAbove;
+  float budgetShare;
+  float clearRadius = 0;
+};
+
+const WeatherEffect Rain{
+    {"Rain",
+     {.startColor = {0.80f, 0.86f, 0.94f, 0.7f},
+      .endColor = {0.80f, 0.86f, 0.94f, 0.6f},
+      .startSize = 0.06f,
+      .endSize = 0.06f,
+      .lifetimeSec = 1.2f,
+      .lifetimeJitter = 0.2f,
+      .speedJitter = 0.6f,
+      .sizeJitter = 0.2f,
+      .drag = 0,
+      .aspect = 14,
+      .facing = engine::ParticleFacing::Streak}},
+    {0.8f, -14, 0.4f},
+    {14, 6, 14},
+    6,
+    0.35f,
+    // Not right at the lens, where one drop would streak across the whole screen.
+    3};
+
+const WeatherEffect Snowfall{{"Snowfall",
+                              {.startColor = {0.97f, 0.98f, 1.0f, 0.9f},
+                               .endColor = {0.97f, 0.98f, 1.0f, 0.6f},
+                               .startSize = 0.22f,
+                               .endSize = 0.22f,
+                               .lifetimeSec = 6,
+                               .lifetimeJitter = 0.3f,
+                               .speedJitter = 0.5f,
+                               .sizeJitter = 0.35f,
+                               .drag = 0}},
+                             {0.3f, -1.6f, 0.2f},
+                             {16, 5, 16},
+                             4,
+                             0.25f};
+
+// Thin, and thinning out as it grows, so the puffs read as haze rather than blots.
+const WeatherEffect DustStorm{{"DustStorm",
+                               {.startColor = {0.76f, 0.62f, 0.44f, 0.3f},
+                                .endColor = {0.70f, 0.56f, 0.40f, 0},
+                                .startSize = 5,
+                                .endSize = 9,
+                                .lifetimeSec = 5,
+                                .lifetimeJitter = 0.3f,
+                                .speedJitter = 1.5f,
+                                .sizeJitter = 0.4f,
+                                .drag = 0}},
+                              {7, 0.3f, 2},
+                              {30, 4, 30},
+                              1,
+                              0.12f};
+
+SceneObject& effect(engine::Engine& e, const WeatherEffect& w) {
+  SceneObject& o = engine::createEmitter(e.world(), w.emitter).object();
   auto& volume = o.addComponent<engine::ParticleVolume>();
-  volume.velocity = velocity;
-  volume.halfExtents = halfExtents;
-  volume.heightAboveCamera = heightAbove;
-  volume.budgetShare = budgetShare;
-  volume.clearRadius = clearRadius;
+  volume.velocity = w.velocity;
+  volume.halfExtents = w.halfExtents;
+  volume.heightAboveCamera = w.heightAbove;
+  volume.budgetShare = w.budgetShare;
+  volume.clearRadius = w.clearRadius;
   o.setActive(false);
   return o;
-}
-
-SceneObject& rain(engine::Engine& e) {
-  engine::ParticleLook l;
-  l.facing = engine::ParticleFacing::Streak;
-  l.startColor = {0.80f, 0.86f, 0.94f, 0.7f};
-  l.endColor = {0.80f, 0.86f, 0.94f, 0.6f};
-  l.startSize = l.endSize = 0.06f;
-  l.aspect = 14;
-  l.lifetimeSec = 1.2f;
-  l.lifetimeJitter = 0.2f;
-  l.speedJitter = 0.6f;
-  l.sizeJitter = 0.2f;
-  l.drag = 0;
-  // Not right at the lens, where one drop would streak across the whole screen.
-  return effect(e, "Rain", l, {0.8f, -14, 0.4f}, {14, 6, 14}, 6, 0.35f, 3);
-}
-
-SceneObject& snowfall(engine::Engine& e) {
-  engine::ParticleLook l;
-  l.startColor = {0.97f, 0.98f, 1.0f, 0.9f};
-  l.endColor = {0.97f, 0.98f, 1.0f, 0.6f};
-  l.startSize = l.endSize = 0.22f;
-  l.lifetimeSec = 6;
-  l.lifetimeJitter = 0.3f;
-  l.speedJitter = 0.5f;
-  l.sizeJitter = 0.35f;
-  l.drag = 0;
-  return effect(e, "Snowfall", l, {0.3f, -1.6f, 0.2f}, {16, 5, 16}, 4, 0.25f);
-}
-
-SceneObject& dustStorm(engine::Engine& e) {
-  engine::ParticleLook l;
-  l.startColor = {0.76f, 0.62f, 0.44f, 1};
-  l.endColor = {0.70f, 0.56f, 0.40f, 1};
-  l.startSize = 5;
-  l.endSize = 9;
-  l.lifetimeSec = 5;
-  l.lifetimeJitter = 0.3f;
-  l.speedJitter = 1.5f;
-  l.sizeJitter = 0.4f;
-  l.drag = 0;
-  // Thin, and thinning out as it grows, so the puffs read as haze rather than blots.
-  l.startColor.a = 0.3f;
-  l.endColor.a = 0;
-  return effect(e, "DustStorm", l, {7, 0.3f, 2}, {30, 4, 30}, 1, 0.12f);
 }
 
 // [Section] Planted trees
@@ -331,12 +343,12 @@ void dressWorld(engine::Engine& e, const WorldDressing& in) {
   auto& season = world.addComponent<EnvironmentSetting>();
   seasons(e, season, in);
   season.trees = &forest(e, *in.terrain, in.level);
-  season.snowParticles = &snowfall(e);
+  season.snowParticles = &effect(e, Snowfall);
 
   auto& weather = world.addComponent<WeatherSettings>();
   weather.skybox = environmentSkies(e);
-  weather.RainingParticles = &rain(e);
-  weather.Duststrom = &dustStorm(e);
+  weather.RainingParticles = &effect(e, Rain);
+  weather.Duststrom = &effect(e, DustStorm);
 
   treeSpawns(e, in);
   mirrors(e, in.roots);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/emitter_setup.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
@@ -13,59 +14,50 @@ namespace engine {
 
 namespace {
 
-ParticleLook dustLook() {
-  ParticleLook l;
-  l.startColor = {0.78f, 0.69f, 0.56f, 0.55f};
-  l.endColor = {0.82f, 0.76f, 0.66f, 0};
-  // Big enough to read as a cloud, small enough that the software rasteriser is not
-  // blending a dozen screen-filling quads behind the vehicle.
-  l.startSize = 0.7f;
-  l.endSize = 2.4f;
-  l.lifetimeSec = 1.3f;
-  l.speedJitter = 0.8f;
-  l.gravity = {0, 0.4f, 0};
-  l.drag = 1.6f;
-  return l;
-}
-
-ParticleLook mudLook() {
-  ParticleLook l;
-  l.startColor = {0.28f, 0.21f, 0.14f, 0.95f};
-  l.endColor = {0.30f, 0.23f, 0.16f, 0.6f};
-  l.startSize = 0.16f;
-  l.endSize = 0.12f;
-  l.lifetimeSec = 0.8f;
-  l.speedJitter = 1.4f;
-  l.gravity = {0, -9.8f, 0};
-  l.drag = 0.3f;
-  return l;
-}
-
-ParticleLook snowLook() {
-  ParticleLook l;
-  l.startColor = {0.96f, 0.97f, 1.0f, 0.85f};
-  l.endColor = {0.96f, 0.97f, 1.0f, 0};
-  l.startSize = 0.35f;
-  l.endSize = 1.1f;
-  l.lifetimeSec = 0.9f;
-  l.speedJitter = 1.2f;
-  l.gravity = {0, -4.0f, 0};
-  l.drag = 1.0f;
-  return l;
-}
-
-ParticleLook splashLook() {
-  ParticleLook l;
-  l.startColor = {0.85f, 0.92f, 1.0f, 0.8f};
-  l.endColor = {0.85f, 0.92f, 1.0f, 0};
-  l.startSize = 0.3f;
-  l.endSize = 0.8f;
-  l.lifetimeSec = 0.9f;
-  l.speedJitter = 1.6f;
-  l.gravity = {0, -9.8f, 0};
-  l.drag = 0.2f;
-  return l;
-}
+// The wheels' spray, one emitter per kind of ground.
+const EmitterSetup WheelDust{"WheelDust",
+                             // Big enough to read as a cloud, small enough that the software
+                             // rasteriser is not blending a dozen screen-filling quads behind
+                             // the vehicle.
+                             {.startColor = {0.78f, 0.69f, 0.56f, 0.55f},
+                              .endColor = {0.82f, 0.76f, 0.66f, 0},
+                              .startSize = 0.7f,
+                              .endSize = 2.4f,
+                              .lifetimeSec = 1.3f,
+                              .speedJitter = 0.8f,
+                              .gravity = {0, 0.4f, 0},
+                              .drag = 1.6f},
+                             600};
+const EmitterSetup WheelMud{"WheelMud",
+                            {.startColor = {0.28f, 0.21f, 0.14f, 0.95f},
+                             .endColor = {0.30f, 0.23f, 0.16f, 0.6f},
+                             .startSize = 0.16f,
+                             .endSize = 0.12f,
+                             .lifetimeSec = 0.8f,
+                             .speedJitter = 1.4f,
+                             .gravity = {0, -9.8f, 0},
+                             .drag = 0.3f},
+                            300};
+const EmitterSetup WheelSnow{"WheelSnow",
+                             {.startColor = {0.96f, 0.97f, 1.0f, 0.85f},
+                              .endColor = {0.96f, 0.97f, 1.0f, 0},
+                              .startSize = 0.35f,
+                              .endSize = 1.1f,
+                              .lifetimeSec = 0.9f,
+                              .speedJitter = 1.2f,
+                              .gravity = {0, -4.0f, 0},
+                              .drag = 1.0f},
+                             400};
+const EmitterSetup WheelSplash{"WheelSplash",
+                               {.startColor = {0.85f, 0.92f, 1.0f, 0.8f},
+                                .endColor = {0.85f, 0.92f, 1.0f, 0},
+                                .startSize = 0.3f,
+                                .endSize = 0.8f,
+                                .lifetimeSec = 0.9f,
+                                .speedJitter = 1.6f,
+                                .gravity = {0, -9.8f, 0},
+                                .drag = 0.2f},
+                               400};
 
 ParticleLook markLook(float lifetimeSec) {
   ParticleLook l;
@@ -118,28 +110,13 @@ VehicleEffects::Spray VehicleEffects::sprayFor(Surface surface) noexcept {
   return Spray::None;
 }
 
-ParticleEmitter& VehicleEffects::makeEmitter(const char* name) {
-  SceneObject& o = world().createObject(name, &object());
-  return o.addComponent<ParticleEmitter>();
-}
-
 void VehicleEffects::onFirstFrame() noexcept {
   m_controller = object().getComponent<VehicleController>();
-  m_dust = &makeEmitter("WheelDust");
-  m_dust->look = dustLook();
-  m_dust->capacity = 600;
-  m_spray = &makeEmitter("WheelMud");
-  m_spray->look = mudLook();
-  m_spray->capacity = 300;
-  m_snow = &makeEmitter("WheelSnow");
-  m_snow->look = snowLook();
-  m_snow->capacity = 400;
-  m_splash = &makeEmitter("WheelSplash");
-  m_splash->look = splashLook();
-  m_splash->capacity = 400;
-  m_marks = &makeEmitter("TyreMarks");
-  m_marks->look = markLook(markLifetimeSec);
-  m_marks->capacity = 1200;
+  m_dust = &createEmitter(world(), WheelDust, &object());
+  m_spray = &createEmitter(world(), WheelMud, &object());
+  m_snow = &createEmitter(world(), WheelSnow, &object());
+  m_splash = &createEmitter(world(), WheelSplash, &object());
+  m_marks = &createEmitter(world(), {"TyreMarks", markLook(markLifetimeSec), 1200}, &object());
   if (SceneObject* pipe = exhaust.get()) {
     m_smoke = &pipe->addComponent<ParticleEmitter>();
     m_smoke->look = smokeLook();

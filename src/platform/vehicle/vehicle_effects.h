@@ -52,7 +52,6 @@ class VehicleEffects : public Component {
   void onUpdate() noexcept override;
 
  private:
-  ParticleEmitter& makeEmitter(const char* name);
   void wheelSpray(int wheel, const Vec3& contact, const Vec3& velocity, float speed, float dt);
   void tyreMark(int wheel, const Vec3& contact, const Vec3& velocity, float speed, float dt);
   void refreshWater();
