@@ -62,6 +62,12 @@ struct GameplayEngine {
     e->scenes().startWith("Gameplay");
     e->runFrame();
   }
+  // Starts on `level` of `environment`, chosen as the level grid chooses it.
+  void startLevel(int environment, int level) {
+    e->prefs().setInt("EnvironmentType", environment);
+    e->prefs().setInt(std::string(environmentKeys(environment)->selectedLevel.name), level);
+    start();
+  }
   GameController* controller() { return GameController::Instance.get(); }
   std::unique_ptr<engine::Engine> e;
   std::shared_ptr<engine::MemorySink> logs = std::make_shared<engine::MemorySink>();
@@ -175,9 +181,7 @@ TEST(GameplayScene, EachEnvironmentFreeDrivesItsOwnWorldFromItsOwnPose) {
 // arrays of the other two stay empty.
 TEST(GameplayScene, TheTerrainEnvironmentPlaysItsOwnLevels) {
   GameplayEngine g;
-  g.e->prefs().setInt("EnvironmentType", 2);
-  g.e->prefs().setInt("SelectedLevelNew2", 3);
-  g.start();
+  g.startLevel(2, 3);
   GameController* c = g.controller();
   ASSERT_NE(c, nullptr);
   auto set = loadLevelSet(OFFROAD_SOURCE_ASSETS, 2);
@@ -193,9 +197,7 @@ TEST(GameplayScene, TheTerrainEnvironmentPlaysItsOwnLevels) {
 // A level with a demonstrated way: the glowing arrow rests on each marker in turn.
 TEST(GameplayScene, TheDemonstratedWayStepsItsArrowAlongTheMarkers) {
   GameplayEngine g;
-  g.e->prefs().setInt("EnvironmentType", 2);
-  g.e->prefs().setInt("SelectedLevelNew2", 0);
-  g.start();
+  g.startLevel(2, 0);
   auto* demo = g.e->world().findObjectOfType<DemoPathShowing>();
   ASSERT_NE(demo, nullptr);
   ASSERT_GE(demo->PathArrows.size(), 2u);
@@ -249,9 +251,7 @@ void expectSoundContent(int environment) {
     objectives.insert(level.objective);
 
     GameplayEngine g;
-    g.e->prefs().setInt("EnvironmentType", environment);
-    g.e->prefs().setInt(std::string(environmentKeys(environment)->selectedLevel.name), level.level);
-    g.start();
+    g.startLevel(environment, level.level);
     GameController* c = g.controller();
     ASSERT_NE(c, nullptr);
     const auto& roots = environment == 2 ? c->TerrainLevelsParent : c->NewLevelsParent;
@@ -355,11 +355,8 @@ struct DrivenLevel {
 
 DrivenLevel driveLevel(int environment, const LevelDef& level) {
   GameplayEngine g;
-  const auto keys = environmentKeys(environment);
-  g.e->prefs().setInt("EnvironmentType", environment);
-  g.e->prefs().setInt(std::string(keys->selectedLevel.name), level.level);
-  g.e->prefs().setInt(std::string(keys->levelCount.name), 10);
-  g.start();
+  g.e->prefs().setInt(std::string(environmentKeys(environment)->levelCount.name), 10);
+  g.startLevel(environment, level.level);
   DrivenLevel out;
   GameController* c = g.controller();
   auto* driver = g.e->world().findObjectOfType<RouteDriver>();
