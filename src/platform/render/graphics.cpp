@@ -13,7 +13,7 @@ namespace {
 
 // The three quality levels, lowest first: what each draws and what it costs.
 constexpr QualitySettings QualityLevels[] = {
-    {.level = 0, .renderScale = 0.75f, .shadows = false, .shadowMapSize = 0, .shadowDistance = 0,
+    {.level = 0, .renderScale = 0.5f, .shadows = false, .shadowMapSize = 0, .shadowDistance = 0,
      .detailDistanceScale = 0.6f, .particleBudget = 500, .antiAlias = false},
     {.level = 1, .renderScale = 1, .shadows = true, .shadowMapSize = 1024, .shadowDistance = 60,
      .detailDistanceScale = 0.8f, .particleBudget = 1500, .antiAlias = true},

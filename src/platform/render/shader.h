@@ -43,6 +43,10 @@ struct ShaderVariant {
   CullFace cull = CullFace::Back;
   bool depthWrite = true;
   bool castsShadows = true;  // drawn into the sun's shadow map (opaque variants only)
+  // Opaque surfaces draw in increasing order of this; a later order suits a surface that
+  // covers much of the picture behind others (the ground), so the depth test skips the
+  // pixels of it they hide.
+  int drawOrder = 0;
 };
 
 class Shader : public Lifetime {

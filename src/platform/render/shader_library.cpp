@@ -225,6 +225,8 @@ void registerBuiltinShaders(Graphics& g) {
   {
     ShaderVariant v = meshVariant(100, TerrainFragment);
     v.vertexSource = TerrainVertex;
+    // After what stands on the ground (the road, the vehicles, rocks and trees).
+    v.drawOrder = 1;
     auto s = g.createShader("Terrain", {v});
     s.get()->setDefaultColor("_Color", {1, 1, 1, 1});
     s.get()->setDefaultFloat("_Tiling", 8);

@@ -173,9 +173,11 @@ void CameraPass::collectDrawItems(Engine& engine, Camera& camera, RenderStats& s
 }
 
 void CameraPass::sortDrawItems() {
-  // Opaque: by program and material (fewest state changes), then nearest mesh first so
-  // the depth test rejects hidden pixels early, keeping each mesh's instances together.
+  // Opaque: by draw order, program and material (fewest state changes), then nearest
+  // mesh first so the depth test rejects hidden pixels early, keeping each mesh's
+  // instances together.
   std::sort(m_opaque.begin(), m_opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.variant->drawOrder != b.variant->drawOrder) return a.variant->drawOrder < b.variant->drawOrder;
     if (a.program != b.program) return a.program < b.program;
     if (a.material != b.material) return a.material < b.material;
     if (a.mesh != b.mesh) {
