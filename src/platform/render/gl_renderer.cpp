@@ -174,18 +174,20 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera) {
 void GlRenderer::renderOverlays(Engine& engine) {
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
-  // Quality 1 and 2 smooth the edges on the way to the screen. Otherwise a picture as
-  // large as the screen is copied (nearly free: rows of memory), and a smaller one is
-  // enlarged by a pass that fetches the nearest texel, half the cost of a filtered copy
-  // on a software rasteriser. A screen without a 3D view (the menus over painted
-  // backdrops) starts from black instead.
-  const bool smooth = graphics(engine).quality().antiAlias;
+  // Quality 1 and 2 smooth the edges on the way to the screen, quality 1 with the
+  // cheaper filter. Otherwise a picture as large as the screen is copied (nearly free:
+  // rows of memory), and a smaller one is enlarged by a pass that fetches the nearest
+  // texel, half the cost of a filtered copy on a software rasteriser. A screen without a
+  // 3D view (the menus over painted backdrops) starts from black instead.
+  const QualitySettings q = graphics(engine).quality();
+  const bool smooth = q.antiAlias;
   const bool sameSize = m_scene.width == m_screen.width && m_scene.height == m_screen.height;
   if (!m_sceneCleared) {
     glViewport(0, 0, m_screen.width, m_screen.height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-  } else if (!(smooth && m_post.smooth(m_scene, m_screen)) && !(!sameSize && m_post.upscale(m_scene, m_screen))) {
+  } else if (!(smooth && m_post.smooth(m_scene, m_screen, q.level < 2)) &&
+             !(!sameSize && m_post.upscale(m_scene, m_screen))) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_screen.fbo);
     glBlitFramebuffer(0, 0, m_scene.width, m_scene.height, 0, 0, m_screen.width, m_screen.height, GL_COLOR_BUFFER_BIT,
@@ -274,6 +276,8 @@ EsShaderCheck checkShadersForOpenGlEs(Graphics& graphics) {
             std::string(gl::EsVersionLine) + gl::ParticleFragment);
     tryLink("edge smoothing", std::string(gl::EsVersionLine) + gl::PostVertex,
             std::string(gl::EsVersionLine) + gl::PostSmoothFragment);
+    tryLink("fast edge smoothing", std::string(gl::EsVersionLine) + gl::PostVertex,
+            std::string(gl::EsVersionLine) + gl::PostSmoothFastFragment);
     tryLink("upscale", std::string(gl::EsVersionLine) + gl::PostVertex,
             std::string(gl::EsVersionLine) + gl::PostUpscaleFragment);
   }

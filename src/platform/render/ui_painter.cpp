@@ -13,6 +13,7 @@ namespace engine {
 
 // Index:
 // [Section] Fonts and text  the baked fonts, wrapping, aligned and clipped text
+// [Section] Round shapes    the corner masks, rounded rectangles and circles
 // [Section] Sprites         the control canvases' sprites, drawn with a pen in a unit square
 // [Section] Widgets         panels, images (filled, sliced, radial) and text items
 
@@ -77,6 +78,94 @@ void paintText(ImDrawList& list, const UiFonts& fonts, std::string_view text, co
   list.AddText(font, pixels, {std::floor(pos.x), std::floor(pos.y)}, color, begin, end, wrapWidth, &clip);
 }
 
+// [Section] Round shapes -----------------------------------------------------------
+
+namespace {
+
+// Radii about a factor of 1.4 apart: a mask drawn at the nearest one is scaled by at most
+// 1.2 either way, so its edge stays about a pixel wide. Larger corners stretch the largest.
+constexpr int CornerRadii[] = {2, 3, 4, 6, 8, 11, 16, 23, 32, 45, 64, 90, 128};
+
+}  // namespace
+
+std::vector<int> reserveCornerMasks(ImFontAtlas& atlas) {
+  std::vector<int> ids;
+  // A texel of border on every side repeats the mask's edge, so filtering at the quad's
+  // edges reads no neighbour in the atlas.
+  for (int r : CornerRadii) ids.push_back(atlas.AddCustomRectRegular(r + 2, r + 2));
+  return ids;
+}
+
+void bakeCornerMasks(ImFontAtlas& atlas, const std::vector<int>& reserved, UiFonts& fonts) {
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  fonts.corners.clear();
+  if (!pixels || reserved.size() != std::size(CornerRadii)) return;
+  for (size_t m = 0; m < reserved.size(); ++m) {
+    const ImFontAtlasCustomRect* rect = reserved[m] >= 0 ? atlas.GetCustomRectByIndex(reserved[m]) : nullptr;
+    if (!rect || !rect->IsPacked()) return;
+    const int r = CornerRadii[m];
+    for (int y = 0; y < r + 2; ++y)
+      for (int x = 0; x < r + 2; ++x) {
+        // Texel (k, l) of the quarter spans [k-1, k] x [l-1, l] from the centre; its
+        // coverage ramps over one texel across the circle, as the fans' fringes do.
+        const float cx = static_cast<float>(std::clamp(x, 1, r)) - 0.5f;
+        const float cy = static_cast<float>(std::clamp(y, 1, r)) - 0.5f;
+        const float cover = std::clamp(static_cast<float>(r) + 0.5f - std::sqrt(cx * cx + cy * cy), 0.0f, 1.0f);
+        uint8_t* px = pixels + (static_cast<size_t>(rect->Y + y) * static_cast<size_t>(width) + rect->X + x) * 4;
+        px[0] = px[1] = px[2] = 255;
+        px[3] = static_cast<uint8_t>(std::lround(cover * 255.0f));
+      }
+    UiFonts::Corner c;
+    c.radius = static_cast<float>(r);
+    c.centreU = static_cast<float>(rect->X + 1) * atlas.TexUvScale.x;
+    c.centreV = static_cast<float>(rect->Y + 1) * atlas.TexUvScale.y;
+    c.edgeU = static_cast<float>(rect->X + 1 + r) * atlas.TexUvScale.x;
+    c.edgeV = static_cast<float>(rect->Y + 1 + r) * atlas.TexUvScale.y;
+    fonts.corners.push_back(c);
+  }
+}
+
+const UiFonts::Corner* UiFonts::corner(float radius) const {
+  const Corner* best = nullptr;
+  float bestScale = 0;
+  for (const Corner& c : corners) {
+    const float scale = std::abs(std::log(radius / c.radius));
+    if (!best || scale < bestScale) {
+      best = &c;
+      bestScale = scale;
+    }
+  }
+  return best;
+}
+
+void paintRoundedRect(ImDrawList& list, const UiFonts& fonts, float x0, float y0, float x1, float y1, uint32_t color,
+                      float radius) {
+  if ((color & IM_COL32_A_MASK) == 0 || x1 <= x0 || y1 <= y0) return;
+  const float r = std::min(radius, std::min(x1 - x0, y1 - y0) * 0.5f);
+  const UiFonts::Corner* c = r >= 1 ? fonts.corner(r) : nullptr;
+  if (!c) {
+    list.AddRectFilled({x0, y0}, {x1, y1}, color, radius);
+    return;
+  }
+  // Four corner quads, then the cross between them: the pieces meet edge to edge, so a
+  // translucent shape has no seam.
+  const bool band = x1 - x0 > 2 * r, middle = y1 - y0 > 2 * r;
+  const int quads = 4 + (band ? 2 : 0) + (middle ? 1 : 0);
+  list.PrimReserve(quads * 6, quads * 4);
+  const float cu = c->centreU, cv = c->centreV, eu = c->edgeU, ev = c->edgeV;
+  list.PrimRectUV({x0, y0}, {x0 + r, y0 + r}, {eu, ev}, {cu, cv}, color);
+  list.PrimRectUV({x1 - r, y0}, {x1, y0 + r}, {cu, ev}, {eu, cv}, color);
+  list.PrimRectUV({x0, y1 - r}, {x0 + r, y1}, {eu, cv}, {cu, ev}, color);
+  list.PrimRectUV({x1 - r, y1 - r}, {x1, y1}, {cu, cv}, {eu, ev}, color);
+  if (band) {
+    list.PrimRect({x0 + r, y0}, {x1 - r, y0 + r}, color);
+    list.PrimRect({x0 + r, y1 - r}, {x1 - r, y1}, color);
+  }
+  if (middle) list.PrimRect({x0, y0 + r}, {x1, y1 - r}, color);
+}
+
 // [Section] Sprites ----------------------------------------------------------------
 // The sprites of the engine's own control canvases (steering wheel, arrows, pedals,
 // joystick) and the round shapes, drawn with a pen in a unit square (x right, y down)
@@ -89,13 +178,18 @@ struct Pen {
   ImVec2 origin;
   float size;
   uint32_t col;
+  const UiFonts* fonts;  // for round shapes from the corner masks; null draws fans
   ImVec2 p(float x, float y) const { return {origin.x + x * size, origin.y + y * size}; }
   float w(float t) const { return t * size; }
   uint32_t shade(float alpha) const { return withAlpha(col, alpha); }
   void rect(float x0, float y0, float x1, float y1, float round = 0, uint32_t c = 0) const {
     dl.AddRectFilled(p(x0, y0), p(x1, y1), c ? c : col, w(round));
   }
-  void circle(float x, float y, float r, uint32_t c = 0) const { dl.AddCircleFilled(p(x, y), w(r), c ? c : col, 40); }
+  void circle(float x, float y, float r, uint32_t c = 0) const {
+    const ImVec2 m = p(x, y);
+    if (fonts) paintRoundedRect(dl, *fonts, m.x - w(r), m.y - w(r), m.x + w(r), m.y + w(r), c ? c : col, w(r));
+    else dl.AddCircleFilled(m, w(r), c ? c : col, 40);
+  }
   void ring(float x, float y, float r, float t, uint32_t c = 0) const { dl.AddCircle(p(x, y), w(r), c ? c : col, 48, w(t)); }
   void line(float x0, float y0, float x1, float y1, float t, uint32_t c = 0) const {
     dl.AddLine(p(x0, y0), p(x1, y1), c ? c : col, w(t));
@@ -172,11 +266,13 @@ const std::vector<std::string_view>& spriteNames() {
   return names;
 }
 
-bool paintSprite(ImDrawList& list, std::string_view name, const ScreenRect& rect, uint32_t color) {
+bool paintSprite(ImDrawList& list, std::string_view name, const ScreenRect& rect, uint32_t color,
+                 const UiFonts* fonts) {
   for (const auto& s : Sprites) {
     if (s.name != name) continue;
     const float side = std::min(rect.width, rect.height);
-    const Pen pen{list, {rect.x + (rect.width - side) * 0.5f, rect.y + (rect.height - side) * 0.5f}, side, color};
+    const Pen pen{list, {rect.x + (rect.width - side) * 0.5f, rect.y + (rect.height - side) * 0.5f}, side, color,
+                  fonts};
     s.draw(pen);
     return true;
   }
@@ -232,7 +328,7 @@ void shadeVertically(ImDrawList& dl, int first, const ScreenRect& r, const Color
   }
 }
 
-void paintImage(ImDrawList& dl, const UiDrawItem& item, const TextureIdSource& textures) {
+void paintImage(ImDrawList& dl, const UiDrawItem& item, const UiFonts& fonts, const TextureIdSource& textures) {
   const Image& img = *item.image;
   ScreenRect r = item.rect;
   const uint32_t col = packColor(item.color);
@@ -260,17 +356,18 @@ void paintImage(ImDrawList& dl, const UiDrawItem& item, const TextureIdSource& t
                          {r.x + r.width, r.y + r.height}, {0, 1}, {1, 0}, col, rounding);
     }
   } else if (!img.sprite.empty()) {
-    if (!paintSprite(dl, img.sprite, r, col)) dl.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, col, rounding);
+    if (!paintSprite(dl, img.sprite, r, col, &fonts))
+      paintRoundedRect(dl, fonts, r.x, r.y, r.x + r.width, r.y + r.height, col, rounding);
   } else if (img.gradient) {
     // Draw the shape, then recolour its vertices from top to bottom, alpha included; the
     // bottom fades with the item as the top does.
     const int first = dl.VtxBuffer.Size;
-    dl.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, col, rounding);
+    paintRoundedRect(dl, fonts, r.x, r.y, r.x + r.width, r.y + r.height, col, rounding);
     Color bottom = img.gradientColor;
     bottom.a *= img.color.a > 0 ? item.color.a / img.color.a : 0.0f;
     shadeVertically(dl, first, r, item.color, bottom);
   } else {
-    dl.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, col, rounding);
+    paintRoundedRect(dl, fonts, r.x, r.y, r.x + r.width, r.y + r.height, col, rounding);
   }
   if (clipped) dl.PopClipRect();
   if (img.outlineWidth > 0 && img.outlineColor.a > 0) {
@@ -291,7 +388,7 @@ void paintImage(ImDrawList& dl, const UiDrawItem& item, const TextureIdSource& t
 
 void paintUiItem(ImDrawList& dl, const UiDrawItem& item, const UiFonts& fonts, const TextureIdSource& textures) {
   if (item.kind == UiDrawItem::Kind::Image) {
-    paintImage(dl, item, textures);
+    paintImage(dl, item, fonts, textures);
     return;
   }
   const Text& t = *item.text;

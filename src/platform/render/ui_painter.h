@@ -12,22 +12,45 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImFontAtlas;
 
 namespace engine {
 
 class Texture;
 
 // DejaVu Sans and DejaVu Sans Bold baked at a few sizes; text is drawn from the nearest.
+// The same atlas holds quarter-circle coverage masks at a few radii: a rounded corner or
+// a circle is then one textured quad per quarter instead of a fan of triangles with an
+// anti-aliased fringe, which a software rasteriser pays for per triangle.
 struct UiFonts {
   struct Baked {
     ImFont* font = nullptr;
     float size = 0;
     bool bold = false;
   };
+  // One mask: the atlas coordinates of the circle's centre and of the point one radius
+  // away along both axes.
+  struct Corner {
+    float radius = 0;
+    float centreU = 0, centreV = 0, edgeU = 0, edgeV = 0;
+  };
   std::vector<Baked> baked;
+  std::vector<Corner> corners;  // smallest radius first; empty: shapes fall back to fans
   // The font to draw `pixels`-high text with.
   ImFont* pick(float pixels, bool bold) const;
+  // The mask to draw a corner of `radius` pixels with (nearest in scale), or null.
+  const Corner* corner(float radius) const;
 };
+
+// Reserves room for the corner masks in `atlas` (before it is built) ...
+std::vector<int> reserveCornerMasks(ImFontAtlas& atlas);
+// ... and, once it is built, draws them there and records them in `fonts`.
+void bakeCornerMasks(ImFontAtlas& atlas, const std::vector<int>& reserved, UiFonts& fonts);
+
+// A filled rectangle with rounded corners of `radius` (clamped to half its shorter
+// side), anti-aliased through the corner masks; ImGui's own fan when there are none.
+void paintRoundedRect(ImDrawList& list, const UiFonts& fonts, float x0, float y0, float x1, float y1, uint32_t color,
+                      float radius);
 
 // A texture's id for the draw list, or 0 when it has no GPU copy.
 using TextureIdSource = std::function<uint64_t(Texture&)>;
@@ -40,7 +63,8 @@ void paintText(ImDrawList& list, const UiFonts& fonts, std::string_view text, co
                bool bold, uint32_t color, int alignX, int alignY, bool wrap);
 
 // Draws a generated icon centred in `rect` (in its largest square); false for unknown names.
-bool paintSprite(ImDrawList& list, std::string_view name, const ScreenRect& rect, uint32_t color);
+bool paintSprite(ImDrawList& list, std::string_view name, const ScreenRect& rect, uint32_t color,
+                 const UiFonts* fonts = nullptr);
 // Every sprite name paintSprite knows.
 const std::vector<std::string_view>& spriteNames();
 

@@ -117,6 +117,9 @@ void ImGuiBackend::loadFonts(const AssetReader& assets) {
     m_fonts.baked.push_back({f, 13, true});
     m_guiFont = f;
   }
+  const std::vector<int> corners = reserveCornerMasks(*io.Fonts);
+  io.Fonts->Build();
+  bakeCornerMasks(*io.Fonts, corners, m_fonts);
 }
 
 void ImGuiBackend::beginFrame(Engine& engine, const Framebuffer& screen, GpuCache& cache) {

@@ -6,16 +6,26 @@
 
 namespace engine::gl {
 
-PostPass::PostPass(Log& log) : m_log(log) { glGenVertexArrays(1, &m_vao); }
+PostPass::PostPass(Log& log) : m_log(log) {
+  glGenVertexArrays(1, &m_vao);
+  glGenSamplers(1, &m_nearest);
+  glSamplerParameteri(m_nearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(m_nearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(m_nearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(m_nearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 
 PostPass::~PostPass() {
   if (m_smooth.id) glDeleteProgram(m_smooth.id);
+  if (m_smoothFast.id) glDeleteProgram(m_smoothFast.id);
   if (m_upscale.id) glDeleteProgram(m_upscale.id);
+  glDeleteSamplers(1, &m_nearest);
   glDeleteVertexArrays(1, &m_vao);
 }
 
-bool PostPass::smooth(const Framebuffer& scene, const Framebuffer& screen) {
+bool PostPass::smooth(const Framebuffer& scene, const Framebuffer& screen, bool fast) {
   if (scene.width != screen.width || scene.height != screen.height) return false;
+  if (fast) return draw(m_smoothFast, "fast edge smoothing", PostSmoothFastFragment, scene, screen);
   return draw(m_smooth, "edge smoothing", PostSmoothFragment, scene, screen);
 }
 
@@ -34,7 +44,6 @@ bool PostPass::draw(Pass& pass, const char* what, const char* fragment, const Fr
     } else {
       glUseProgram(pass.id);
       glUniform1i(glGetUniformLocation(pass.id, "uScene"), 0);
-      pass.scale = glGetUniformLocation(pass.id, "uScale");
     }
   }
   if (!pass.id) return false;
@@ -45,14 +54,13 @@ bool PostPass::draw(Pass& pass, const char* what, const char* fragment, const Fr
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glUseProgram(pass.id);
-  if (pass.scale >= 0)
-    glUniform2f(pass.scale, static_cast<float>(scene.width) / static_cast<float>(screen.width),
-                static_cast<float>(scene.height) / static_cast<float>(screen.height));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scene.color);
+  glBindSampler(0, m_nearest);
   glBindVertexArray(m_vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+  glBindSampler(0, 0);  // the GUI's textures keep their own filtering
   glDepthMask(GL_TRUE);
   return true;
 }

@@ -253,31 +253,36 @@ void main() {
 }
 )";
 
-// The post pass: a full-screen triangle from the vertex index.
+// The post pass: a full-screen triangle from the vertex index, with the picture's
+// coordinates across it.
 const char* const PostVertex = R"(
+out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// The picture is read through a nearest-texel, clamped sampler: each read is one texel
+// fetched whole (cheaper on a software rasteriser than texelFetch with its own clamping,
+// and half the cost of a filtered read), and reads past the edge repeat the edge.
+//
 // Edge smoothing: where the four nearest neighbours differ in brightness, the pixel is
 // blended with the two neighbours along the edge, as much as the edge is strong. Five
 // reads a pixel and none that depends on another, which a software rasteriser can
-// afford where the classic longer searches along the edge cost it a frame. The picture
-// is as large as the screen, so each read is one texel fetched whole: no filtering.
+// afford where the classic longer searches along the edge cost it a frame.
 const char* const PostSmoothFragment = R"(
 uniform sampler2D uScene;
+in vec2 vUv;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 last = textureSize(uScene, 0) - 1;
-  vec3 m = texelFetch(uScene, p, 0).rgb;
-  vec3 n = texelFetch(uScene, ivec2(p.x, min(p.y + 1, last.y)), 0).rgb;
-  vec3 s = texelFetch(uScene, ivec2(p.x, max(p.y - 1, 0)), 0).rgb;
-  vec3 e = texelFetch(uScene, ivec2(min(p.x + 1, last.x), p.y), 0).rgb;
-  vec3 w = texelFetch(uScene, ivec2(max(p.x - 1, 0), p.y), 0).rgb;
+  vec3 m = texture(uScene, vUv).rgb;
+  vec3 n = textureOffset(uScene, vUv, ivec2(0, 1)).rgb;
+  vec3 s = textureOffset(uScene, vUv, ivec2(0, -1)).rgb;
+  vec3 e = textureOffset(uScene, vUv, ivec2(1, 0)).rgb;
+  vec3 w = textureOffset(uScene, vUv, ivec2(-1, 0)).rgb;
   float lm = luma(m), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
   float range = max(lm, max(max(ln, ls), max(le, lw))) - min(lm, min(min(ln, ls), min(le, lw)));
   float amount = smoothstep(0.04, 0.2, range) * 0.6;
@@ -287,15 +292,32 @@ void main() {
 }
 )";
 
-// The lowest quality's smaller picture, enlarged: each pixel fetches its nearest texel.
+// The cheaper smoothing: three reads, the pixel and its neighbours above and to the
+// right. A step towards the row above blends the pixel with its right neighbour, a step
+// towards the next column with the one above: each stair of a jagged edge gets one
+// blended pixel instead of two, at three fifths of the reads.
+const char* const PostSmoothFastFragment = R"(
+uniform sampler2D uScene;
+in vec2 vUv;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(uScene, vUv).rgb;
+  vec3 n = textureOffset(uScene, vUv, ivec2(0, 1)).rgb;
+  vec3 e = textureOffset(uScene, vUv, ivec2(1, 0)).rgb;
+  float lm = luma(m);
+  float dn = abs(luma(n) - lm), de = abs(luma(e) - lm);
+  float amount = smoothstep(0.04, 0.2, max(dn, de)) * 0.5;
+  fragColor = vec4(mix(m, dn > de ? e : n, amount), 1.0);
+}
+)";
+
+// The lowest quality's smaller picture, enlarged: each pixel takes its nearest texel.
 const char* const PostUpscaleFragment = R"(
 uniform sampler2D uScene;
-uniform vec2 uScale;
+in vec2 vUv;
 out vec4 fragColor;
-void main() {
-  ivec2 last = textureSize(uScene, 0) - 1;
-  fragColor = vec4(texelFetch(uScene, min(ivec2(gl_FragCoord.xy * uScale), last), 0).rgb, 1.0);
-}
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
 std::pair<std::string, std::string> variantSources(const ShaderVariant& v, const char* version, int quality) {

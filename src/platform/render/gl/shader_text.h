@@ -31,6 +31,7 @@ extern const char* const ShadowFragment;
 // The post pass's programs (see post_pass.h).
 extern const char* const PostVertex;
 extern const char* const PostSmoothFragment;
+extern const char* const PostSmoothFastFragment;
 extern const char* const PostUpscaleFragment;
 
 // The particle pass's program (see particle_pass.h).
