@@ -836,6 +836,8 @@ struct PhysicsWorld::Impl final : PoseObserver {
   btAlignedObjectArray<const btDbvtNode*> rayStack;
 
   void rayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result);
+  std::optional<LineHit> lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask, const RigidBody* ignore,
+                                  const LineCastArea* area);
 };
 
 // [Section] Line casts -------------------------------------------------------------
@@ -874,6 +876,19 @@ struct BroadphaseRay : btBroadphaseRayCallback, btDbvt::ICollide {
 
   btTransform m_fromTrans, m_toTrans;
   btCollisionWorld::RayResultCallback& m_result;
+};
+
+}  // namespace
+
+namespace {
+
+// Collects the leaves a box overlaps. The box search walks the tree in the order the
+// ray search does, so the leaves a ray in the box meets come in the order it meets them.
+struct LeafCollector : btDbvt::ICollide {
+  explicit LeafCollector(std::vector<const btDbvtNode*>& out) : leaves(out) {}
+  using btDbvt::ICollide::Process;
+  void Process(const btDbvtNode* leaf) override { leaves.push_back(leaf); }
+  std::vector<const btDbvtNode*>& leaves;
 };
 
 }  // namespace
@@ -1000,14 +1015,63 @@ void PhysicsWorld::setGravity(const Vec3& g) {
   for (auto& b : m_impl->bodies) m_impl->applyBodyParams(*b);
 }
 
+// Room for a crowded area up front: areas are gathered in steady frames, which allocate nothing.
+LineCastArea::LineCastArea() {
+  for (auto& leaves : m_leaves) leaves.reserve(256);
+}
+
+bool LineCastArea::contains(const Vec3& from, const Vec3& to) const {
+  const Vec3 lo = glm::min(from, to), hi = glm::max(from, to);
+  return m_gathered && glm::all(glm::greaterThanEqual(lo, m_min)) && glm::all(glm::lessThanEqual(hi, m_max));
+}
+
+void PhysicsWorld::gatherArea(const Vec3& min, const Vec3& max, LineCastArea& area) const {
+  m_impl->pushMarked();
+  area.m_min = min;
+  area.m_max = max;
+  area.m_gathered = true;
+  const btDbvtVolume box = btDbvtVolume::FromMM(toBt(min), toBt(max));
+  for (int s = 0; s < 2; ++s) {
+    area.m_leaves[s].clear();
+    LeafCollector collect(area.m_leaves[s]);
+    const btDbvt& set = m_impl->broadphase.m_sets[s];
+    set.collideTV(set.m_root, box, collect);
+  }
+}
+
 std::optional<LineHit> PhysicsWorld::lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask,
                                               const RigidBody* ignore) const {
+  return m_impl->lineCast(from, to, layerMask, ignore, nullptr);
+}
+
+std::optional<LineHit> PhysicsWorld::lineCast(const LineCastArea& area, const Vec3& from, const Vec3& to,
+                                              uint32_t layerMask, const RigidBody* ignore) const {
+  const bool moved = !m_impl->markedBodies.empty() || !m_impl->markedColliders.empty();
+  return m_impl->lineCast(from, to, layerMask, ignore, !moved && area.contains(from, to) ? &area : nullptr);
+}
+
+std::optional<LineHit> PhysicsWorld::Impl::lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask,
+                                                    const RigidBody* ignore, const LineCastArea* area) {
   const Vec3 span = to - from;
   const float length = glm::length(span);
   if (!(length > 1e-6f)) return std::nullopt;
-  m_impl->pushMarked();
-  LineCastCallback cb(from, to, layerMask, ignore ? Impl::recordOf(*ignore) : nullptr);
-  m_impl->rayTest(toBt(from), toBt(to), cb);
+  pushMarked();
+  LineCastCallback cb(from, to, layerMask, ignore ? recordOf(*ignore) : nullptr);
+  if (area) {
+    // The leaf test of the ray search, over the leaves the area holds: the ancestors of
+    // a leaf the ray meets are boxes around it, so the search would have reached it.
+    BroadphaseRay ray(toBt(from), toBt(to), cb);
+    const btVector3 origin = toBt(from);
+    for (const auto& leaves : area->m_leaves)
+      for (const btDbvtNode* leaf : leaves) {
+        const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+        btScalar tmin = 1, lambdaMin = 0;
+        if (btRayAabb2(origin, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, lambdaMin, ray.m_lambda_max))
+          ray.Process(leaf);
+      }
+  } else {
+    rayTest(toBt(from), toBt(to), cb);
+  }
   if (!cb.m_hit) return std::nullopt;
   LineHit hit;
   hit.collider = cb.m_hit->collider;

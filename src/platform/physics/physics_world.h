@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/math/math.h"
 #include "platform/scene/engine.h"
+
+struct btDbvtNode;
 
 namespace engine {
 
@@ -43,6 +46,22 @@ class StepListener {
   virtual void afterPhysicsStep(double /*stepSec*/) noexcept {}
 };
 
+// What stands in one box of the world, gathered once for several short casts in it in
+// a row (a vehicle's four wheel rays in a step): each cast then tests only what the box
+// holds instead of searching the whole world. Filled by PhysicsWorld::gatherArea; good
+// until anything moves.
+class LineCastArea {
+ public:
+  LineCastArea();
+  bool contains(const Vec3& from, const Vec3& to) const;
+
+ private:
+  friend class PhysicsWorld;
+  Vec3 m_min{0, 0, 0}, m_max{0, 0, 0};
+  bool m_gathered = false;
+  std::vector<const btDbvtNode*> m_leaves[2];  // the broadphase's moving and still sets, in search order
+};
+
 class PhysicsWorld : public Subsystem {
  public:
   explicit PhysicsWorld(Engine& engine);
@@ -63,6 +82,12 @@ class PhysicsWorld : public Subsystem {
   // code has set count at once, without waiting for the next step.
   std::optional<LineHit> lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask = AllLayers,
                                   const RigidBody* ignore = nullptr) const;
+  // Gathers what stands in the box from `min` to `max` (poses code has set count).
+  void gatherArea(const Vec3& min, const Vec3& max, LineCastArea& area) const;
+  // The same hit as lineCast, found among what `area` holds; a line that leaves the area,
+  // or poses set since it was gathered, take the whole world's search.
+  std::optional<LineHit> lineCast(const LineCastArea& area, const Vec3& from, const Vec3& to,
+                                  uint32_t layerMask = AllLayers, const RigidBody* ignore = nullptr) const;
 
   // Listeners are called in the order they were added; removing one is safe at any time.
   void addStepListener(StepListener& listener);

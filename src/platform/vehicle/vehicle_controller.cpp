@@ -54,7 +54,10 @@ struct VehicleController::Raycaster : btVehicleRaycaster {
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     const Vec3 a = fromBt(from), b = fromBt(to);
-    auto hit = world.lineCast(a, b, AllLayers, &body);
+    // The first wheel's ray gathers what stands around the vehicle, for all four: every
+    // wheel's ray starts within two wheel spans of any other's.
+    if (hits.empty()) world.gatherArea(a - Vec3(reach), a + Vec3(reach), area);
+    auto hit = world.lineCast(area, a, b, AllLayers, &body);
     hits.push_back(hit ? hit->collider : nullptr);
     if (!hit) return nullptr;
     const float length = glm::length(b - a);
@@ -67,6 +70,8 @@ struct VehicleController::Raycaster : btVehicleRaycaster {
   PhysicsWorld& world;
   const RigidBody& body;
   std::vector<Collider*> hits;  // one per wheel, in wheel order, for the current step
+  LineCastArea area;
+  float reach = 0;  // from one wheel's ray start to the far end of any wheel's ray
 };
 
 // [Section] Lifecycle --------------------------------------------------------------
@@ -150,6 +155,9 @@ bool VehicleController::ensureVehicle() {
     w.m_rollInfluence = t.rollInfluence;
   }
   m_vehicle->resetSuspension();
+  float span = 0;
+  for (int i = 0; i < WheelCount; ++i) span = std::max(span, m_vehicle->getWheelInfo(i).m_chassisConnectionPointCS.length());
+  m_raycaster->reach = 2 * span + t.suspensionRestLength + t.wheelRadius + 0.1f;
   return true;
 }
 
