@@ -280,6 +280,7 @@ EsShaderCheck checkShadersForOpenGlEs(Graphics& graphics) {
             std::string(gl::EsVersionLine) + gl::PostSmoothFastFragment);
     tryLink("upscale", std::string(gl::EsVersionLine) + gl::PostVertex,
             std::string(gl::EsVersionLine) + gl::PostUpscaleFragment);
+    tryLink("2D", std::string(gl::EsVersionLine) + gl::GuiVertex, std::string(gl::EsVersionLine) + gl::GuiFragment);
   }
   if (previous != EGL_NO_CONTEXT) eglMakeCurrent(display, draw, read, previous);
   return result;

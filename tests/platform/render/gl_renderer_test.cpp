@@ -477,8 +477,8 @@ TEST(OpenGlEs, EveryBuiltInShaderCompilesAsGlslEs300) {
   if (!check.available) GTEST_SKIP() << "no OpenGL ES context here: " << check.error;
   EXPECT_TRUE(check.ok) << check.error;
   // Standard, Unlit, Transparent, Terrain, Sky, four Water levels, each at three quality
-  // levels; the shadow, particle, two edge smoothing and upscale programs.
-  EXPECT_EQ(check.programs, (1 + 1 + 1 + 1 + 1 + 4) * 3 + 1 + 1 + 2 + 1) << "each variant and the renderer's own programs";
+  // levels; the shadow, particle, two edge smoothing, upscale and 2D programs.
+  EXPECT_EQ(check.programs, (1 + 1 + 1 + 1 + 1 + 4) * 3 + 1 + 1 + 2 + 1 + 1) << "each variant and the renderer's own programs";
 }
 
 }  // namespace

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <backends/imgui_impl_opengl3.h>
 #include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "platform/core/asset_reader.h"
 #include "platform/log/log.h"
-#include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gpu_cache.h"
 #include "platform/render/gl/shader_text.h"
 #include "platform/scene/engine.h"
@@ -58,13 +58,17 @@ ImGuiBackend::ImGuiBackend(Log& log, const AssetReader& assets) : m_log(log) {
   style.FrameRounding = 4;
   style.Colors[ImGuiCol_CheckMark] = ImVec4(1.0f, 0.69f, 0.125f, 1);
   loadFonts(assets);
-  ImGui_ImplOpenGL3_Init(guiGlslVersion());
+  createDeviceObjects();
 }
 
 ImGuiBackend::~ImGuiBackend() {
   ImGui::SetCurrentContext(m_imgui);
   if (m_frameOpen) ImGui::EndFrame();
-  ImGui_ImplOpenGL3_Shutdown();
+  if (m_program) glDeleteProgram(m_program);
+  glDeleteVertexArrays(1, &m_vao);
+  glDeleteBuffers(1, &m_vertices);
+  glDeleteBuffers(1, &m_indices);
+  glDeleteTextures(1, &m_fontTexture);
   ImGui::DestroyContext(m_imgui);
 }
 
@@ -122,6 +126,46 @@ void ImGuiBackend::loadFonts(const AssetReader& assets) {
   bakeCornerMasks(*io.Fonts, corners, m_fonts);
 }
 
+void ImGuiBackend::createDeviceObjects() {
+  ImGuiIO& io = ImGui::GetIO();
+  io.BackendRendererName = "offroad";
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  glGenTextures(1, &m_fontTexture);
+  glBindTexture(GL_TEXTURE_2D, m_fontTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(m_fontTexture)));
+
+  std::string log;
+  m_program = linkProgram(std::string(versionLine()) + GuiVertex, std::string(versionLine()) + GuiFragment, log);
+  if (!m_program) {
+    m_log.error("render: 2D program failed: " + log);
+  } else {
+    glUseProgram(m_program);
+    glUniform1i(glGetUniformLocation(m_program, "uTexture"), 0);
+    m_scale = glGetUniformLocation(m_program, "uScale");
+    m_offset = glGetUniformLocation(m_program, "uOffset");
+    glUseProgram(0);
+  }
+  glGenVertexArrays(1, &m_vao);
+  glGenBuffers(1, &m_vertices);
+  glGenBuffers(1, &m_indices);
+  glBindVertexArray(m_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_vertices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices);
+  for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+  glBindVertexArray(0);
+}
+
 void ImGuiBackend::beginFrame(Engine& engine, const Framebuffer& screen, GpuCache& cache) {
   ImGui::SetCurrentContext(m_imgui);
   ImGuiIO& io = ImGui::GetIO();
@@ -132,7 +176,6 @@ void ImGuiBackend::beginFrame(Engine& engine, const Framebuffer& screen, GpuCach
   io.MouseDown[0] = in.pointer(PointerButton::Primary);
   io.MouseDown[1] = in.pointer(PointerButton::Secondary);
   io.MouseDown[2] = in.pointer(PointerButton::Middle);
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   m_frameOpen = true;
 
@@ -189,10 +232,77 @@ bool ImGuiBackend::endFrame(const Framebuffer& screen) {
   }
   ImGui::Render();
   m_frameOpen = false;
+  render(screen);
+  return true;
+}
+
+void ImGuiBackend::render(const Framebuffer& screen) {
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (!m_program || !data || data->CmdListsCount == 0 || data->DisplaySize.x <= 0 || data->DisplaySize.y <= 0) return;
   glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
   glViewport(0, 0, screen.width, screen.height);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  return true;
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glUseProgram(m_program);
+  // Screen pixels, y down, to clip space, y up.
+  const ImVec2 origin = data->DisplayPos, size = data->DisplaySize;
+  glUniform2f(m_scale, 2.0f / size.x, -2.0f / size.y);
+  glUniform2f(m_offset, -1.0f - 2.0f * origin.x / size.x, 1.0f + 2.0f * origin.y / size.y);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(m_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_vertices);
+  GLuint bound = 0;
+  for (int l = 0; l < data->CmdListsCount; ++l) {
+    const ImDrawList& list = *data->CmdLists[l];
+    // Each list replaces the buffers' storage: the driver may still be reading the last
+    // frame's, and fresh storage spares it a wait.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * sizeof(ImDrawVert),
+                 list.VtxBuffer.Data, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx),
+                 list.IdxBuffer.Data, GL_STREAM_DRAW);
+    unsigned vertexOffset = ~0u;
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      if (cmd.UserCallback) {
+        if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(&list, &cmd);
+        continue;
+      }
+      const float x0 = cmd.ClipRect.x - origin.x, y0 = cmd.ClipRect.y - origin.y;
+      const float x1 = cmd.ClipRect.z - origin.x, y1 = cmd.ClipRect.w - origin.y;
+      if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
+      glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(screen.height) - y1),
+                static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
+      const auto texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID()));
+      if (texture != bound) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        bound = texture;
+      }
+      // Lists past 64k vertices restart their 16-bit indices at an offset: the attributes
+      // move there (the base-vertex draws are not in the ES 3.0 subset).
+      if (cmd.VtxOffset != vertexOffset) {
+        vertexOffset = cmd.VtxOffset;
+        const auto base = static_cast<uintptr_t>(vertexOffset) * sizeof(ImDrawVert);
+        const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(ImDrawVert, pos)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(ImDrawVert, uv)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(ImDrawVert, col)));
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(static_cast<uintptr_t>(cmd.IdxOffset) * sizeof(ImDrawIdx)));
+    }
+  }
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glUseProgram(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
 }
 
 void ImGuiBackend::label(const GuiRect& r, std::string_view text, const GuiStyle& style) {

@@ -2,13 +2,15 @@
 // Dear ImGui as the renderer's 2D layer: the baked fonts, the canvases painted into its
 // background draw list over the 3D picture, and the immediate-mode GUI (labels, toggles,
 // scrollbars) drawn over every canvas. One ImGui context per renderer, made current at
-// each use, so several engines can live in one process.
+// each use, so several engines can live in one process. The draw lists are drawn by our
+// own program (with a dither against banded gradients) from buffers kept across frames.
 
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/objects.h"
 #include "platform/render/ui_painter.h"
 #include "platform/ui/gui.h"
@@ -49,6 +51,8 @@ class ImGuiBackend final : public GuiBackend {
 
  private:
   void loadFonts(const AssetReader& assets);
+  void createDeviceObjects();
+  void render(const Framebuffer& screen);
   bool inGuiPass() const { return m_guiOpen; }
   // Logs, once per character, text the fonts cannot draw (it shows as '?').
   void reportMissingGlyphs(const std::string& text);
@@ -63,6 +67,9 @@ class ImGuiBackend final : public GuiBackend {
   std::unordered_set<std::string> m_checkedTexts;
   std::unordered_set<unsigned> m_missingGlyphs;
   std::vector<std::string> m_fontFiles;  // the bytes the font atlas reads while it builds
+  GLuint m_program = 0;  // 0 when it failed to build: nothing 2D is drawn
+  GLint m_scale = -1, m_offset = -1;
+  GLuint m_vao = 0, m_vertices = 0, m_indices = 0, m_fontTexture = 0;
 };
 
 }  // namespace gl

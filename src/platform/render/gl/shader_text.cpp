@@ -18,7 +18,6 @@ bool currentContextIsEs() {
 }
 
 const char* versionLine() { return currentContextIsEs() ? EsVersionLine : DesktopVersionLine; }
-const char* guiGlslVersion() { return currentContextIsEs() ? "#version 300 es" : "#version 330 core"; }
 
 namespace {
 
@@ -318,6 +317,38 @@ uniform sampler2D uScene;
 in vec2 vUv;
 out vec4 fragColor;
 void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+)";
+
+// The 2D layer: the draw lists' vertices in screen pixels (y down), each colour times
+// its texel of the font atlas or of an image.
+const char* const GuiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScale;
+uniform vec2 uOffset;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition * uScale + uOffset, 0.0, 1.0);
+}
+)";
+
+// The painted gradients (the menus' dusk sky, the vignette) would band in 8 bits: a
+// dither under one step, different at every pixel, breaks the bands up. It is divided by
+// the alpha so a translucent shade moves the blended result by that step too.
+const char* const GuiFragment = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor * texture(uTexture, vUv);
+  float d = (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
+  fragColor = vec4(c.rgb + d / max(c.a, 0.5), c.a);
+}
 )";
 
 std::pair<std::string, std::string> variantSources(const ShaderVariant& v, const char* version, int quality) {

@@ -19,8 +19,6 @@ extern const char* const EsVersionLine;
 // The version line for the context that is current: every program is compiled for the
 // flavour the context was made as.
 const char* versionLine();
-// The GUI library's GLSL version string for the current context.
-const char* guiGlslVersion();
 // Whether the current context is OpenGL ES.
 bool currentContextIsEs();
 
@@ -33,6 +31,10 @@ extern const char* const PostVertex;
 extern const char* const PostSmoothFragment;
 extern const char* const PostSmoothFastFragment;
 extern const char* const PostUpscaleFragment;
+
+// The 2D layer's program (see imgui_backend.h).
+extern const char* const GuiVertex;
+extern const char* const GuiFragment;
 
 // The particle pass's program (see particle_pass.h).
 extern const char* const ParticleVertex;
