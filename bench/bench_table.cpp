@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
                   time(step + "/far_statics:20000/vehicles:1/iterations:5000", "us"), "us", 6.0, ""});
   if (auto one = time(step + "/far_statics:0/vehicles:1/iterations:5000", "us"))
     if (auto four = time(step + "/far_statics:0/vehicles:4/iterations:5000", "us"))
-      rows.push_back({"  each vehicle beyond the first", (*four - *one) / 3, "us", std::nullopt, "(4 vehicles - 1) / 3"});
+      rows.push_back({"  each vehicle beyond the first", (*four - *one) / 3, "us", std::nullopt,
+                      fmt::format("(4 vehicles - 1) / 3: {:.2f} of the one-vehicle step", (*four - *one) / 3 / *one)});
   // An in-memory lookup: its CPU time is its cost; the wall time adds whatever time
   // other processes take the core away.
   rows.push_back({"preference read (int)", time("BM_PrefsReadInt", "ns", true), "ns", 30.0, "cpu time"});
