@@ -185,6 +185,12 @@ void World::deactivateTree(SceneObject& o) {
 void World::disableComponent(Component& c) {
   if (!c.m_enabledCalled) return;
   c.m_enabledCalled = false;
+  if (c.m_startQueued) {
+    // Switched off before its first frame (a panel hidden as the scene starts): nothing
+    // is due until it is enabled again, which queues it anew.
+    c.m_startQueued = false;
+    --m_startsQueued;
+  }
   c.onDisabled();
 }
 
@@ -330,6 +336,29 @@ std::vector<SceneObject*> World::roots() const {
   for (auto& r : m_roots)
     if (!r->m_removing) out.push_back(r.get());
   return out;
+}
+
+const std::vector<size_t>& World::slotsOf(const void* type, bool (*isA)(const Component*)) const {
+  TypeSlots* entry = nullptr;
+  for (auto& t : m_typeSlots)
+    if (t->type == type) {
+      entry = t.get();
+      break;
+    }
+  if (!entry) {
+    m_typeSlots.push_back(std::make_unique<TypeSlots>(TypeSlots{type, isA, {}, 0, m_componentsPacked}));
+    entry = m_typeSlots.back().get();
+  }
+  if (entry->packed != m_componentsPacked) {
+    entry->slots.clear();
+    entry->scanned = 0;
+    entry->packed = m_componentsPacked;
+  }
+  // A place is never reused until the list is packed, so a remembered place holds this
+  // type's component or null.
+  for (; entry->scanned < m_components.size(); ++entry->scanned)
+    if (const Component* c = m_components[entry->scanned]; c && entry->isA(c)) entry->slots.push_back(entry->scanned);
+  return entry->slots;
 }
 
 size_t World::objectCount() const { return m_liveObjects; }
@@ -521,6 +550,7 @@ void World::collectGarbage() {
         kept.push_back(c);
       }
     m_components = std::move(kept);
+    ++m_componentsPacked;
   }
   for (int k = 0; k < detail::FramePhaseCount; ++k) {
     CallerList& list = m_callers[k];

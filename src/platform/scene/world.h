@@ -62,29 +62,30 @@ class World {
   // Marks the root of the object's tree to survive scene loads.
   void keepAcrossScenes(SceneObject& object);
 
-  // Finds consider components on objects active in the tree, in creation order.
+  // Finds consider components on objects active in the tree, in creation order. Each
+  // type's components are remembered from one find to the next, so a find looks only
+  // at components of that type and at those made since.
   template <class T>
   T* findObjectOfType() const {
-    for (Component* c : m_components)
-      if (c && !c->m_removed && c->object().activeInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+    for (size_t slot : slotsOfType<T>())
+      if (Component* c = m_components[slot]; c && !c->m_removed && c->object().activeInHierarchy())
+        return dynamic_cast<T*>(c);
     return nullptr;
   }
   template <class T>
   std::vector<T*> findObjectsOfType() const {
     std::vector<T*> out;
-    for (Component* c : m_components)
-      if (c && !c->m_removed && c->object().activeInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    for (size_t slot : slotsOfType<T>())
+      if (Component* c = m_components[slot]; c && !c->m_removed && c->object().activeInHierarchy())
+        out.push_back(dynamic_cast<T*>(c));
     return out;
   }
   // Like findObjectsOfType, including components on inactive objects.
   template <class T>
   std::vector<T*> findAllObjectsOfType() const {
     std::vector<T*> out;
-    for (Component* c : m_components)
-      if (c && !c->m_removed)
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    for (size_t slot : slotsOfType<T>())
+      if (Component* c = m_components[slot]; c && !c->m_removed) out.push_back(dynamic_cast<T*>(c));
     return out;
   }
   // Earliest-created object, active in the tree, whose tag is exactly `tag`.
@@ -131,6 +132,15 @@ class World {
   void removeAll();
   void collectGarbage();
 
+  // Places in m_components of the components that are a T (null places included).
+  template <class T>
+  const std::vector<size_t>& slotsOfType() const {
+    return slotsOf(&TypeKey<T>, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+  }
+  template <class T>
+  static inline const char TypeKey = 0;  // its address names T
+  const std::vector<size_t>& slotsOf(const void* type, bool (*isA)(const Component*)) const;
+
   void registerComponent(Component& c);
   void onAttached(Component& c);
   void activateComponent(Component& c);
@@ -159,6 +169,15 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> m_roots;
   std::vector<SceneObject*> m_objects;   // creation order; null where removed
   std::vector<Component*> m_components;  // creation order; null where removed
+  uint64_t m_componentsPacked = 0;       // grows when m_components is packed (places move)
+  struct TypeSlots {
+    const void* type;
+    bool (*isA)(const Component*);
+    std::vector<size_t> slots;
+    size_t scanned = 0;  // m_components places looked at so far
+    uint64_t packed = 0;
+  };
+  mutable std::vector<std::unique_ptr<TypeSlots>> m_typeSlots;
   // For each per-frame hook, the same order, only the components that have it and have
   // started: a phase walks its own list, so it costs nothing for components without
   // that work, nor for those that never started (on objects never shown).

@@ -311,6 +311,29 @@ TEST_F(WorldTest, FindsFollowCreationOrderAndSkipInactive) {
   EXPECT_EQ(w().findWithTag("checkpoint"), nullptr);  // exact, case-sensitive
 }
 
+// Finds remember each type's components: what is made, removed or packed away since
+// the last find must show in the next one, a base type included.
+TEST_F(WorldTest, FindsByTypeFollowEveryChangeSinceTheLastFind) {
+  std::vector<Recorder*> made;
+  for (int i = 0; i < 80; ++i) made.push_back(&w().createObject("R").addComponent<Recorder>(j, "r"));
+  auto& fromBase = w().createObject("U").addComponent<UpdateFromBase>();
+  fromBase.journal = &j;
+  EXPECT_EQ(w().findAllObjectsOfType<Recorder>().size(), 80u);
+  EXPECT_EQ(w().findObjectOfType<UpdatingBase>(), &fromBase);
+  for (int i = 0; i < 60; ++i) w().destroyImmediate(made[static_cast<size_t>(i)]->object());
+  EXPECT_EQ(w().findObjectOfType<Recorder>(), made[60]);
+  e.runFrame();  // frees and packs the lists
+  auto& late = w().createObject("Late").addComponent<Recorder>(j, "late");
+  made[61]->object().setActive(false);
+  const std::vector<Recorder*> found = w().findObjectsOfType<Recorder>();
+  ASSERT_EQ(found.size(), 20u);
+  EXPECT_EQ(found.front(), made[60]);
+  EXPECT_EQ(found[1], made[62]);
+  EXPECT_EQ(found.back(), &late);
+  EXPECT_EQ(w().findAllObjectsOfType<Recorder>().size(), 21u);
+  EXPECT_EQ(w().findObjectOfType<UpdatingBase>(), &fromBase);
+}
+
 TEST_F(WorldTest, FindByPathResolvesDuplicates) {
   auto& menu = w().createObject("Menu");
   auto& dialog = w().createObject("Dialog");
