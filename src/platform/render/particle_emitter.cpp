@@ -35,6 +35,7 @@ int ParticleEmitter::emit(const Vec3& position, const Vec3& velocity, int count,
     p.direction = glm::length(direction) > 1e-6f ? glm::normalize(direction) : Vec3(0, 0, 1);
     p.lifetimeSec = std::max(0.01f, look.lifetimeSec * (1 + (random01() * 2 - 1) * look.lifetimeJitter));
     p.sizeScale = sizeScale * (1 + (random01() * 2 - 1) * look.sizeJitter);
+    if (p.velocity != Vec3(0)) m_moving = true;
     m_particles.push_back(p);
     ++live;
     ++made;
@@ -55,15 +56,25 @@ float ParticleEmitter::sizeOf(const Particle& p) const noexcept {
 void ParticleEmitter::simulate(float dt) noexcept {
   if (dt <= 0) return;
   const float keep = std::max(0.0f, 1 - std::clamp(look.drag, 0.0f, 10.0f) * dt);
-  for (Particle& p : m_particles) {
+  const Vec3 pull = look.gravity * dt;
+  // Marks on the ground neither fall nor move: only their age changes.
+  const bool moves = m_moving || pull != Vec3(0);
+  // One pass: age, move, and dead ones out, keeping the order of birth (the renderer
+  // draws oldest first).
+  size_t kept = 0;
+  for (size_t i = 0, n = m_particles.size(); i < n; ++i) {
+    Particle& p = m_particles[i];
     p.ageSec += dt;
-    p.velocity = (p.velocity + look.gravity * dt) * keep;
-    p.position += p.velocity * dt;
+    if (p.ageSec >= p.lifetimeSec) continue;
+    if (moves) {
+      p.velocity = (p.velocity + pull) * keep;
+      p.position += p.velocity * dt;
+    }
+    if (kept != i) m_particles[kept] = p;
+    ++kept;
   }
-  // Dead ones out, keeping the order of birth (the renderer draws oldest first).
-  m_particles.erase(std::remove_if(m_particles.begin(), m_particles.end(),
-                                   [](const Particle& p) { return p.ageSec >= p.lifetimeSec; }),
-                    m_particles.end());
+  m_particles.resize(kept);
+  if (kept == 0) m_moving = false;
 }
 
 void ParticleEmitter::onUpdate() noexcept {

@@ -91,6 +91,7 @@ class ParticleEmitter : public Component {
   float random01() noexcept;
 
   std::vector<Particle> m_particles;
+  bool m_moving = false;  // some live particle was born with a velocity
   float m_carry = 0;  // fraction of a particle owed by the stream
   // Its own generator: particles must not move the game's random stream.
   uint32_t m_seed = 0x9E3779B9u;

@@ -51,10 +51,9 @@ struct Frustum {
 
 bool RenderSystem::saveScreenshot(const std::string&) { return false; }
 
-void RenderSystem::renderCamera(Engine& engine, Camera& camera) {
-  visibleRenderers(engine, camera, m_visible);
-  m_stats.renderers += static_cast<int>(m_visible.size());
-}
+// The null backend draws nothing, so it has nothing to cull either: a headless run
+// without pictures spends no time on what it would have drawn.
+void RenderSystem::renderCamera(Engine&, Camera&) {}
 
 void RenderSystem::onRender(Engine& engine) {
   m_stats = {};

@@ -29,7 +29,7 @@ enum class RenderBackend {
 // What the last frame drew.
 struct RenderStats {
   int cameras = 0;     // camera renders
-  int renderers = 0;   // mesh renderers drawn (after culling), over all cameras
+  int renderers = 0;   // mesh renderers drawn (after culling), over all cameras; none on the null backend
   int drawCalls = 0;   // GPU draw calls (instanced batches count once)
   size_t triangles = 0;
 };
@@ -64,7 +64,6 @@ class RenderSystem : public Subsystem {
   std::vector<Camera*> m_cameras;
   std::vector<Ref<Camera>> m_renderOrder;
   std::vector<Ref<Component>> m_hookTargets;
-  std::vector<MeshRenderer*> m_visible;
 };
 
 // Makes the renderer of the given kind. A headless renderer falls back to the null one

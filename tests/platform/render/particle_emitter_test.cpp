@@ -60,6 +60,28 @@ TEST(ParticleEmitter, DragSlowsAndNoTimeMovesNothing) {
   EXPECT_GT(em.particles()[0].velocity.x, 10 * 0.3f);
 }
 
+// Without gravity, particles born still stay where they were left (marks on the
+// ground) while one born moving beside them moves, and all die in the order of birth.
+TEST(ParticleEmitter, WeightlessStillParticlesStayAndMovingOnesMove) {
+  engine::Engine e;
+  ParticleEmitter& em = emitter(e);
+  em.look.gravity = {0, 0, 0};
+  em.look.lifetimeSec = 1;
+  em.emit({1, 0, 0}, {0, 0, 0});
+  em.simulate(0.5f);
+  em.emit({2, 0, 0}, {0, 0, 4});
+  em.emit({3, 0, 0}, {0, 0, 0});
+  em.simulate(0.25f);
+  ASSERT_EQ(em.particles().size(), 3u);
+  EXPECT_EQ(em.particles()[0].position, Vec3(1, 0, 0));
+  EXPECT_EQ(em.particles()[1].position, Vec3(2, 0, 1));
+  EXPECT_EQ(em.particles()[2].position, Vec3(3, 0, 0));
+  em.simulate(0.5f);
+  ASSERT_EQ(em.particles().size(), 2u);
+  EXPECT_EQ(em.particles()[0].position, Vec3(2, 0, 3));
+  EXPECT_EQ(em.particles()[1].position, Vec3(3, 0, 0));
+}
+
 TEST(ParticleEmitter, EachEmitterHasItsCapAndAllShareTheQualityBudget) {
   engine::Engine e;
   e.app().setQualityLevel(0);
