@@ -2,15 +2,20 @@
 
 #include <string>
 
+#include "content/scenes/splash_scene.h"
 #include "content/ui/loading_tips.h"
 #include "content/ui/ui_builder.h"
 #include "flow/loading_manager.h"
+#include "flow/loadingmanager.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
 namespace offroad {
 
 void buildLoadingScene(engine::Engine& engine) {
+  // Started directly (tests, development) there are no services from the splash yet:
+  // the scene it goes on to would find no loading screen, sound or frame-rate monitor.
+  if (!loadingmanager::Instance) buildPersistentServices(engine);
   engine::World& world = engine.world();
   auto& screen = ui::canvas(world, "LoadingCanvas", 0);
   ui::image(ui::fullScreen(world, screen, "Backdrop"), {0.08f, 0.11f, 0.14f, 1});
