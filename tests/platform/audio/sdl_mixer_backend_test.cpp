@@ -1,5 +1,6 @@
 #include "platform/audio/sdl_mixer_backend.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,6 +36,20 @@ class ScopedEnv {
   std::string m_old;
 };
 
+// Selects SDL's dummy output for the scope, whatever the caller's environment names: the
+// hint at override priority wins over SDL_AUDIODRIVER, which is set too for code that
+// reads the variable. Both are put back after.
+class ScopedDummyAudio {
+ public:
+  ScopedDummyAudio() : m_env("SDL_AUDIODRIVER", "dummy") {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  }
+  ~ScopedDummyAudio() { SDL_ResetHint(SDL_HINT_AUDIODRIVER); }
+
+ private:
+  ScopedEnv m_env;
+};
+
 // Waits in real time (the device consumes samples at its own pace), at most `limitSec`.
 template <class Done>
 bool waitReal(Done done, double limitSec) {
@@ -47,10 +62,11 @@ bool waitReal(Done done, double limitSec) {
 }
 
 TEST(SdlMixerBackend, PlaysClipsOnTheDummyDevice) {
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  ScopedDummyAudio dummy;
   std::string error;
   auto device = engine::SdlMixerBackend::open(error);
   ASSERT_NE(device, nullptr) << error;
+  ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
   EXPECT_GT(device->deviceRate(), 0);
 
   std::string loadError;
@@ -82,7 +98,7 @@ TEST(SdlMixerBackend, PlaysClipsOnTheDummyDevice) {
 }
 
 TEST(SdlMixerBackend, UnreadableFileDoesNotPlay) {
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  ScopedDummyAudio dummy;
   std::string error;
   auto device = engine::SdlMixerBackend::open(error);
   ASSERT_NE(device, nullptr) << error;
@@ -104,7 +120,7 @@ TEST(CreateAudioSystem, FallsBackToTheNullBackendWithOneWarning) {
 }
 
 TEST(CreateAudioSystem, DeviceOrNullAsAsked) {
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  ScopedDummyAudio dummy;
   engine::Engine e;
   auto sink = std::make_shared<engine::MemorySink>();
   e.log().addSink(sink);
