@@ -60,6 +60,10 @@ struct GameplayRun {
     if (renderer->backend() != kind) return false;
     engine->addSubsystem(engine::createAudioSystem(*engine, false));
     offroad::registerGame(*engine);
+    // The level is built at the quality in force, as when the game starts it (some of
+    // its parts, the lake's reflection texture, are sized by it).
+    offroad::keys::QualitySetting.write(engine->prefs(), 3 - quality);
+    engine->app().setQualityLevel(quality);
     engine->scenes().startWith("Gameplay");
     engine->app().setQualityLevel(quality);
     // Through the objective screen, then two seconds of driving: dust and marks build up.

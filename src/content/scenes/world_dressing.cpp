@@ -309,9 +309,9 @@ void mirrors(engine::Engine& e, const std::vector<SceneObject*>& roots) {
   auto& mirror = largest->object().addComponent<MirrorReflection>();
   // See-through, so the shore shows under the shallows and the edge fades.
   mirror.alpha = WaterOpacity;
-  // The reflection is a second picture of the world every frame: smaller on the
-  // lowest quality, where the screen's own picture is scaled down too.
-  if (engine::graphics(e).quality().level == 0) mirror.m_TextureSize = 256;
+  // The reflection is a second picture of the world every frame: smaller below the
+  // highest quality (the lowest draws none).
+  if (engine::graphics(e).quality().level <= 1) mirror.m_TextureSize = 256;
 }
 
 }  // namespace

@@ -28,31 +28,44 @@ void main() {
 }
 )";
 
-// Runs for every background pixel, so it keeps to multiplications and square roots
-// (a software rasteriser pays dearly for pow).
-const char* const SkyFragment = R"(
-uniform vec4 _SkyColor;
-uniform vec4 _HorizonColor;
-uniform vec4 _GroundColor;
+// Runs for every background pixel, so it keeps to multiplications and square roots (a
+// software rasteriser pays dearly for pow), and what depends only on the material is
+// worked out once per vertex of the sky's one triangle.
+const char* const SkyVertex = R"(
 uniform vec4 _Tint;
 uniform vec4 _Color;
 uniform float _SunSize;
 uniform float _Exposure;
+flat out vec2 vSunEdge;  // cosines of the angles of the sun disc's outer and inner edge
+flat out vec3 vSkyScale;
+void main() {
+  engineSkyVertex();
+  float size = radians(max(_SunSize, 0.01));
+  vSunEdge = vec2(cos(size), cos(size * 0.7));
+  vSkyScale = _Tint.rgb * _Color.rgb * 4.0 * _Exposure;
+}
+)";
+
+const char* const SkyFragment = R"(
+uniform vec4 _SkyColor;
+uniform vec4 _HorizonColor;
+uniform vec4 _GroundColor;
+flat in vec2 vSunEdge;
+flat in vec3 vSkyScale;
 void main() {
   vec3 d = normalize(vDirection);
-  vec3 c;
-  if (d.y >= 0.0)
-    c = mix(_HorizonColor.rgb, _SkyColor.rgb, sqrt(d.y));
-  else
-    c = mix(_HorizonColor.rgb, _GroundColor.rgb, min(sqrt(sqrt(-d.y)) * 1.2, 1.0));
+  // Up the sky by the square root of the height, down to the ground by the fourth root,
+  // without a branch (the rasteriser would run both sides).
+  bool up = d.y >= 0.0;
+  float root = sqrt(abs(d.y));
+  float t = up ? root : min(sqrt(root) * 1.2, 1.0);
+  vec3 c = mix(_HorizonColor.rgb, up ? _SkyColor.rgb : _GroundColor.rgb, t);
   float a = max(dot(d, -uSunDirection), 0.0);
-  float size = radians(max(_SunSize, 0.01));
-  float disc = smoothstep(cos(size), cos(size * 0.7), a);
+  float disc = smoothstep(vSunEdge.x, vSunEdge.y, a);
   float a2 = a * a, a4 = a2 * a2, a8 = a4 * a4, a16 = a8 * a8, a32 = a16 * a16;
   float glow = a32 * a16 * 0.35 + a4 * a2 * 0.12;
   c += uSunColor * (disc * 1.6 + glow) * step(-0.02, d.y);
-  c *= _Tint.rgb * _Color.rgb * 4.0 * _Exposure;
-  fragColor = vec4(c + engineDither(), 1.0);
+  fragColor = vec4(c * vSkyScale + engineDither(), 1.0);
 }
 )";
 
@@ -65,23 +78,19 @@ void main() {
 // surface. The lower qualities therefore read fewer: quality 1 reads the ground, the
 // road band's dirt and the grain, quality 0 only the ground; what is not read takes its
 // texture's average colour (`_*Average`, set with the textures), patterned by the ground
-// texture so it does not look flat. Quality 0 also lights and fogs at the vertices: its
-// ground has no shadows and the mesh is fine enough for light and fog to interpolate.
+// texture so it does not look flat. Quality 0 also lights the ground at its vertices: it
+// has no shadows there and the mesh is fine enough for the light to interpolate.
 const char* const TerrainVertex = R"(
 #if ENGINE_QUALITY == 0
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform float uFogDensity;
 out vec3 vLight;
-out float vFog;
 #endif
 void main() {
   engineStandardVertex();
 #if ENGINE_QUALITY == 0
   vec3 ambient = mix(uAmbientGround, uAmbientSky, vNormal.y * 0.5 + 0.5);
   vLight = (ambient * ambient + uSunColor * max(dot(vNormal, -uSunDirection), 0.0)) * 1.35;
-  float d = length(vWorldPosition - uCameraPosition) * uFogDensity;
-  vFog = uFogDensity > 0.0 ? exp(-d * d) : 1.0;
 #endif
 }
 )";
@@ -101,7 +110,6 @@ uniform float _Tiling;
 uniform float _DetailDistance;
 #if ENGINE_QUALITY == 0
 in vec3 vLight;
-in float vFog;
 #endif
 void main() {
   vec2 uv = vWorldPosition.xz / max(_Tiling, 0.01);
@@ -133,7 +141,7 @@ void main() {
   if (near > 0.0) albedo *= mix(1.0, 0.55 + 0.9 * texture(_DetailTex, uv * 5.3).r, near);
 #endif
 #if ENGINE_QUALITY == 0
-  vec3 c = mix(engineToLinear(uFogColor), engineToLinear(albedo * _Color.rgb) * vLight, vFog);
+  vec3 c = engineFog(engineToLinear(albedo * _Color.rgb) * vLight);
 #else
   vec3 c = engineFog(engineLight(albedo * _Color.rgb, normalize(vNormal)));
 #endif
@@ -238,6 +246,7 @@ void registerBuiltinShaders(Graphics& g) {
     ShaderVariant v;
     v.use = ShaderUse::Sky;
     v.fragmentSource = SkyFragment;
+    v.vertexSource = SkyVertex;
     v.depthWrite = false;
     v.cull = CullFace::None;
     v.castsShadows = false;

@@ -30,6 +30,7 @@ uniform vec3 uCameraPosition;
 uniform float uTime;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
+uniform float uFogDensity;
 )";
 
 const char* const MeshVertexDecl = R"(
@@ -45,6 +46,7 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec4 vShadowCoord;
+out float vFogFactor;  // share of the surface's own colour left by the fog
 void engineStandardVertex() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   // Inverse-transpose of a rotation-and-scale matrix: the matrix divided by the squared scales.
@@ -54,6 +56,10 @@ void engineStandardVertex() {
   vColor = aColor;
   vUv = aUv;
   vShadowCoord = uShadowMatrix * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+  // Fog changes slowly over distance, so the vertices' values interpolate well and the
+  // pixels are spared a length and an exponential each.
+  float fog = length(world.xyz - uCameraPosition) * uFogDensity;
+  vFogFactor = exp(-fog * fog);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -77,11 +83,11 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 in vec4 vShadowCoord;
+in float vFogFactor;
 out vec4 fragColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uReceiveShadows;
@@ -149,11 +155,7 @@ vec3 engineSpecular(vec3 n, float smoothness) {
   float power = exp2(1.0 + smoothness * 9.0);
   return uSunColor * pow(max(dot(n, h), 0.0), power) * smoothness * 0.5 * engineShadow();
 }
-vec3 engineFog(vec3 c) {
-  if (uFogDensity <= 0.0) return c;
-  float d = length(vWorldPosition - uCameraPosition) * uFogDensity;
-  return mix(engineToLinear(uFogColor), c, exp(-d * d));
-}
+vec3 engineFog(vec3 c) { return mix(engineToLinear(uFogColor), c, vFogFactor); }
 )";
 
 const char* const SkyFragmentDecl = R"(
