@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "content/ui/menu_bindings.h"
 #include "content/ui/menu_look.h"
 #include "content/ui/menu_widgets.h"
 #include "gameplay/controller/game_controller.h"
@@ -226,13 +227,20 @@ void scrimPiece(SceneObject& scrim, const char* name, Vec2 anchorMin, Vec2 ancho
 
 // The key screen comes up as the countdown starts: it dims the world around the
 // scene's countdown pill, not over it, so the player sees the clock run from its first
-// second. The scrim still takes every press, the pill's place included. Without a pill
-// (or with one placed other than at the top centre) the whole screen is dimmed.
+// second. The scrim still takes every press, the pill's place included. The hole left
+// for the pill is square while the pill is rounded (and hidden while the player is on
+// foot), so a dimmed piece fills the hole from a canvas drawn just under the pill's:
+// the pill draws over it, and its corners show the world dimmed like the rest. Without
+// a pill (or with one placed other than at the top centre) the whole screen is dimmed.
 void scrimAroundCountdown(SceneObject& keyScreen, const SceneObject* pill) {
   SceneObject* scrim = keyScreen.findChild("Scrim");
   const engine::UiRect* at = pill ? pill->getComponent<engine::UiRect>() : nullptr;
   engine::Image* dim = scrim ? scrim->getComponent<engine::Image>() : nullptr;
   if (!dim || !at || at->anchorMin != Top || at->anchorMax != Top || at->pivot != Top) return;
+  const engine::Canvas* pillCanvas = nullptr;
+  for (const SceneObject* p = pill; p; p = p->parent())
+    if (const auto* c = p->getComponent<engine::Canvas>()) pillCanvas = c;
+  if (!pillCanvas) return;
   const float top = -at->anchoredPosition.y;  // from the screen's top edge down to the pill
   const Vec2 size = at->sizeDelta;
   dim->color = ui::colors::Clear;
@@ -240,6 +248,11 @@ void scrimAroundCountdown(SceneObject& keyScreen, const SceneObject* pill) {
   scrimPiece(*scrim, "Left", {0, 1}, {0.5f, 1}, {0, 1}, {0, -top}, {-size.x * 0.5f, size.y});
   scrimPiece(*scrim, "Right", {0.5f, 1}, {1, 1}, {1, 1}, {0, -top}, {-size.x * 0.5f, size.y});
   scrimPiece(*scrim, "Below", {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {0, -(top + size.y)});
+
+  SceneObject& under = ui::canvas(keyScreen.world(), "KeyScreenUnderCountdown", pillCanvas->sortOrder - 1);
+  scrimPiece(under, "Hole", Top, Top, Top, at->anchoredPosition, size);
+  under.setActive(keyScreen.activeSelf());
+  keyScreen.addComponent<ShownWith>().follower = &under;
 }
 
 // The controls card: the walking controls on a level that starts on foot (the vehicle's

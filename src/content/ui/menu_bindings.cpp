@@ -54,6 +54,14 @@ void HideAfter::onEnabled() noexcept {
 
 void HideAfter::Hide() { object().setActive(false); }
 
+void ShownWith::onEnabled() noexcept {
+  if (engine::SceneObject* f = follower.get()) f->setActive(true);
+}
+
+void ShownWith::onDisabled() noexcept {
+  if (engine::SceneObject* f = follower.get()) f->setActive(false);
+}
+
 void Toast::show(std::string_view text) {
   engine().log().info("Toast: " + std::string(text));
   if (engine::Text* t = message.get()) t->text = std::string(text);

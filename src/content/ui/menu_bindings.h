@@ -77,6 +77,18 @@ class HideAfter : public engine::Component {
   void onEnabled() noexcept override;
 };
 
+// Shows `follower` exactly while its own object is active: a piece that must draw in
+// another canvas (under another screen's widgets) yet come and go with this screen.
+class ShownWith : public engine::Component {
+  ENGINE_COMPONENT(ShownWith)
+ public:
+  engine::Ref<engine::SceneObject> follower;
+
+ protected:
+  void onEnabled() noexcept override;
+  void onDisabled() noexcept override;
+};
+
 // A short message near the bottom of the screen ("Ads have been removed", a link that
 // would not open), shown for `seconds` of real time: a dialog slows game time to a
 // crawl, and the message must not outstay it. A new message replaces the one shown.

@@ -234,21 +234,40 @@ TEST_F(InLevelHudTest, ControlsCardClosesOnEnterOrAAndLeavesTheCountdownInView) 
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
   };
   EXPECT_FALSE(overlaps(rectOf(*vehicleHud.keyScreen->findChild("Card")), pill));
-  // Every point of the screen outside the pill is dimmed by exactly one strip.
-  std::vector<engine::ScreenRect> strips;
-  for (const char* name : {"Above", "Left", "Right", "Below"}) {
-    engine::SceneObject* strip = vehicleHud.keyScreen->findPath(std::string("Scrim/") + name);
-    ASSERT_NE(strip, nullptr) << name;
-    strips.push_back(rectOf(*strip));
-    EXPECT_FALSE(overlaps(strips.back(), pill)) << name;
-  }
-  for (float x = 5; x < 1280; x += 50)
-    for (float y = 5; y < 720; y += 25) {
-      const bool inPill = x >= pill.x && x < pill.x + pill.width && y >= pill.y && y < pill.y + pill.height;
-      int covering = 0;
-      for (const auto& r : strips) covering += x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-      EXPECT_EQ(covering, inPill ? 0 : 1) << x << "," << y;
+  // Every point of the screen is dimmed exactly once as drawn, the pill's rounded
+  // corners included: the pill draws over the dimmed piece under it, not under a hole.
+  // On foot the pill is hidden and its place is dimmed like the rest.
+  const engine::Image* pillFace = screens.countdown->getComponent<engine::Image>();
+  for (bool pillShown : {true, false}) {
+    SCOPED_TRACE(pillShown ? "pill shown" : "pill hidden");
+    screens.countdown->setActive(pillShown);
+    const std::vector<engine::UiDrawItem>& items = ui->drawList(engine());
+    std::vector<size_t> dims;
+    size_t pillAt = items.size();
+    for (size_t i = 0; i < items.size(); ++i) {
+      const engine::Image* img = items[i].image;
+      if (img == pillFace) pillAt = i;
+      if (img && img->color.a == ui::colors::Scrim.a && img->color.r == ui::colors::Scrim.r) dims.push_back(i);
     }
+    EXPECT_EQ(pillAt < items.size(), pillShown);
+    for (float x = 5; x < 1280; x += 50)
+      for (float y = 2; y < 720; y += 10) {
+        const bool inPill = x >= pill.x && x < pill.x + pill.width && y >= pill.y && y < pill.y + pill.height;
+        int covering = 0;
+        for (size_t i : dims) {
+          const engine::ScreenRect& r = items[i].rect;
+          if (x < r.x || x >= r.x + r.width || y < r.y || y >= r.y + r.height) continue;
+          ++covering;
+          if (inPill && pillShown) {
+            EXPECT_LT(i, pillAt) << x << "," << y;
+          }
+        }
+        EXPECT_EQ(covering, 1) << x << "," << y;
+      }
+  }
+  vehicleHud.keyScreen->setActive(false);
+  for (const engine::UiDrawItem& item : ui->drawList(engine()))
+    EXPECT_FALSE(item.image && item.image->color.a == ui::colors::Scrim.a) << "dimmed with the card closed";
 }
 
 TEST_F(InLevelHudTest, FailureScreenSaysWhyTheLevelFailed) {
