@@ -75,8 +75,8 @@ void main() {
 // noise, breaks up the tiling far away and a fine grain gives detail next to the camera.
 // The software rasteriser runs both sides of a branch that differs within a block of
 // pixels, so every texture read is paid at every pixel of the ground, its largest
-// surface. The lower qualities therefore read fewer: quality 1 reads the ground, the
-// road band's dirt and the grain, quality 0 only the ground; what is not read takes its
+// surface. The lower qualities therefore read fewer: quality 1 reads the ground and the
+// grain, quality 0 only the ground; what is not read takes its
 // texture's average colour (`_*Average`, set with the textures), patterned by the ground
 // texture so it does not look flat. Quality 0 also lights the ground at its vertices: it
 // has no shadows there and the mesh is fine enough for the light to interpolate.
@@ -128,12 +128,7 @@ void main() {
 #else
   // The ground texture's own light and dark, carried over to the colours not read.
   vec3 pattern = groundTexel / max(_GroundAverage.rgb, vec3(0.05));
-  vec3 albedo = groundTexel * ground + pattern * (_SandAverage.rgb * w.g + _RockAverage.rgb * w.b);
-#if ENGINE_QUALITY == 1
-  albedo += texture(_DirtTex, uv * 1.37).rgb * w.r;
-#else
-  albedo += pattern * _DirtAverage.rgb * w.r;
-#endif
+  vec3 albedo = groundTexel * ground + pattern * (_DirtAverage.rgb * w.r + _SandAverage.rgb * w.g + _RockAverage.rgb * w.b);
 #endif
   albedo *= 0.78 + 0.44 * vColor.a;
 #if ENGINE_QUALITY > 0

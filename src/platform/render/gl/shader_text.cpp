@@ -55,7 +55,13 @@ void engineStandardVertex() {
   vWorldPosition = world.xyz;
   vColor = aColor;
   vUv = aUv;
+#if ENGINE_QUALITY == 0
+  // No shadows here. The vertices are shaded on one thread while the pixels share many,
+  // so every operation saved per vertex counts.
+  vShadowCoord = vec4(0.0);
+#else
   vShadowCoord = uShadowMatrix * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+#endif
   // Fog changes slowly over distance, so the vertices' values interpolate well and the
   // pixels are spared a length and an exponential each.
   float fog = length(world.xyz - uCameraPosition) * uFogDensity;
