@@ -38,6 +38,16 @@ void BM_GameplayFrameLevel0(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrameLevel0)->Iterations(900)->Unit(benchmark::kMicrosecond);
 
+// The same scene, driving frames only: the 300 frames after the warm-up end before the
+// first lap is done (the finish comes after about 340), so every timed frame has the
+// vehicle, its physics, its dust and marks and the full HUD.
+void BM_DrivingFrameLevel0(benchmark::State& state) {
+  testsupport::GameplayFrames game;
+  benchutil::FrameShare share(state);
+  for (auto _ : state) game.runFrames(1);
+}
+BENCHMARK(BM_DrivingFrameLevel0)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
 // A plain component on each of `count` objects, beside three cameras and four canvases.
 class Marker : public engine::Component {
   ENGINE_COMPONENT(Marker)

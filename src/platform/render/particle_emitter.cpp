@@ -60,18 +60,29 @@ void ParticleEmitter::simulate(float dt) noexcept {
   // Marks on the ground neither fall nor move: only their age changes.
   const bool moves = m_moving || pull != Vec3(0);
   // One pass: age, move, and dead ones out, keeping the order of birth (the renderer
-  // draws oldest first).
+  // draws oldest first). Each field is read before anything is written over it, and
+  // nothing just written is read back: a whole-particle copy after a field-by-field
+  // update stalls on writes that have not landed yet.
+  Particle* all = m_particles.data();
   size_t kept = 0;
   for (size_t i = 0, n = m_particles.size(); i < n; ++i) {
-    Particle& p = m_particles[i];
-    p.ageSec += dt;
-    if (p.ageSec >= p.lifetimeSec) continue;
+    const Particle& in = all[i];
+    const float age = in.ageSec + dt;
+    if (age >= in.lifetimeSec) continue;
+    Vec3 velocity = in.velocity, position = in.position;
     if (moves) {
-      p.velocity = (p.velocity + pull) * keep;
-      p.position += p.velocity * dt;
+      velocity = (velocity + pull) * keep;
+      position += velocity * dt;
     }
-    if (kept != i) m_particles[kept] = p;
-    ++kept;
+    Particle& out = all[kept++];
+    if (&out != &in) {
+      out.direction = in.direction;
+      out.lifetimeSec = in.lifetimeSec;
+      out.sizeScale = in.sizeScale;
+    }
+    out.position = position;
+    out.velocity = velocity;
+    out.ageSec = age;
   }
   m_particles.resize(kept);
   if (kept == 0) m_moving = false;

@@ -125,16 +125,31 @@ bool VehicleControlsCanvas::held(const Ref<SceneObject>& e) const {
   return std::any_of(m_pointers.begin(), m_pointers.end(), [&](const ScreenPointer& p) { return box.contains(p.position); });
 }
 
-void VehicleControlsCanvas::followOutlines() {
+VehicleControlsCanvas::Parts& VehicleControlsCanvas::partsOf(Parts& parts, SceneObject* object) {
+  if (parts.object.get() != object || (object && (!parts.image.get() || !parts.rect.get()))) {
+    parts.object = object;
+    parts.image = object ? object->getComponent<Image>() : nullptr;
+    parts.rect = object ? object->getComponent<UiRect>() : nullptr;
+  }
+  return parts;
+}
+
+SceneObject* VehicleControlsCanvas::control(Control which) const {
   const Ref<SceneObject>* controls[] = {&wheel, &leftArrow, &rightArrow, &brakePedal, &throttlePedal, &handbrakeButton};
+  return controls[which]->get();
+}
+
+void VehicleControlsCanvas::followOutlines() {
   for (size_t i = 0; i < m_outlines.size(); ++i) {
     SceneObject* outline = m_outlines[i].get();
-    const SceneObject* control = controls[i]->get();
-    if (!outline || !control) continue;
-    auto* to = outline->getComponent<UiRect>();
-    const auto* from = control->getComponent<UiRect>();
-    auto* shade = outline->getComponent<Image>();
-    const auto* face = control->getComponent<Image>();
+    SceneObject* controlObject = control(static_cast<Control>(i));
+    if (!outline || !controlObject) continue;
+    const Parts& outlineParts = partsOf(m_outlineParts[i], outline);
+    const Parts& controlParts = partsOf(m_controlParts[i], controlObject);
+    UiRect* to = outlineParts.rect.get();
+    const UiRect* from = controlParts.rect.get();
+    Image* shade = outlineParts.image.get();
+    const Image* face = controlParts.image.get();
     if (!to || !from || !shade || !face) continue;
     to->anchorMin = from->anchorMin;
     to->anchorMax = from->anchorMax;
@@ -144,9 +159,9 @@ void VehicleControlsCanvas::followOutlines() {
   }
 }
 
-void VehicleControlsCanvas::tint(const Ref<SceneObject>& e, bool pressed) {
-  if (SceneObject* o = e.get())
-    if (auto* img = o->getComponent<Image>()) img->color.a = pressed ? 1.0f : idleAlpha;
+void VehicleControlsCanvas::tint(Control which, bool pressed) {
+  if (SceneObject* o = control(which))
+    if (Image* img = partsOf(m_controlParts[which], o).image.get()) img->color.a = pressed ? 1.0f : idleAlpha;
 }
 
 float VehicleControlsCanvas::readWheel(float dt) {
@@ -214,12 +229,12 @@ void VehicleControlsCanvas::onUpdate() noexcept {
   const float throttleAxis = in.axis("Throttle"), brakeAxis = in.axis("Brake"), handbrakeAxis = in.axis("Handbrake");
   // The controls light up for keys and controllers as well as for touch, so every
   // player sees what the vehicle is being told.
-  tint(brakePedal, brakeHeld || -vertical > PressedAxis || brakeAxis > PressedAxis);
-  tint(throttlePedal, throttleHeld || vertical > PressedAxis || throttleAxis > PressedAxis);
-  tint(handbrakeButton, handHeld || handbrakeAxis > 0.5f);
-  tint(leftArrow, arrowsShown && (held(leftArrow) || -horizontal > PressedAxis));
-  tint(rightArrow, arrowsShown && (held(rightArrow) || horizontal > PressedAxis));
-  tint(wheel, useWheel && (m_grabbing || std::abs(horizontal) > PressedAxis));
+  tint(BrakeControl, brakeHeld || -vertical > PressedAxis || brakeAxis > PressedAxis);
+  tint(ThrottleControl, throttleHeld || vertical > PressedAxis || throttleAxis > PressedAxis);
+  tint(HandbrakeControl, handHeld || handbrakeAxis > 0.5f);
+  tint(LeftControl, arrowsShown && (held(leftArrow) || -horizontal > PressedAxis));
+  tint(RightControl, arrowsShown && (held(rightArrow) || horizontal > PressedAxis));
+  tint(WheelControl, useWheel && (m_grabbing || std::abs(horizontal) > PressedAxis));
 
   d.steering = std::clamp(screenSteer + horizontal, -1.0f, 1.0f);
   // The wheel shows the steering in force, whether a finger, a key or a stick gives it.

@@ -19,7 +19,9 @@
 
 namespace engine {
 
+class Image;
 class SceneObject;
+class UiRect;
 class World;
 
 class VehicleControlsCanvas : public Component {
@@ -55,7 +57,18 @@ class VehicleControlsCanvas : public Component {
   float readWheel(float dt);
   float readArrows() const;
   bool held(const Ref<SceneObject>& element) const;
-  void tint(const Ref<SceneObject>& element, bool pressed);
+  // The image and rectangle of one control or outline, looked up again only when the
+  // object changes or loses one: the controls are tinted and followed every frame.
+  struct Parts {
+    Ref<SceneObject> object;
+    Ref<Image> image;
+    Ref<UiRect> rect;
+  };
+  static Parts& partsOf(Parts& parts, SceneObject* object);
+  // The controls in the order wheel, left, right, brake, throttle, handbrake.
+  enum Control { WheelControl, LeftControl, RightControl, BrakeControl, ThrottleControl, HandbrakeControl };
+  SceneObject* control(Control which) const;
+  void tint(Control which, bool pressed);
   // Each control's dark outline stands where the control stands, at its scale, and fades
   // with it.
   void followOutlines();
@@ -63,6 +76,8 @@ class VehicleControlsCanvas : public Component {
 
   // The outline of each control, in the order wheel, arrows, pedals, handbrake.
   std::array<Ref<SceneObject>, 6> m_outlines;
+  std::array<Parts, 6> m_controlParts;
+  std::array<Parts, 6> m_outlineParts;
 
   std::vector<ScreenPointer> m_pointers;  // held this frame
   DriverInput m_last;
