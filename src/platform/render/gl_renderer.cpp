@@ -178,13 +178,16 @@ void GlRenderer::renderOverlays(Engine& engine) {
   // cheaper filter. Otherwise a picture as large as the screen is copied (nearly free:
   // rows of memory), and a smaller one is enlarged by a pass that fetches the nearest
   // texel, half the cost of a filtered copy on a software rasteriser. A screen without a
-  // 3D view (the menus over painted backdrops) starts from black instead.
+  // 3D view (the menus over painted backdrops) starts from black instead, or from the
+  // colour of a flat backdrop covering it, which the 2D layer then leaves out.
   const QualitySettings q = graphics(engine).quality();
   const bool smooth = q.antiAlias;
   const bool sameSize = m_scene.width == m_screen.width && m_scene.height == m_screen.height;
+  const std::optional<Color> backdrop = m_gui.beginFrame(engine, m_screen, m_cache, !m_sceneCleared);
   if (!m_sceneCleared) {
+    const Color c = backdrop.value_or(Color(0, 0, 0, 1));
     glViewport(0, 0, m_screen.width, m_screen.height);
-    glClearColor(0, 0, 0, 1);
+    glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   } else if (!(smooth && m_post.smooth(m_scene, m_screen, q.level < 2)) &&
              !(!sameSize && m_post.upscale(m_scene, m_screen))) {
@@ -194,7 +197,6 @@ void GlRenderer::renderOverlays(Engine& engine) {
                       sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
   }
-  m_gui.beginFrame(engine, m_screen, m_cache);
   endPass(m_passTimes.overlayMs);
 }
 

@@ -166,7 +166,22 @@ void ImGuiBackend::createDeviceObjects() {
   glBindVertexArray(0);
 }
 
-void ImGuiBackend::beginFrame(Engine& engine, const Framebuffer& screen, GpuCache& cache) {
+namespace {
+
+// Whether `item` paints the whole of a `w` x `h` screen in one opaque flat colour.
+bool fillsScreenOpaquely(const UiDrawItem& item, int w, int h) {
+  if (item.kind != UiDrawItem::Kind::Image || !item.image || item.focused || item.color.a < 1) return false;
+  const Image& img = *item.image;
+  if (img.texture.get() || !img.sprite.empty() || img.gradient || img.filled) return false;
+  if (img.cornerRadius * item.unitScale >= 0.5f || (img.outlineWidth > 0 && img.outlineColor.a > 0)) return false;
+  const ScreenRect& r = item.rect;
+  return r.x <= 0 && r.y <= 0 && r.x + r.width >= static_cast<float>(w) && r.y + r.height >= static_cast<float>(h);
+}
+
+}  // namespace
+
+std::optional<Color> ImGuiBackend::beginFrame(Engine& engine, const Framebuffer& screen, GpuCache& cache,
+                                              bool screenEmpty) {
   ImGui::SetCurrentContext(m_imgui);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(screen.width), static_cast<float>(screen.height));
@@ -179,14 +194,23 @@ void ImGuiBackend::beginFrame(Engine& engine, const Framebuffer& screen, GpuCach
   ImGui::NewFrame();
   m_frameOpen = true;
 
+  std::optional<Color> backdrop;
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   if (UiSystem* ui = engine.subsystem<UiSystem>()) {
     const TextureIdSource ids = [&cache](Texture& t) -> uint64_t { return cache.textureName(t); };
-    for (const UiDrawItem& item : ui->drawList(engine)) {
+    const std::vector<UiDrawItem>& items = ui->drawList(engine);
+    size_t first = 0;
+    if (screenEmpty && !items.empty() && fillsScreenOpaquely(items.front(), screen.width, screen.height)) {
+      backdrop = items.front().color;
+      first = 1;
+    }
+    for (size_t i = first; i < items.size(); ++i) {
+      const UiDrawItem& item = items[i];
       if (item.kind == UiDrawItem::Kind::Text) reportMissingGlyphs(item.text->text);
       paintUiItem(list, item, m_fonts, ids);
     }
   }
+  return backdrop;
 }
 
 void ImGuiBackend::reportMissingGlyphs(const std::string& text) {

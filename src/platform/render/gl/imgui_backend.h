@@ -5,6 +5,7 @@
 // each use, so several engines can live in one process. The draw lists are drawn by our
 // own program (with a dither against banded gradients) from buffers kept across frames.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -37,8 +38,11 @@ class ImGuiBackend final : public GuiBackend {
   ImGuiBackend& operator=(const ImGuiBackend&) = delete;
 
   // Opens the frame at the size of `screen` with the pointer's state and paints every
-  // canvas of the UI system.
-  void beginFrame(Engine& engine, const Framebuffer& screen, GpuCache& cache);
+  // canvas of the UI system. On an empty screen (`screenEmpty`: no 3D picture under the
+  // canvases), an opaque first item covering all of it is not painted: its colour is
+  // returned for the caller to clear the screen with, which costs a software rasteriser a
+  // fraction of a blended full-screen fill.
+  std::optional<Color> beginFrame(Engine& engine, const Framebuffer& screen, GpuCache& cache, bool screenEmpty);
   // The immediate-mode GUI's full-screen window, between the components' GUI calls.
   void beginGui();
   // Closes the frame and draws it into `screen`; false when no frame was open.
