@@ -38,6 +38,15 @@ struct RiverDef {
   float fordDepth = 0.35f;         // of the water over the road at the ford
 };
 
+// Still water standing in a hollow of the land: its bed is carved into a bowl under the
+// surface, so the water deepens from the shore. Made from the level's water volumes.
+struct LakeDef {
+  engine::Vec2 center{0, 0};    // x, z
+  engine::Vec2 halfSize{5, 5};  // of the water's footprint, along its own x and z
+  float yawDeg = 0;             // the footprint's turn about the vertical
+  float aboveGround = 0.2f;     // the surface over the uncarved ground at the centre
+};
+
 // A height field made from noise, with a road bed along a route.
 struct TerrainDef {
   uint32_t seed = 1;
@@ -58,6 +67,7 @@ struct TerrainDef {
   float trackDepth = 0;
   float wallWidth = 8;
   std::vector<RiverDef> rivers;
+  std::vector<LakeDef> lakes;
 };
 
 enum class ChainKind {

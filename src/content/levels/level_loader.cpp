@@ -455,6 +455,11 @@ LevelDef level(const json& j, int expectedEnvironment, int expectedLevel, int le
   }
   const json& hazards = f.list("hazards");
   for (size_t i = 0; i < hazards.size(); ++i) d.hazards.push_back(hazard(hazards[i], element("hazards", i), b, names));
+  // Each water volume stands in a lake whose bed the terrain carves under it.
+  for (const HazardDef& h : d.hazards)
+    if (h.kind == HazardKind::GroundVolume)
+      d.terrain.lakes.push_back({{h.pose.position.x, h.pose.position.z}, {h.size.x * 0.5f, h.size.z * 0.5f},
+                                 h.pose.rotation.y, h.pose.position.y});
   if (f.has("barrier")) {
     Fields bf(f.required("barrier"), "barrier", {"position", "rotation", "width"});
     d.hasBarrier = true;

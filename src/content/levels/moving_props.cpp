@@ -103,7 +103,8 @@ void floatRafts(LevelDef& level) {
   for (PropDef& p : level.props) {
     if (p.kind != PropKind::Raft) continue;
     if (auto surface = waterSurfaceAt(level, p.pose.position.x, p.pose.position.z)) {
-      const float ground = terrainHeight(level.terrain, p.pose.position.x, p.pose.position.z);
+      // Measured from the ground its position is placed on, not the lake's carved bed.
+      const float ground = groundedPosition(level.terrain, {p.pose.position.x, 0, p.pose.position.z}).y;
       const float lift = *surface + FloatAboveWaterM - ground;
       if (p.moves) p.motion.to.y += lift - p.pose.position.y;
       p.pose.position.y = lift;

@@ -13,6 +13,14 @@ constexpr float PadBlend = 16;    // then back to full noise over this much
 constexpr float RimStart = 0.40f; // fraction of the side where the rim begins
 constexpr float RimHeight = 18;
 
+// A lake's bed is carved to about this many times the depth the water had over the
+// uncarved ground, so the bowl deepens from the shore as the land falls away, never
+// deeper than LakeMaxDepth (inside the water's volume, which reaches 1.5 m down); its
+// carving fades out over LakeEdgeRun inside the footprint's edges.
+constexpr float LakeDeepening = 6;
+constexpr float LakeMaxDepth = 1.3f;
+constexpr float LakeEdgeRun = 8;
+
 // Corners of the route become arcs of at most this radius, each using at most half of
 // the straight on either side (all of a first or last straight), in steps of a few
 // degrees so the road's edges stay smooth.
@@ -177,6 +185,8 @@ TerrainShape::TerrainShape(const TerrainDef& terrain) : m_def(terrain), m_track(
     }
     m_riverSurface.push_back(surface);
   }
+  for (const LakeDef& lake : terrain.lakes)
+    m_lakeSurface.push_back(layoutHeight(lake.center.x, lake.center.y) + lake.aboveGround);
 }
 
 float TerrainShape::land(float x, float z) const {
@@ -202,7 +212,7 @@ float TerrainShape::roadLevel(engine::Vec2 p) const {
   return h;
 }
 
-float TerrainShape::height(float x, float z) const {
+float TerrainShape::layoutHeight(float x, float z) const {
   const TerrainDef& t = m_def;
   const float half = terrainHalfSize(t);
   x = std::clamp(x, -half, half);
@@ -243,6 +253,40 @@ float TerrainShape::height(float x, float z) const {
   return h;
 }
 
+float TerrainShape::height(float x, float z) const {
+  const float h = layoutHeight(x, z);
+  if (m_def.lakes.empty()) return h;
+  const float half = terrainHalfSize(m_def);
+  x = std::clamp(x, -half, half);
+  z = std::clamp(z, -half, half);
+  const float track = m_track.empty() ? std::numeric_limits<float>::max() : m_track.nearest({x, z}).distance;
+  return carveLakes(x, z, h, track);
+}
+
+float TerrainShape::carveLakes(float x, float z, float h, float trackDistance) const {
+  const TerrainDef& t = m_def;
+  // The road bed keeps its height: a causeway between two lakes stays where it is.
+  const float offRoad = smoothBand(roadBedHalfWidth(t), t.trackWidth * 0.5f, trackDistance);
+  if (offRoad <= 0) return h;
+  for (size_t i = 0; i < t.lakes.size(); ++i) {
+    const LakeDef& lake = t.lakes[i];
+    const float depth = m_lakeSurface[i] - h;
+    if (depth <= 0) continue;  // dry land, the shore included, stays as it is
+    const float yaw = glm::radians(lake.yawDeg);
+    const float dx = x - lake.center.x, dz = z - lake.center.y;
+    const float lx = dx * std::cos(yaw) - dz * std::sin(yaw);
+    const float lz = dx * std::sin(yaw) + dz * std::cos(yaw);
+    const float inX = lake.halfSize.x - std::abs(lx), inZ = lake.halfSize.y - std::abs(lz);
+    if (inX <= 0 || inZ <= 0) continue;
+    const float edge = smoothBand(0, std::min(LakeEdgeRun, lake.halfSize.x), inX) *
+                       smoothBand(0, std::min(LakeEdgeRun, lake.halfSize.y), inZ);
+    // Grows with the water's own depth and levels off smoothly at the deepest.
+    const float carved = std::max(depth, LakeMaxDepth * std::tanh(LakeDeepening * depth / LakeMaxDepth));
+    h = m_lakeSurface[i] - engine::lerp(depth, carved, edge * offRoad);
+  }
+  return h;
+}
+
 float distanceToTrack(const TerrainDef& t, float x, float z) { return TrackCurve(t.track).nearest({x, z}).distance; }
 
 float terrainHeight(const TerrainDef& t, float x, float z) { return TerrainShape(t).height(x, z); }
@@ -261,7 +305,7 @@ std::vector<float> terrainHeights(const TerrainDef& t) {
 }
 
 engine::Vec3 groundedPosition(const TerrainDef& t, const engine::Vec3& p) {
-  return {p.x, terrainHeight(t, p.x, p.z) + p.y, p.z};
+  return {p.x, TerrainShape(t).layoutHeight(p.x, p.z) + p.y, p.z};
 }
 
 }  // namespace offroad

@@ -3,8 +3,9 @@
 // hills, shaped for driving. A road bed runs along the level's route: level across
 // the road, its shoulders smoothed, sunk into a canyon or raised onto a ridge as the
 // level asks; rivers cut across the land with a shallow ford where they meet the
-// road. A pad around the origin is flat (vehicles are built there before the level
-// places them) and a rim of hills keeps vehicles off the edge of the world.
+// road; lake beds are carved into bowls under their water. A pad around the origin is
+// flat (vehicles are built there before the level places them) and a rim of hills
+// keeps vehicles off the edge of the world.
 //
 // The route's corners are rounded into arcs, so the road curves instead of kinking;
 // everything that follows the track (the road bed, the road's mesh, the ground's road
@@ -49,6 +50,9 @@ class TerrainShape {
   explicit TerrainShape(const TerrainDef& terrain);
 
   float height(float x, float z) const;
+  // The ground before lake beds are carved: what positions "above the ground" are
+  // measured from, so a lake's surface and whatever stands in it keep their heights.
+  float layoutHeight(float x, float z) const;
   const TrackCurve& track() const noexcept { return m_track; }
   // Height of the road's surface under (x, z), as it is before rivers cut it.
   float roadLevel(engine::Vec2 nearestOnTrack) const;
@@ -56,14 +60,19 @@ class TerrainShape {
   float riverSurface(size_t i) const { return m_riverSurface[i]; }
   // Where river `i` crosses the track, if it does.
   std::optional<engine::Vec2> riverCrossing(size_t i) const { return m_crossing[i]; }
+  // The water surface of lake `i`.
+  float lakeSurface(size_t i) const { return m_lakeSurface[i]; }
 
  private:
   float land(float x, float z) const;
+  // `h`, the ground at (x, z), lowered where a lake's water stands over it.
+  float carveLakes(float x, float z, float h, float trackDistance) const;
   const TerrainDef& m_def;
   TrackCurve m_track;
   std::vector<TrackCurve> m_rivers;
   std::vector<float> m_riverSurface;
   std::vector<std::optional<engine::Vec2>> m_crossing;
+  std::vector<float> m_lakeSurface;
 };
 
 // Height of the ground at world (x, z); outside the square it is the edge's height.
@@ -75,7 +84,8 @@ std::vector<float> terrainHeights(const TerrainDef& terrain);
 // Distance from (x, z) to the track's centre line; a very large value without a route.
 float distanceToTrack(const TerrainDef& terrain, float x, float z);
 
-// World position of a pose whose y is measured from the ground.
+// World position of a pose whose y is measured from the ground (as laid out: a lake's
+// carved bed does not lower what is placed in the lake).
 engine::Vec3 groundedPosition(const TerrainDef& terrain, const engine::Vec3& p);
 
 // Half the side of the square: positions must lie within it.

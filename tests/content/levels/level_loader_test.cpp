@@ -63,7 +63,8 @@ TEST(LevelLoader, ReadsASoundLevel) {
   j["terrain"] = json::parse(R"({"seed": 7, "size": 200, "ridged": true, "tilt": [0.02, -0.05], "trackDepth": -4,
     "hills": [{"center": [30, 40], "radius": 25, "height": -6}],
     "rivers": [{"path": [[-90, 10], [90, 10]], "width": 8, "depth": 2, "bank": 1, "fordDepth": 0.3}]})");
-  j["hazards"] = json::parse(R"([{"kind": "ravine", "position": [20, -2, 0], "size": [10, 2, 40]}])");
+  j["hazards"] = json::parse(R"([{"kind": "ravine", "position": [20, -2, 0], "size": [10, 2, 40]},
+    {"kind": "groundVolume", "position": [-30, 0.2, 5], "rotation": [0, 15, 0], "size": [20, 3, 40]}])");
   j["props"] = json::parse(R"([{"kind": "house", "position": [20, 0, 20]}])");
   r = parse(j);
   ASSERT_FALSE(r.error) << r.error->message();
@@ -76,6 +77,13 @@ TEST(LevelLoader, ReadsASoundLevel) {
   ASSERT_EQ(t.rivers.size(), 1u);
   EXPECT_FLOAT_EQ(t.rivers[0].fordDepth, 0.3f);
   EXPECT_EQ(r.level->hazards[0].kind, HazardKind::Ravine);
+  // The water volume stands in a lake the terrain carves; the ravine is no lake.
+  ASSERT_EQ(t.lakes.size(), 1u);
+  EXPECT_FLOAT_EQ(t.lakes[0].center.x, -30);
+  EXPECT_FLOAT_EQ(t.lakes[0].center.y, 5);
+  EXPECT_FLOAT_EQ(t.lakes[0].halfSize.y, 20);
+  EXPECT_FLOAT_EQ(t.lakes[0].yawDeg, 15);
+  EXPECT_FLOAT_EQ(t.lakes[0].aboveGround, 0.2f);
   EXPECT_EQ(r.level->props[0].kind, PropKind::House);
 
   // A gate run that ends on its last gate needs no finish; a demonstrated way.

@@ -137,5 +137,44 @@ TEST(TerrainShape, ARiverIsDeepExceptAtTheFordWhereItCrossesTheRoad) {
   EXPECT_NEAR(shape.height(60, 0), shape.roadLevel({60, 0}), 0.01f);
 }
 
+// A lake's bed is a bowl under its water: deepest inside, rising smoothly to the shore
+// and to the footprint's edge, bounded in depth; dry land in the lake (an island), the
+// road beside it and the surface itself keep their heights, as does anything placed.
+TEST(TerrainShape, ALakeBedDeepensFromTheShoreUnderAnUnmovedSurface) {
+  TerrainDef t;
+  t.heightScale = 0;  // flat land, so every change is the lake's
+  t.hills = {{{50, 4}, 14, 1}};  // an island in the lake
+  t.track = {{30, -100}, {30, 100}};  // the road runs along the lake's west edge
+  TerrainDef dry = t;
+  t.lakes = {{{45, 0}, {15, 25}, 0, 0.2f}};
+  const TerrainShape shape(t), before(dry);
+  const float surface = shape.lakeSurface(0);
+  EXPECT_FLOAT_EQ(surface, before.height(45, 0) + 0.2f);
+  EXPECT_FLOAT_EQ(groundedPosition(t, {45, 0.2f, 0}).y, surface);
+
+  // Deep in the middle, within the water's volume; untouched outside the footprint.
+  EXPECT_GT(surface - shape.height(42, -12), 0.8f);
+  for (float z : {-30.0f, 30.0f}) EXPECT_FLOAT_EQ(shape.height(45, z), before.height(45, z));
+  EXPECT_FLOAT_EQ(shape.height(50, 4), before.height(50, 4));  // the island's top
+  for (float z = -40; z <= 40; z += 2) EXPECT_FLOAT_EQ(shape.height(30, z), before.height(30, z)) << z;
+
+  // Nowhere deeper than the volume reaches, nowhere raised, and no steps: the bed's
+  // grade stays that of a bank one can see down, not a cliff.
+  for (float x = 28; x <= 62; x += 0.5f)
+    for (float z = -28; z <= 28; z += 0.5f) {
+      const float h = shape.height(x, z);
+      EXPECT_LE(h, before.height(x, z) + 1e-5f);
+      EXPECT_GT(h, surface - 1.5f);
+      EXPECT_LT(std::abs(shape.height(x + 0.5f, z) - h), 0.5f) << x << "," << z;
+      EXPECT_LT(std::abs(shape.height(x, z + 0.5f) - h), 0.5f) << x << "," << z;
+    }
+  // Deepening inward from the footprint's far edge.
+  float last = shape.height(60, 0) + 1;
+  for (float x = 60; x >= 56; x -= 0.5f) {
+    EXPECT_LE(shape.height(x, 20), last) << x;
+    last = shape.height(x, 20);
+  }
+}
+
 }  // namespace
 }  // namespace offroad
