@@ -10,6 +10,11 @@ SceneObject::SceneObject(World& world, std::string name, int64_t id)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::setTag(std::string tag) {
+  m_tag = std::move(tag);
+  m_world.noteTagChanged();
+}
+
 std::string SceneObject::textForm() const { return m_name + " (id " + std::to_string(m_id) + ")"; }
 
 void SceneObject::refreshActiveChain() noexcept {

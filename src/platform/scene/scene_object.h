@@ -24,7 +24,7 @@ class SceneObject : public Lifetime {
   const std::string& name() const noexcept { return m_name; }
   void setName(std::string name) { m_name = std::move(name); }
   const std::string& tag() const noexcept { return m_tag; }
-  void setTag(std::string tag) { m_tag = std::move(tag); }
+  void setTag(std::string tag);
   int layer() const noexcept { return m_layer; }
   void setLayer(int layer) noexcept { m_layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
   bool isStatic() const noexcept { return m_static; }

@@ -309,9 +309,30 @@ void World::keepAcrossScenes(SceneObject& object) { object.root().m_persistent =
 // [Section] Finding ----------------------------------------------------------------
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-  for (SceneObject* o : m_objects)
-    if (o && !o->m_removing && o->m_tag == tag && o->activeInHierarchy()) return o;
+  for (size_t slot : slotsOfTag(tag))
+    if (SceneObject* o = m_objects[slot]; o && !o->m_removing && o->activeInHierarchy()) return o;
   return nullptr;
+}
+
+const std::vector<size_t>& World::slotsOfTag(std::string_view tag) const {
+  TagSlots* entry = nullptr;
+  for (auto& t : m_tagSlots)
+    if (t->tag == tag) {
+      entry = t.get();
+      break;
+    }
+  if (!entry) {
+    m_tagSlots.push_back(std::make_unique<TagSlots>(TagSlots{std::string(tag), {}, 0, m_tagsChanged}));
+    entry = m_tagSlots.back().get();
+  }
+  if (entry->tagsChanged != m_tagsChanged) {
+    entry->slots.clear();
+    entry->scanned = 0;
+    entry->tagsChanged = m_tagsChanged;
+  }
+  for (; entry->scanned < m_objects.size(); ++entry->scanned)
+    if (const SceneObject* o = m_objects[entry->scanned]; o && o->m_tag == tag) entry->slots.push_back(entry->scanned);
+  return entry->slots;
 }
 
 SceneObject* World::find(std::string_view nameOrPath) const {
@@ -572,6 +593,7 @@ void World::collectGarbage() {
         kept.push_back(o);
       }
     m_objects = std::move(kept);
+    ++m_tagsChanged;
   }
 }
 

@@ -88,7 +88,9 @@ class World {
       if (Component* c = m_components[slot]; c && !c->m_removed) out.push_back(dynamic_cast<T*>(c));
     return out;
   }
-  // Earliest-created object, active in the tree, whose tag is exactly `tag`.
+  // Earliest-created object, active in the tree, whose tag is exactly `tag`. Each tag
+  // asked for remembers its objects until a tag changes (tags are set as a scene is
+  // built), so asking every frame costs the objects with that tag, not every object.
   SceneObject* findWithTag(std::string_view tag) const;
   // Earliest-created object active in the tree with this name; a '/' path walks from a root.
   SceneObject* find(std::string_view nameOrPath) const;
@@ -140,6 +142,9 @@ class World {
   template <class T>
   static inline const char TypeKey = 0;  // its address names T
   const std::vector<size_t>& slotsOf(const void* type, bool (*isA)(const Component*)) const;
+  // Places in m_objects of the objects tagged `tag` (null places included).
+  const std::vector<size_t>& slotsOfTag(std::string_view tag) const;
+  void noteTagChanged() noexcept { ++m_tagsChanged; }
 
   void registerComponent(Component& c);
   void onAttached(Component& c);
@@ -168,6 +173,14 @@ class World {
   int64_t m_lastId = 0;
   std::vector<std::unique_ptr<SceneObject>> m_roots;
   std::vector<SceneObject*> m_objects;   // creation order; null where removed
+  uint64_t m_tagsChanged = 0;            // grows when a tag changes or m_objects is packed
+  struct TagSlots {
+    std::string tag;
+    std::vector<size_t> slots;
+    size_t scanned = 0;  // m_objects places looked at so far
+    uint64_t tagsChanged = 0;
+  };
+  mutable std::vector<std::unique_ptr<TagSlots>> m_tagSlots;
   std::vector<Component*> m_components;  // creation order; null where removed
   uint64_t m_componentsPacked = 0;       // grows when m_components is packed (places move)
   struct TypeSlots {

@@ -334,6 +334,29 @@ TEST_F(WorldTest, FindsByTypeFollowEveryChangeSinceTheLastFind) {
   EXPECT_EQ(w().findObjectOfType<UpdatingBase>(), &fromBase);
 }
 
+TEST_F(WorldTest, FindsByTagFollowEveryChangeSinceTheLastFind) {
+  std::vector<SceneObject*> gates;
+  for (int i = 0; i < 80; ++i) {
+    gates.push_back(&w().createObject("Gate"));
+    gates.back()->setTag("CheckPoint");
+  }
+  EXPECT_EQ(w().findWithTag("CheckPoint"), gates[0]);
+  gates[0]->setTag("Passed");
+  EXPECT_EQ(w().findWithTag("CheckPoint"), gates[1]);
+  EXPECT_EQ(w().findWithTag("Passed"), gates[0]);
+  gates[1]->setActive(false);
+  EXPECT_EQ(w().findWithTag("CheckPoint"), gates[2]);
+  for (int i = 0; i < 79; ++i) w().destroyImmediate(*gates[static_cast<size_t>(i)]);
+  e.runFrame();  // frees and packs the lists
+  EXPECT_EQ(w().findWithTag("CheckPoint"), gates[79]);
+  w().destroyImmediate(*gates[79]);
+  EXPECT_EQ(w().findWithTag("CheckPoint"), nullptr);
+  auto& late = w().createObject("Finish");
+  EXPECT_EQ(w().findWithTag("Finish"), nullptr);
+  late.setTag("Finish");
+  EXPECT_EQ(w().findWithTag("Finish"), &late);
+}
+
 TEST_F(WorldTest, FindByPathResolvesDuplicates) {
   auto& menu = w().createObject("Menu");
   auto& dialog = w().createObject("Dialog");
