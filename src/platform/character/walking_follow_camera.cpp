@@ -7,6 +7,7 @@ namespace engine {
 
 WalkingFollowCamera::WalkingFollowCamera() {
   distance = 3.5f;
+  minDistance = 3.0f;
   height = 2.0f;
   lookHeight = 1.5f;
   followSharpness = 6.0f;

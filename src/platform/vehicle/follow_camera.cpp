@@ -1,5 +1,6 @@
 #include "platform/vehicle/follow_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/rigid_body.h"
@@ -39,6 +40,13 @@ void FollowCamera::onLateUpdate() noexcept {
   Transform& self = transform();
   const float dt = engine().time().deltaTime();
   Vec3 pos = m_snap ? wanted : self.position() + (wanted - self.position()) * follow(followSharpness, dt);
+  // Pushed back out along its own bearing from the target, so it gives way as the target
+  // comes at it, with no jump; walls and the ground below still have the last word.
+  Vec3 across = pos - tt.position();
+  across.y = 0;
+  const float apart = glm::length(across);
+  const float nearest = std::min(minDistance, distance);
+  if (apart < nearest) pos += (apart > 1e-4f ? across / apart : -m_heading) * (nearest - apart);
   if (PhysicsWorld* physics = PhysicsWorld::find(engine())) {
     ViewClearance o;
     o.clearance = clearance;

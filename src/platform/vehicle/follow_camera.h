@@ -22,6 +22,9 @@ class FollowCamera : public Component {
   float height = 2.4f;           // above the target, m
   float lookHeight = 1.2f;       // the point looked at, above the target's origin
   float followSharpness = 4.0f;  // 1/s: how fast the camera closes on its place
+  // Kept from the target across the ground (at most `distance`), m: the smoothing lags
+  // a target coming at the camera (a vehicle reversing) and would let it close in.
+  float minDistance = 5.5f;
   float turnSharpness = 8.0f;    // 1/s: how fast it turns to look at the target
   float clearance = 0.35f;       // kept from walls and ground, m
   float groundClearance = 1.0f;  // kept above the ground under the camera, m

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/vehicle/vehicle_builder.h"
 #include "support/physics_scene.h"
 
@@ -55,6 +58,30 @@ TEST(VehicleChaseCamera, FollowsSmoothlyAndSnapsWhenEnabledAgain) {
   c.camera->setActive(true);
   c.s.steps(1);
   EXPECT_NEAR(c.cam().z, 100 - c.chase->distance, 1e-3f);
+}
+
+// Reversing fast (the target coming at the camera), the smoothing's lag would bring the
+// camera in over the vehicle: it keeps its least distance, giving way step by step
+// without a jump, and closes back to its place when the vehicle stops.
+TEST(VehicleChaseCamera, KeepsItsDistanceFromAVehicleReversingAtIt) {
+  Chase c;
+  c.s.steps(1);
+  constexpr float Speed = 16, Dt = engine::Time::FixedStepSec;
+  float z = 0;
+  Vec3 last = c.cam();
+  float nearest = 1e9f, biggestStep = 0;
+  for (int i = 0; i < 150; ++i) {
+    z -= Speed * Dt;
+    c.target->transform().setPosition({0, 0, z});
+    c.s.steps(1);
+    nearest = std::min(nearest, std::hypot(c.cam().x, c.cam().z - z));
+    biggestStep = std::max(biggestStep, glm::length(c.cam() - last));
+    last = c.cam();
+  }
+  EXPECT_GE(nearest, c.chase->minDistance - 1e-3f);
+  EXPECT_LT(biggestStep, Speed * Dt * 1.2f);
+  c.s.steps(150);
+  EXPECT_NEAR(c.cam().z, z - c.chase->distance, 0.01f);
 }
 
 TEST(VehicleChaseCamera, StaysInFrontOfWallsAndAboveTheGround) {
