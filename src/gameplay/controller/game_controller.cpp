@@ -185,7 +185,13 @@ void GameController::initVehicles() {
 }
 
 engine::VehicleController* GameController::vehicleController() const {
-  return currentVehicle ? currentVehicle.get()->getComponent<engine::VehicleController>() : nullptr;
+  engine::SceneObject* vehicle = currentVehicle.get();
+  if (!vehicle) return nullptr;
+  if (m_controllerOf.get() != vehicle || !m_controller.get()) {
+    m_controllerOf = vehicle;
+    m_controller = vehicle->getComponent<engine::VehicleController>();
+  }
+  return m_controller.get();
 }
 
 void GameController::InitCharacterPosition(engine::SceneObject* character) {

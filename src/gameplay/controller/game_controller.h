@@ -243,6 +243,10 @@ class GameController : public engine::Component {
   bool m_left = false;  // leaveLevel ran: nothing may end the run any more
   bool m_onFoot = false;
   FailureCause m_failureCause = FailureCause::Unknown;
+  // The HUD asks for the vehicle's controller every frame: kept while the vehicle and
+  // its controller stay.
+  mutable engine::Ref<engine::SceneObject> m_controllerOf;
+  mutable engine::Ref<engine::VehicleController> m_controller;
   FailureCause m_failingBecause = FailureCause::Unknown;  // set by failLevel around levelFailed
   bool m_vehicleWarned = false;  // the stored vehicle number was reported once
   int32_t m_environment = 0;
