@@ -48,7 +48,36 @@ void animate(SceneObject& object, engine::AnimationClip clip) {
   a.addState("Idle", std::move(clip));
 }
 
+// How far a prop is drawn, from its size: each is left out where it would cover only a
+// few pixels, so a key or a rock goes long before a tree or a house. The quality
+// level's detail scale shortens every distance alike, and its fog is thick enough there
+// that a prop fades out rather than pops. One metre of radius is drawn to 110 m.
+constexpr float DrawMetresPerRadiusMetre = 110;
+// Small props still stay in sight long enough to steer for (a key on the track).
+constexpr float NearestDrawDistance = 100;
+// Beyond this the fog has all but hidden even a house.
+constexpr float FarthestDrawDistance = 450;
+
+// Every part of the prop under `root` gets the distance of the whole prop, so its
+// parts leave the picture together.
+void limitDrawDistance(SceneObject& root) {
+  std::vector<engine::MeshRenderer*> parts = root.getComponentsInChildren<engine::MeshRenderer>(true);
+  if (parts.empty()) return;
+  engine::Bounds all = parts.front()->worldBounds();
+  for (engine::MeshRenderer* r : parts) {
+    const engine::Bounds b = r->worldBounds();
+    all.min = glm::min(all.min, b.min);
+    all.max = glm::max(all.max, b.max);
+  }
+  const float distance = propDrawDistance(glm::length(all.max - all.min) * 0.5f);
+  for (engine::MeshRenderer* r : parts) r->drawDistance = distance;
+}
+
 }  // namespace
+
+float propDrawDistance(float radius) {
+  return std::clamp(radius * DrawMetresPerRadiusMetre, NearestDrawDistance, FarthestDrawDistance);
+}
 
 engine::Ref<engine::Material> material(engine::Engine& e, const std::string& name, engine::Color color,
                                        float emission) {
@@ -123,13 +152,23 @@ void tree(engine::Engine& e, SceneObject& root) {
   SceneObject& turned = e.world().createObject("Tree", &root);
   turned.transform().setLocalEulerAngles({0, static_cast<float>(h % 360), 0});
   place(e, turned, h % 3 == 0 ? "tree_round" : "tree");
+  limitDrawDistance(root);
 }
 
-void rock(engine::Engine& e, SceneObject& root) { place(e, root, "rock"); }
+namespace {
+
+// A prop set about the level, drawn only as far as its size is worth.
+void placeLimited(engine::Engine& e, SceneObject& root, std::string_view name) {
+  if (place(e, root, name)) limitDrawDistance(root);
+}
+
+}  // namespace
+
+void rock(engine::Engine& e, SceneObject& root) { placeLimited(e, root, "rock"); }
 void cliffRock(engine::Engine& e, SceneObject& root) { place(e, root, "cliff_rock"); }
-void fence(engine::Engine& e, SceneObject& root) { place(e, root, "fence"); }
-void hut(engine::Engine& e, SceneObject& root) { place(e, root, "hut"); }
-void house(engine::Engine& e, SceneObject& root) { place(e, root, "house"); }
+void fence(engine::Engine& e, SceneObject& root) { placeLimited(e, root, "fence"); }
+void hut(engine::Engine& e, SceneObject& root) { placeLimited(e, root, "hut"); }
+void house(engine::Engine& e, SceneObject& root) { placeLimited(e, root, "house"); }
 void bridge(engine::Engine& e, SceneObject& root) { place(e, root, "bridge"); }
 
 void key(engine::Engine& e, SceneObject& root) {
@@ -139,7 +178,7 @@ void key(engine::Engine& e, SceneObject& root) {
                 engine::AnimationWrap::PingPong,
                 true,
                 {{engine::AnimatedProperty::LocalPosition, {0, 0, 0, 0}, {0, 0.4f, 0, 0}}}});
-  place(e, bob, "key");
+  if (place(e, bob, "key")) limitDrawDistance(root);
 }
 
 void marker(engine::Engine& e, SceneObject& root) {
@@ -272,7 +311,7 @@ void ravineFloor(engine::Engine& e, SceneObject& root, Vec3 size) {
   part(e, root, "Floor", meshes().box, material(e, "RavineStone", Color{0.35f, 0.30f, 0.28f, 1}), {0, 0, 0}, size);
 }
 
-void sheep(engine::Engine& e, SceneObject& root) { place(e, root, "sheep"); }
+void sheep(engine::Engine& e, SceneObject& root) { placeLimited(e, root, "sheep"); }
 
 SceneObject& barrier(engine::Engine& e, SceneObject& root, float width) {
   const Meshes& m = meshes();

@@ -41,6 +41,11 @@ engine::ModelPtr model(engine::Engine& e, std::string_view name);
 // Every node of the named model under `root`; false when the model is missing.
 bool place(engine::Engine& e, engine::SceneObject& root, std::string_view name);
 
+// Metres out to which a prop of `radius` metres is drawn at the top quality (the
+// quality's detail scale shortens it). Trees, rocks, fences, huts, houses, keys and
+// sheep are limited so; the track, its arches, walls and bridges are always drawn.
+float propDrawDistance(float radius);
+
 // A pine or, at one place in three, a broadleaf tree, turned by where it stands.
 void tree(engine::Engine& e, engine::SceneObject& root);
 void rock(engine::Engine& e, engine::SceneObject& root);

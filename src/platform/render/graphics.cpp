@@ -14,11 +14,11 @@ namespace {
 // The three quality levels, lowest first: what each draws and what it costs.
 constexpr QualitySettings QualityLevels[] = {
     {.level = 0, .renderScale = 0.5f, .shadows = false, .shadowMapSize = 0, .shadowDistance = 0,
-     .detailDistanceScale = 0.6f, .particleBudget = 500, .antiAlias = false},
+     .detailDistanceScale = 0.5f, .fogDensityScale = 1.7f, .particleBudget = 500, .antiAlias = false},
     {.level = 1, .renderScale = 1, .shadows = true, .shadowMapSize = 1024, .shadowDistance = 60,
-     .detailDistanceScale = 0.8f, .particleBudget = 1500, .antiAlias = true},
+     .detailDistanceScale = 0.75f, .fogDensityScale = 1.2f, .particleBudget = 1500, .antiAlias = true},
     {.level = 2, .renderScale = 1, .shadows = true, .shadowMapSize = 2048, .shadowDistance = 90,
-     .detailDistanceScale = 1, .particleBudget = 4000, .antiAlias = true},
+     .detailDistanceScale = 1, .fogDensityScale = 1, .particleBudget = 4000, .antiAlias = true},
 };
 
 }  // namespace

@@ -54,6 +54,9 @@ struct QualitySettings {
   int shadowMapSize = 2048;     // pixels per side
   float shadowDistance = 80;    // metres from the camera covered by the shadow map
   float detailDistanceScale = 1;  // multiplies MeshRenderer::drawDistance
+  // Multiplies the fog's density: the levels that draw props less far thicken the fog
+  // so that a prop fades into it before it is left out.
+  float fogDensityScale = 1;
   int particleBudget = 4000;    // live particles over every emitter; more are dropped
   bool antiAlias = true;        // jagged edges smoothed on the way to the screen
 };

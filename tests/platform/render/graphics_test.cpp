@@ -194,7 +194,7 @@ TEST_F(VisibilityFixture, MaterialsWithoutADrawableShaderDrawNothing) {
 TEST_F(VisibilityFixture, DrawDistanceShrinksWithTheQualityLevel) {
   prop("Bush", {0, 0, 40}).drawDistance = 50;
   EXPECT_EQ(visible().size(), 1u);
-  e.app().setQualityLevel(0);  // detail distance x0.6: 30 m
+  e.app().setQualityLevel(0);  // detail distance x0.5: 25 m
   EXPECT_TRUE(visible().empty());
 }
 

@@ -106,7 +106,7 @@ Material* CameraPass::setCameraValues(Engine& engine, Camera& camera) {
   m_camera.position = Vec3(glm::inverse(m_camera.view)[3]);
   Material* sky = camera.clearMode == ClearMode::Sky ? skyFor(engine, camera) : nullptr;
   const FogSettings& fog = g.environment().fog;
-  m_camera.fogDensity = fog.enabled ? fog.density : 0;
+  m_camera.fogDensity = fog.enabled ? fog.density * g.quality().fogDensityScale : 0;
   m_camera.fogColor = Vec3(fog.color);
   if (fog.enabled && fog.matchSky) {
     Material* horizon = sky ? sky : g.skyMaterial();

@@ -149,6 +149,8 @@ void ShadowPass::collectCasters(Engine& engine, const Camera& view, const Mat4& 
     const Bounds b = r->worldBounds();
     if (!reachesClipVolume(lightViewProjection, b)) continue;
     const float nearest = glm::length(glm::clamp(eye, b.min, b.max) - eye);
+    // A prop the camera leaves out casts no shadow either, or its shadow would stand alone.
+    if (r->drawDistance > 0 && nearest > r->drawDistance * q.detailDistanceScale) continue;
     m_casters.push_back({cache.mesh(r->meshAt(nearest, q.detailDistanceScale)), r->transform().localToWorld()});
   }
   std::sort(m_casters.begin(), m_casters.end(), [](const Caster& a, const Caster& b) { return a.mesh < b.mesh; });
