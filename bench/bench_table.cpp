@@ -190,7 +190,12 @@ int main(int argc, char** argv) {
   rows.push_back({"  the same beside 10,000 unrelated components", time(logic + "/unrelated:10000", "us"), "us", 15.0,
                   ""});
   const std::string gameplay = "BM_GameplayFrameLevel0/iterations:900";
-  rows.push_back({"headless gameplay frame (level 0, null renderer)", time(gameplay, "us", true), "us", 15.0, "cpu time"});
+  rows.push_back({"headless gameplay frame (level 0, null renderer)", time(gameplay, "us", true), "us", 15.0,
+                  "cpu time; the level is finished after about 340 of the 900 frames"});
+  // The 900 frames above are mostly the end screens once the level is done; the driving
+  // frames alone are the heavier case.
+  rows.push_back({"  driving frames only (300 frames)", time("BM_DrivingFrameLevel0/iterations:300", "us", true), "us",
+                  15.0, "cpu time"});
   rows.push_back({"  heap allocations in a steady frame", counter(gameplay, "steady_allocs_per_frame"), "/frame", 0.0,
                   fmt::format("the first 60 frames driving; all 900 frames, gates and finish included: {} /frame",
                               number(counter(gameplay, "allocs_per_frame").value_or(0)))});
