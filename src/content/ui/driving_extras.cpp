@@ -117,7 +117,7 @@ void replayWatch(engine::Engine& e, GameController& controller, const GameplaySc
     return &model;
   };
   if (screens.hud) {
-    SceneObject& banner = box(*screens.hud, "ReplayBanner", anchor::Top, {0, -124}, {360, 52});
+    SceneObject& banner = box(*screens.hud, "ReplayBanner", anchor::Top, {0, -(ui::HudTop + 84)}, {360, 52});
     paint(banner, colors::Slate, CardRadius).raycastTarget = false;
     icon(banner, "Icon", Icon::Film, 32, colors::Amber, {-140, 0});
     label(banner, "Label", "BEST RUN REPLAY", type::Body, true, anchor::Center, {20, 0}, {280, 40});

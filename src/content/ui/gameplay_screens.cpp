@@ -44,13 +44,13 @@ void hud(engine::Engine& e, const LevelDef& level, bool freeMode, const engine::
   SceneObject& root = ui::canvas(e, "GameplayHud", 20);
   root.getComponent<engine::Canvas>()->navigable = false;  // pause is the back key's
   out.hud = &root;
-  ui::button(root, "PauseButton", "II", ui::ButtonStyle::Round, a::TopLeft, {ui::SafeMargin, -ui::SafeMargin},
+  ui::button(root, "PauseButton", "II", ui::ButtonStyle::Round, a::TopLeft, {ui::SafeMargin, -ui::HudTop},
              RoundButton, [buttons] {
                if (auto* b = buttons.get()) b->PauseBtnClicked();
              });
 
   // Coins top-right, left of the vehicle buttons' column; refreshed as they are paid.
-  SceneObject& coins = ui::box(root, "Coins", a::TopRight, {-(ui::SafeMargin + ui::MinTouch + ui::Gap), -ui::SafeMargin},
+  SceneObject& coins = ui::box(root, "Coins", a::TopRight, {-(ui::SafeMargin + ui::MinTouch + ui::Gap), -ui::HudTop},
                                {220, 64});
   ui::paint(coins, ui::colors::Slate, ui::CardRadius);
   ui::icon(coins, "CoinIcon", ui::Icon::Coin, 40, ui::colors::Amber, {-72, 0});
@@ -58,7 +58,7 @@ void hud(engine::Engine& e, const LevelDef& level, bool freeMode, const engine::
                                       ui::type::Body, true, a::Right, {-16, 0}, {140, 48}, engine::TextAlign::Right);
   coins.addComponent<CoinCounter>().amount = &coinsText;
 
-  SceneObject& countdown = ui::box(root, "Countdown", a::Top, {0, -ui::SafeMargin}, {240, 72});
+  SceneObject& countdown = ui::box(root, "Countdown", a::Top, {0, -ui::HudTop}, {240, 72});
   ui::paint(countdown, ui::colors::Slate, ui::CardRadius);
   out.countdown = &countdown;
   out.countdownText = &ui::label(countdown, "CountdownText", "", ui::type::Title * 0.8f, true, a::Center, {0, 0},
@@ -66,7 +66,7 @@ void hud(engine::Engine& e, const LevelDef& level, bool freeMode, const engine::
   countdown.setActive(!freeMode);
 
   // The hurry notice: red, with a warning mark, pulsing while shown.
-  SceneObject& hurry = ui::box(root, "HurryText", a::Top, {0, -124}, {300, 48});
+  SceneObject& hurry = ui::box(root, "HurryText", a::Top, {0, -(ui::HudTop + 84)}, {300, 48});
   ui::paint(hurry, ui::colors::Failure, ui::CardRadius);
   ui::label(hurry, "Label", "! Hurry up !", ui::type::Body, true, a::Center, {0, 0}, {280, 40});
   hurry.addComponent<engine::Animator>().addState("Pulse", engine::AnimationClip::scalePulse());

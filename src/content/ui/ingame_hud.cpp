@@ -110,7 +110,7 @@ struct VehicleButtons {
 // row after the pause button, the rear view next to its mirror.
 VehicleButtons buildVehicleButtons(SceneObject& layer, GameController& controller, VehicleHud& out) {
   VehicleButtons buttons;
-  SceneObject& column = ui::box(layer, "VehicleButtons", TopRight, {-ui::SafeMargin, -ui::SafeMargin},
+  SceneObject& column = ui::box(layer, "VehicleButtons", TopRight, {-ui::SafeMargin, -ui::HudTop},
                                 {Touch, Touch + Step * 2});
   buttons.horn = &vehicleButton(column, "HornButton", TopRight, {0, 0}, "HORN", nullptr);
   ui::icon(buttons.horn->object(), "Icon", ui::Icon::Speaker, 46, ui::colors::White, {0, 10});
@@ -133,7 +133,7 @@ VehicleButtons buildVehicleButtons(SceneObject& layer, GameController& controlle
     out.driveIndicators.push_back(&badge);
   }
 
-  SceneObject& row = ui::box(layer, "ViewButtons", TopLeft, {rowStartX(layer.world()), -ui::SafeMargin},
+  SceneObject& row = ui::box(layer, "ViewButtons", TopLeft, {rowStartX(layer.world()), -ui::HudTop},
                              {Touch + Step, Touch});
   buttons.rearView = &vehicleButton(row, "RearViewButton", TopLeft, {0, 0}, "MIRROR",
                                     onController(controller, &GameController::ToggleRearCamera));
@@ -262,8 +262,8 @@ engine::Button& buildKeyScreen(engine::Engine& e, const SceneObject* countdown, 
   SceneObject* card = nullptr;
   out.keyScreen = &modal(e, "KeyScreen", DialogOrder, {820, 470}, "Controls", card);
   scrimAroundCountdown(*out.keyScreen, countdown);
-  // Below the pill, not against it.
-  card->getComponent<engine::UiRect>()->anchoredPosition = {0, -24};
+  // Below the pill and the top row of buttons, not against them.
+  card->getComponent<engine::UiRect>()->anchoredPosition = {0, -44};
   auto& disabler = e.world().createObject("GameplayKeyDisabler").addComponent<GameplayKeyDisabler>();
   disabler.KeyScreen = out.keyScreen;
   const char* driving[] = {"Steer with the on-screen wheel or arrows, or A / D",
@@ -324,7 +324,7 @@ void buildRearViews(engine::Engine& e, SceneObject& layer, const std::vector<Rea
     out.rearCameras.push_back(&cameraObject);
 
     SceneObject& surface = ui::box(layer, fmt::format("RearViewSurface{}", n), TopLeft,
-                                   {ui::SafeMargin, -(ui::SafeMargin + Step)}, RearViewSize);
+                                   {ui::SafeMargin, -(ui::HudTop + Step)}, RearViewSize);
     engine::Image& frame = ui::paint(surface, ui::colors::SlateDeep, ui::CardRadius);
     frame.raycastTarget = false;
     engine::Image& picture = ui::shape(surface, "Picture", Center, {0, 0}, RearViewSize - Vec2{12, 12},

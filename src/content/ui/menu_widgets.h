@@ -52,6 +52,9 @@ inline constexpr float CardRadius = CornerRadius;
 inline constexpr float MinTouch = MinTouchSize;  // smallest touch target
 inline constexpr float Gap = 24;                 // between touch targets
 inline constexpr float SafeMargin = EdgeMargin;  // nothing essential closer to the edge
+// The in-level interface's top row starts below the strip a top banner ad takes
+// (62 pixels at the top centre), so no control or the clock sits under an ad.
+inline constexpr float HudTop = SafeMargin + 30;
 
 // [Section] Placement
 namespace anchor {

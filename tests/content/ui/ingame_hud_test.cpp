@@ -17,6 +17,8 @@
 #include "gameplay/controller/failure_reason.h"
 #include "gameplay/controller/game_controller.h"
 #include "gameplay/hud/game_play_button_handler.h"
+#include "platform/ads/ad_overlay.h"
+#include "platform/ads/ad_types.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/physics_world.h"
@@ -349,6 +351,15 @@ TEST(InLevelHudInGameplayScene, VehicleButtonsKeepClearOfTheScenesOwnHud) {
       const bool apart = a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height;
       EXPECT_TRUE(apart) << nameA << " overlaps " << nameB;
     }
+  // A top banner ad stands at the top centre while a level is played: nothing of the
+  // interface lies under it, where a touch would reach the ad instead.
+  const float bannerWidth = engine::ads::AdSize::banner().width * engine::ads::AdOverlay::PointScale;
+  const float bannerHeight = engine::ads::AdSize::banner().height * engine::ads::AdOverlay::PointScale;
+  const float bannerLeft = (static_cast<float>(e->app().screenWidth()) - bannerWidth) * 0.5f;
+  for (const auto& [name, r] : placed) {
+    const bool clear = r.y >= bannerHeight || r.x >= bannerLeft + bannerWidth || r.x + r.width <= bannerLeft;
+    EXPECT_TRUE(clear) << name << " lies under the top banner";
+  }
   // The scene's pause menu gains the cross-promotion tiles beside its card.
   engine::SceneObject* pauseMenu = e->world().findAll("PauseMenu").front();
   pauseMenu->setActive(true);
