@@ -322,17 +322,11 @@ const std::vector<size_t>& World::slotsOfTag(std::string_view tag) const {
       break;
     }
   if (!entry) {
-    m_tagSlots.push_back(std::make_unique<TagSlots>(TagSlots{std::string(tag), {}, 0, m_tagsChanged}));
-    entry = m_tagSlots.back().get();
+    entry = m_tagSlots.emplace_back(std::make_unique<TagSlots>()).get();
+    entry->tag = std::string(tag);
+    entry->generation = m_tagsChanged;
   }
-  if (entry->tagsChanged != m_tagsChanged) {
-    entry->slots.clear();
-    entry->scanned = 0;
-    entry->tagsChanged = m_tagsChanged;
-  }
-  for (; entry->scanned < m_objects.size(); ++entry->scanned)
-    if (const SceneObject* o = m_objects[entry->scanned]; o && o->m_tag == tag) entry->slots.push_back(entry->scanned);
-  return entry->slots;
+  return entry->update(m_tagsChanged, m_objects, [tag](const SceneObject& o) { return o.m_tag == tag; });
 }
 
 SceneObject* World::find(std::string_view nameOrPath) const {
@@ -367,19 +361,14 @@ const std::vector<size_t>& World::slotsOf(const void* type, bool (*isA)(const Co
       break;
     }
   if (!entry) {
-    m_typeSlots.push_back(std::make_unique<TypeSlots>(TypeSlots{type, isA, {}, 0, m_componentsPacked}));
-    entry = m_typeSlots.back().get();
-  }
-  if (entry->packed != m_componentsPacked) {
-    entry->slots.clear();
-    entry->scanned = 0;
-    entry->packed = m_componentsPacked;
+    entry = m_typeSlots.emplace_back(std::make_unique<TypeSlots>()).get();
+    entry->type = type;
+    entry->isA = isA;
+    entry->generation = m_componentsPacked;
   }
   // A place is never reused until the list is packed, so a remembered place holds this
   // type's component or null.
-  for (; entry->scanned < m_components.size(); ++entry->scanned)
-    if (const Component* c = m_components[entry->scanned]; c && entry->isA(c)) entry->slots.push_back(entry->scanned);
-  return entry->slots;
+  return entry->update(m_componentsPacked, m_components, [isA](const Component& c) { return isA(&c); });
 }
 
 size_t World::objectCount() const { return m_liveObjects; }

@@ -174,21 +174,33 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> m_roots;
   std::vector<SceneObject*> m_objects;   // creation order; null where removed
   uint64_t m_tagsChanged = 0;            // grows when a tag changes or m_objects is packed
-  struct TagSlots {
-    std::string tag;
+  // The places in a list that match one key, kept between finds: only places added
+  // since the last find are looked at, and all again once the list's generation moves.
+  struct ScannedSlots {
     std::vector<size_t> slots;
-    size_t scanned = 0;  // m_objects places looked at so far
-    uint64_t tagsChanged = 0;
+    size_t scanned = 0;  // places looked at so far
+    uint64_t generation = 0;
+    template <class Item, class Match>
+    const std::vector<size_t>& update(uint64_t current, const std::vector<Item*>& list, Match matches) {
+      if (generation != current) {
+        slots.clear();
+        scanned = 0;
+        generation = current;
+      }
+      for (; scanned < list.size(); ++scanned)
+        if (const Item* item = list[scanned]; item && matches(*item)) slots.push_back(scanned);
+      return slots;
+    }
+  };
+  struct TagSlots : ScannedSlots {
+    std::string tag;
   };
   mutable std::vector<std::unique_ptr<TagSlots>> m_tagSlots;
   std::vector<Component*> m_components;  // creation order; null where removed
   uint64_t m_componentsPacked = 0;       // grows when m_components is packed (places move)
-  struct TypeSlots {
-    const void* type;
-    bool (*isA)(const Component*);
-    std::vector<size_t> slots;
-    size_t scanned = 0;  // m_components places looked at so far
-    uint64_t packed = 0;
+  struct TypeSlots : ScannedSlots {
+    const void* type = nullptr;
+    bool (*isA)(const Component*) = nullptr;
   };
   mutable std::vector<std::unique_ptr<TypeSlots>> m_typeSlots;
   // For each per-frame hook, the same order, only the components that have it and have
