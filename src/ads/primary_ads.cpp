@@ -92,7 +92,9 @@ void PrimaryAds::firstRequests() {
   // The status text first, then both banners and the first full-screen ads in advance.
   setStatusText("Initialization complete.");
   RequestBannerAd();
+  const bool largeHidden = m_largeBannerHidden;
   RequestLargeBannerAd();
+  if (largeHidden) HideLargeBannerAd();
   RequestAndLoadInterstitialAd();
   RequestAndLoadRewardedAd();
 }
@@ -146,6 +148,7 @@ void PrimaryAds::requestBanner(HeldAd<ads::BannerView>& slot, const std::string&
 void PrimaryAds::RequestBannerAd() { requestBanner(bannerView, BannerID, ads::AdSize::banner(), ads::AdPosition::Top); }
 
 void PrimaryAds::RequestLargeBannerAd() {
+  m_largeBannerHidden = false;
   requestBanner(LargebannerView, LargeBannerID, ads::AdSize::mediumRectangle(), ads::AdPosition::BottomRight);
 }
 
@@ -158,6 +161,7 @@ void PrimaryAds::DestroyBannerAd() { bannerView.destroy(); }
 bool PrimaryAds::CheckIfBanner() const { return bannerView.live() != nullptr; }
 
 void PrimaryAds::HideLargeBannerAd() {
+  m_largeBannerHidden = true;
   if (ads::BannerView* view = LargebannerView.live()) view->hide();
 }
 

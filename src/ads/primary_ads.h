@@ -137,6 +137,10 @@ class PrimaryAds : public PersistentSingleton<PrimaryAds> {
   void payRewardOnce(RewardedShow& show);
   void appOpenGone(const std::shared_ptr<engine::ads::AppOpenAd>& ad);
 
+  // The large banner was last hidden rather than asked for. A scene that starts before
+  // the network has (a level opened directly) hides a banner that does not exist yet; the
+  // one the first requests bring must then stay hidden too.
+  bool m_largeBannerHidden = false;
   std::shared_ptr<RewardedShow> m_rewardedShow;  // the state of the held rewarded ad's show
   // The app-open ad on screen, held until it ends even when a newer one replaces it in
   // `appOpenAd`; its own handlers hold it only weakly.

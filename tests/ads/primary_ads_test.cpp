@@ -100,6 +100,21 @@ TEST_F(PrimaryAdsTest, DestroyedBannerIsNeverHiddenOrDestroyedAgain) {
   EXPECT_TRUE(client.LargebannerView) << "the field still holds the destroyed view";
 }
 
+TEST_F(PrimaryAdsTest, LargeBannerHiddenBeforeTheNetworkStartedComesHiddenUntilAskedFor) {
+  PrimaryAds& client = *PrimaryAds::Instance();
+  runFrames(1);
+  // A level opened directly hides the large banner at its start, before the network is up.
+  client.HideLargeBannerAd();
+  ads.primary->onInitialized({});
+  runFrames(1);
+  ASSERT_TRUE(client.CheckIfLargeBanner());
+  EXPECT_FALSE(ads.primary->lastBanner("large banner")->visible);
+  EXPECT_TRUE(ads.primary->lastBanner("banner")->visible) << "the top banner is not held back";
+  // The pause screen asks for one: that one shows.
+  client.RequestLargeBannerAd();
+  EXPECT_TRUE(ads.primary->lastBanner("large banner")->visible);
+}
+
 TEST_F(PrimaryAdsTest, BannerEventsReportTheirStatusLines) {
   start();
   testing::FakeBanner* banner = ads.primary->lastBanner("banner");
