@@ -1,6 +1,8 @@
 #include "platform/render/particle_emitter.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/render/graphics.h"
 #include "platform/scene/engine.h"
@@ -53,37 +55,84 @@ float ParticleEmitter::sizeOf(const Particle& p) const noexcept {
   return (look.startSize + (look.endSize - look.startSize) * t) * p.sizeScale;
 }
 
+namespace {
+
+// Four floats in one register; GCC and Clang both build plain arithmetic on it from
+// their vector extension, on every target.
+typedef float Lanes __attribute__((vector_size(16)));
+static_assert(sizeof(Particle) == 3 * sizeof(Lanes) && offsetof(Particle, ageSec) == 12 &&
+              offsetof(Particle, velocity) == 16 && offsetof(Particle, lifetimeSec) == 28 &&
+              offsetof(Particle, direction) == 32);
+
+Lanes loadRow(const Particle& p, int row) noexcept {
+  Lanes v;
+  std::memcpy(&v, reinterpret_cast<const unsigned char*>(&p) + row * sizeof(Lanes), sizeof v);
+  return v;
+}
+
+void storeRow(Particle& p, int row, Lanes v) noexcept {
+  std::memcpy(reinterpret_cast<unsigned char*>(&p) + row * sizeof(Lanes), &v, sizeof v);
+}
+
+// One pass: age, move when `Moves`, and the dead ones out, keeping the order of birth
+// (the renderer draws oldest first); returns how many live on. Up to the first death
+// the survivors stay where they are and only their changed rows are written; from
+// there on they close up. Each lane does the arithmetic the one-float-at-a-time form
+// would, so positions and velocities come out the same to the bit: the velocity row is
+// (v + pull) * keep with its lifetime lane plus 0 times 1, the position row p + v * dt
+// with its age lane put in afterwards.
+template <bool Moves>
+size_t stepParticles(Particle* all, size_t n, float dt, const Vec3& pull, float keep) noexcept {
+  const Lanes pullLanes = {pull.x, pull.y, pull.z, 0.0f};
+  const Lanes keepLanes = {keep, keep, keep, 1.0f};
+  const Lanes stepLanes = {dt, dt, dt, 0.0f};
+  size_t i = 0;
+  for (; i < n; ++i) {
+    Particle& p = all[i];
+    const float age = p.ageSec + dt;
+    if (age >= p.lifetimeSec) break;
+    if constexpr (Moves) {
+      const Lanes velocity = (loadRow(p, 1) + pullLanes) * keepLanes;
+      Lanes position = loadRow(p, 0) + velocity * stepLanes;
+      position[3] = age;
+      storeRow(p, 0, position);
+      storeRow(p, 1, velocity);
+    } else {
+      p.ageSec = age;
+    }
+  }
+  size_t kept = i;
+  for (++i; i < n; ++i) {
+    const Particle& in = all[i];
+    Lanes position = loadRow(in, 0);
+    Lanes velocity = loadRow(in, 1);
+    const Lanes direction = loadRow(in, 2);
+    const float age = position[3] + dt;
+    if (age >= velocity[3]) continue;
+    if constexpr (Moves) {
+      velocity = (velocity + pullLanes) * keepLanes;
+      position += velocity * stepLanes;
+    }
+    position[3] = age;
+    Particle& out = all[kept++];
+    storeRow(out, 0, position);
+    storeRow(out, 1, velocity);
+    storeRow(out, 2, direction);
+  }
+  return kept;
+}
+
+}  // namespace
+
 void ParticleEmitter::simulate(float dt) noexcept {
   if (dt <= 0) return;
   const float keep = std::max(0.0f, 1 - std::clamp(look.drag, 0.0f, 10.0f) * dt);
   const Vec3 pull = look.gravity * dt;
   // Marks on the ground neither fall nor move: only their age changes.
   const bool moves = m_moving || pull != Vec3(0);
-  // One pass: age, move, and dead ones out, keeping the order of birth (the renderer
-  // draws oldest first). Each field is read before anything is written over it, and
-  // nothing just written is read back: a whole-particle copy after a field-by-field
-  // update stalls on writes that have not landed yet.
   Particle* all = m_particles.data();
-  size_t kept = 0;
-  for (size_t i = 0, n = m_particles.size(); i < n; ++i) {
-    const Particle& in = all[i];
-    const float age = in.ageSec + dt;
-    if (age >= in.lifetimeSec) continue;
-    Vec3 velocity = in.velocity, position = in.position;
-    if (moves) {
-      velocity = (velocity + pull) * keep;
-      position += velocity * dt;
-    }
-    Particle& out = all[kept++];
-    if (&out != &in) {
-      out.direction = in.direction;
-      out.lifetimeSec = in.lifetimeSec;
-      out.sizeScale = in.sizeScale;
-    }
-    out.position = position;
-    out.velocity = velocity;
-    out.ageSec = age;
-  }
+  const size_t n = m_particles.size();
+  const size_t kept = moves ? stepParticles<true>(all, n, dt, pull, keep) : stepParticles<false>(all, n, dt, pull, keep);
   m_particles.resize(kept);
   if (kept == 0) m_moving = false;
 }

@@ -45,12 +45,15 @@ struct ParticleLook {
   bool additive = false;         // adds light instead of covering what is behind
 };
 
+// Laid out in three rows of four floats, the fields a step changes together side by
+// side (position and age, velocity and lifetime), so the simulation moves a particle
+// with two four-wide loads and stores.
 struct Particle {
   Vec3 position{0, 0, 0};
-  Vec3 velocity{0, 0, 0};
-  Vec3 direction{0, 0, 1};  // Ground facing: the strip's length
   float ageSec = 0;
+  Vec3 velocity{0, 0, 0};
   float lifetimeSec = 1;
+  Vec3 direction{0, 0, 1};  // Ground facing: the strip's length
   float sizeScale = 1;      // multiplies the look's size, set at birth
 };
 

@@ -82,6 +82,35 @@ TEST(ParticleEmitter, WeightlessStillParticlesStayAndMovingOnesMove) {
   EXPECT_EQ(em.particles()[1].position, Vec3(3, 0, 0));
 }
 
+// Particles that die between survivors leave the survivors in birth order, each moved
+// (or, for still marks, left in place), aged and with the rest of what it was born with.
+TEST(ParticleEmitter, DeathsBetweenSurvivorsCloseUpInBirthOrder) {
+  for (const bool moving : {true, false}) {
+    SCOPED_TRACE(moving ? "moving" : "still");
+    engine::Engine e;
+    ParticleEmitter& em = emitter(e);
+    em.look.gravity = {0, 0, 0};
+    const float lifetimes[] = {5, 0.5f, 5, 0.5f, 0.5f, 5};
+    for (int i = 0; i < 6; ++i) {
+      em.look.lifetimeSec = lifetimes[i];
+      em.emit({static_cast<float>(i), 0, 0}, moving ? Vec3(0, 0, 2) : Vec3(0), 1, {1, 0, 0}, 1.0f + i);
+    }
+    em.simulate(1.0f);
+    const int survivors[] = {0, 2, 5};
+    ASSERT_EQ(em.particles().size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+      const engine::Particle& p = em.particles()[k];
+      const int born = survivors[k];
+      EXPECT_EQ(p.position, Vec3(static_cast<float>(born), 0, moving ? 2.0f : 0.0f));
+      EXPECT_EQ(p.velocity, moving ? Vec3(0, 0, 2) : Vec3(0));
+      EXPECT_EQ(p.ageSec, 1.0f);
+      EXPECT_EQ(p.lifetimeSec, 5.0f);
+      EXPECT_EQ(p.direction, Vec3(1, 0, 0));
+      EXPECT_EQ(p.sizeScale, 1.0f + born);
+    }
+  }
+}
+
 TEST(ParticleEmitter, EachEmitterHasItsCapAndAllShareTheQualityBudget) {
   engine::Engine e;
   e.app().setQualityLevel(0);
