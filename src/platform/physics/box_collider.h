@@ -19,6 +19,7 @@ class BoxCollider : public Collider {
 
  protected:
   bool containsLocalPoint(const Vec3& local, const Vec3& scale) const override;
+  bool solid() const noexcept override { return true; }
 
  private:
   Vec3 m_size{1, 1, 1};

@@ -29,6 +29,7 @@ class CapsuleCollider : public Collider {
 
  protected:
   bool containsLocalPoint(const Vec3& local, const Vec3& scale) const override;
+  bool solid() const noexcept override { return true; }
 
  private:
   // Scaled radius and half length of the straight part.

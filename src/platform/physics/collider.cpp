@@ -59,6 +59,7 @@ void Collider::setRestitution(float restitution) {
 }
 
 bool Collider::containsPoint(const Vec3& worldPoint) const {
+  if (!solid()) return false;
   const Transform& t = object().transform();
   const Vec3 scale = glm::abs(t.lossyScale());
   const Vec3 local = glm::inverse(t.rotation()) * (worldPoint - t.position());

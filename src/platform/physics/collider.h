@@ -74,6 +74,8 @@ class Collider : public Component {
   void shapeChanged();
   // Point in the collider's own frame (object frame, unscaled, centre removed).
   virtual bool containsLocalPoint(const Vec3& /*local*/, const Vec3& /*scale*/) const { return false; }
+  // Whether the shape has an inside at all; the others skip the point's transform.
+  virtual bool solid() const noexcept { return false; }
 
  private:
   friend class PhysicsWorld;

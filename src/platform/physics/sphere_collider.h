@@ -18,6 +18,7 @@ class SphereCollider : public Collider {
 
  protected:
   bool containsLocalPoint(const Vec3& local, const Vec3& scale) const override;
+  bool solid() const noexcept override { return true; }
 
  private:
   float m_radius = 0.5f;

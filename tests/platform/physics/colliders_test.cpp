@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -48,6 +49,34 @@ TEST(HeightFieldCollider, LineCastsMeetTheSurfaceWhereHeightAtLocalSaysItIs) {
   }
   // Outside the grid there is no ground.
   EXPECT_FALSE(s.physics.lineCast({-9, 20, 0}, {-9, -20, 0}));
+}
+
+// Crates dropped on the slope, across cells and near the field's edges come to rest on
+// the surface: the triangle walk a body's contacts take from the field finds the ground
+// under it wherever it stands, also after falling through heights with nothing in them.
+TEST(HeightFieldCollider, CratesComeToRestOnTheSurfaceAnywhereOnTheField) {
+  PhysicsScene s;
+  auto& field = bumpyField(s, {-8, 1, -8});
+  const struct {
+    float x, z;  // local
+  } spots[] = {{2.0f, 2.0f}, {5.0f, 12.5f}, {12.0f, 3.0f}, {0.8f, 0.8f}, {15.2f, 15.2f}, {13.0f, 14.0f}};
+  std::vector<engine::SceneObject*> crates;
+  for (const auto& p : spots) {
+    auto& o = s.world().createObject("Crate");
+    o.transform().setPosition({p.x - 8, 1.0f + field.heightAtLocal(p.x, p.z) + 0.6f, p.z - 8});
+    o.addComponent<engine::RigidBody>();
+    o.addComponent<engine::BoxCollider>(Vec3(0.5f));
+    crates.push_back(&o);
+  }
+  s.steps(200);
+  for (size_t i = 0; i < crates.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << spots[i].x << "," << spots[i].z);
+    const Vec3 at = crates[i]->transform().position();
+    EXPECT_NEAR(at.x, spots[i].x - 8, 0.5f);
+    EXPECT_NEAR(at.z, spots[i].z - 8, 0.5f);
+    const float ground = 1.0f + field.heightAtLocal(at.x + 8, at.z + 8);
+    EXPECT_NEAR(at.y, ground + 0.25f, 0.08f);
+  }
 }
 
 TEST(HeightFieldCollider, HeightAtLocalFollowsTheCellTriangles) {
