@@ -11,11 +11,14 @@ namespace engine {
 
 namespace {
 
-// Bullet's height field, with a quick look at the heights before its triangle walk: a
-// box that no cell's heights reach (a vehicle's chassis riding above the ground on its
-// suspension) gets no triangle from Bullet's walk either, which costs a few vertex
-// builds per cell, so the walk is left out. Wherever any cell reaches into the box, or
-// near the field's edges, Bullet's own walk runs unchanged.
+// Bullet's height field with a cheaper triangle walk for a box (a body's contacts with
+// the ground): Bullet builds the vertices of every cell under the box's footprint and
+// only then drops the triangles that lie wholly above or below it, which for a vehicle's
+// chassis riding on its suspension is most of them. Here a cell whose four heights all
+// lie above or all below the box is passed over before any vertex is built; every other
+// cell gets Bullet's own steps, in its order, with its vertices and triangle numbers, so
+// the contacts come out exactly as before. Fields set up in ways this walk does not
+// cover (another up axis, flipped or alternating diagonals) keep Bullet's walk.
 class CulledHeightField final : public btHeightfieldTerrainShape {
  public:
   CulledHeightField(int columns, int rows, const float* heights, float minHeight, float maxHeight)
@@ -23,48 +26,50 @@ class CulledHeightField final : public btHeightfieldTerrainShape {
 
   void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                            const btVector3& aabbMax) const override {
-    if (!reachesInto(aabbMin, aabbMax)) return;
-    btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+    if (m_upAxis != 1 || m_flipQuadEdges || m_useDiamondSubdivision || m_useZigzagSubdivision ||
+        m_flipTriangleWinding || !(m_localScaling.y() > 0)) {
+      btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+      return;
+    }
+    // The cell range exactly as Bullet's walk takes it.
+    const btVector3 toGrid(1.f / m_localScaling[0], 1.f / m_localScaling[1], 1.f / m_localScaling[2]);
+    const btVector3 localMin = aabbMin * toGrid + m_localOrigin;
+    const btVector3 localMax = aabbMax * toGrid + m_localOrigin;
+    int qMin[3], qMax[3];
+    quantizeWithClamp(qMin, localMin, 0);
+    quantizeWithClamp(qMax, localMax, 1);
+    const int startX = std::max(qMin[0] - 1, 0), endX = std::min(qMax[0] + 1, m_heightStickWidth - 1);
+    const int startJ = std::max(qMin[2] - 1, 0), endJ = std::min(qMax[2] + 1, m_heightStickLength - 1);
+
+    const Range up(aabbMin[1], aabbMax[1]);
+    const btScalar originY = m_localOrigin.y(), scaleY = m_localScaling.y();
+    const size_t stride = static_cast<size_t>(m_heightStickWidth);
+    for (int j = startJ; j < endJ; ++j) {
+      const float* row = m_heights + static_cast<size_t>(j) * stride;
+      for (int x = startX; x < endX; ++x) {
+        // A vertex's height in the shape's frame, as Bullet builds it; the mapping keeps
+        // the heights' order, so the cell's range is its lowest and highest corner's.
+        const float* corner = row + x;
+        const float low = std::min(std::min(corner[0], corner[1]), std::min(corner[stride], corner[stride + 1]));
+        const float high = std::max(std::max(corner[0], corner[1]), std::max(corner[stride], corner[stride + 1]));
+        if (!Range((low - originY) * scaleY, (high - originY) * scaleY).overlaps(up)) continue;
+        btVector3 vertices[3];
+        getVertex(x, j, vertices[0]);
+        getVertex(x, j + 1, vertices[1]);
+        getVertex(x + 1, j, vertices[2]);
+        Range span(std::min(std::min(vertices[0][1], vertices[1][1]), vertices[2][1]),
+                   std::max(std::max(vertices[0][1], vertices[1][1]), vertices[2][1]));
+        if (span.overlaps(up)) callback->processTriangle(vertices, 2 * x, j);
+        vertices[0] = vertices[2];
+        getVertex(x + 1, j + 1, vertices[2]);
+        span.min = std::min(span.min, vertices[2][1]);
+        span.max = std::max(span.max, vertices[2][1]);
+        if (span.overlaps(up)) callback->processTriangle(vertices, 2 * x + 1, j);
+      }
+    }
   }
 
  private:
-  // Whether any cell around the box's footprint spans heights that meet the box's
-  // vertical span. Covers more cells than Bullet's walk does, never fewer; the heights are
-  // mapped into the shape's frame the way Bullet maps its vertices, which keeps their
-  // order, so a cell found wholly above or below the box holds no triangle Bullet would
-  // hand on.
-  bool reachesInto(const btVector3& aabbMin, const btVector3& aabbMax) const {
-    const btScalar scaleY = m_localScaling.y();
-    if (!(scaleY > 0) || !(m_localScaling.x() > 0) || !(m_localScaling.z() > 0)) return true;
-    const btVector3 toGrid(1.f / m_localScaling[0], 1.f / m_localScaling[1], 1.f / m_localScaling[2]);
-    const btVector3 lo = aabbMin * toGrid + m_localOrigin;  // grid units, as Bullet's walk takes them
-    const btVector3 hi = aabbMax * toGrid + m_localOrigin;
-    const int last = m_heightStickWidth - 1, lastRow = m_heightStickLength - 1;
-    if (!(lo.x() >= 1 && lo.z() >= 1 && hi.x() <= static_cast<btScalar>(last - 1) &&
-          hi.z() <= static_cast<btScalar>(lastRow - 1)))
-      return true;  // at or past an edge Bullet clamps onto the border cells
-    const int x0 = std::max(static_cast<int>(std::floor(lo.x())) - 1, 0);
-    const int x1 = std::min(static_cast<int>(std::ceil(hi.x())) + 1, last);
-    const int z0 = std::max(static_cast<int>(std::floor(lo.z())) - 1, 0);
-    const int z1 = std::min(static_cast<int>(std::ceil(hi.z())) + 1, lastRow);
-    const btScalar originY = m_localOrigin.y();
-    const btScalar bottom = aabbMin.y(), top = aabbMax.y();
-    const size_t stride = static_cast<size_t>(m_heightStickWidth);
-    auto shapeY = [&](const float* p) { return (*p - originY) * scaleY; };
-    for (int z = z0; z < z1; ++z) {
-      const float* row = m_heights + static_cast<size_t>(z) * stride;
-      for (int x = x0; x < x1; ++x) {
-        const float* corner = row + x;
-        const btScalar a = shapeY(corner), b = shapeY(corner + 1), c = shapeY(corner + stride),
-                       d = shapeY(corner + stride + 1);
-        const btScalar low = std::min(std::min(a, b), std::min(c, d));
-        const btScalar high = std::max(std::max(a, b), std::max(c, d));
-        if (!(low > top || high < bottom)) return true;
-      }
-    }
-    return false;
-  }
-
   const float* m_heights;
 };
 
