@@ -97,6 +97,34 @@ engine::MeshPtr roadMesh(const TerrainDef& def, const engine::HeightField& field
   return m;
 }
 
+std::vector<engine::MeshPtr> roadPieces(const engine::MeshPtr& road, float pieceLength) {
+  std::vector<engine::MeshPtr> out;
+  if (!road) return out;
+  // The strip is laid section by section: Columns + 1 vertices across each, and the
+  // Columns quads between one section and the next.
+  const size_t across = Columns + 1, quadIndices = 6 * Columns;
+  const size_t sections = road->positions.size() / across;
+  if (sections < 2) return {road};
+  const size_t each = std::max<size_t>(1, static_cast<size_t>(std::lround(pieceLength / StepAlong)));
+  for (size_t first = 0; first + 1 < sections;) {
+    size_t last = std::min(first + each, sections - 1);
+    if (sections - 1 - last < each / 2) last = sections - 1;
+    auto piece = std::make_shared<engine::Mesh>();
+    piece->name = road->name;
+    const size_t v0 = first * across, v1 = (last + 1) * across;
+    piece->positions.assign(road->positions.begin() + v0, road->positions.begin() + v1);
+    piece->normals.assign(road->normals.begin() + v0, road->normals.begin() + v1);
+    piece->uvs.assign(road->uvs.begin() + v0, road->uvs.begin() + v1);
+    if (!road->colors.empty()) piece->colors.assign(road->colors.begin() + v0, road->colors.begin() + v1);
+    for (size_t i = first * quadIndices; i < last * quadIndices; ++i)
+      piece->indices.push_back(road->indices[i] - static_cast<uint32_t>(v0));
+    piece->recalculateBounds();
+    out.push_back(std::move(piece));
+    first = last;
+  }
+  return out;
+}
+
 engine::Ref<engine::Material> roadMaterial(engine::Engine& e, GroundSeason season) {
   const char* name = "Road";
   const char* texture = "road_gravel";

@@ -4,6 +4,8 @@
 // ("Road", "RoadSnow", "RoadDesert"), so the road reads as a road from the driver's
 // seat and the season switch can retexture it on its own.
 
+#include <vector>
+
 #include "content/levels/level_def.h"
 #include "content/levels/terrain_look.h"
 #include "platform/core/handle.h"
@@ -20,6 +22,12 @@ namespace offroad {
 // (-size / 2, -size / 2): the strip is laid on the triangles the ground is drawn with,
 // so no part of the ground pokes through it. Null without a track.
 engine::MeshPtr roadMesh(const TerrainDef& def, const engine::HeightField& field);
+
+// The road cut across into consecutive pieces of about `pieceLength` metres, each with
+// its own tight box so the cameras leave out the pieces they do not see. Together they
+// are `road` exactly: neighbours share their cut's vertices, normals included, so no
+// seam shows. A piece shorter than half the length joins the one before it.
+std::vector<engine::MeshPtr> roadPieces(const engine::MeshPtr& road, float pieceLength);
 
 // The run-wide material of the road in a season, made on first use.
 engine::Ref<engine::Material> roadMaterial(engine::Engine& e, GroundSeason season);

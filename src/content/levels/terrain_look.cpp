@@ -98,9 +98,10 @@ engine::Color groundWeights(const TerrainDef& def, float x, float z, float heigh
   return weightsAt(def, distanceToTrack(def, x, z), height, upness);
 }
 
-engine::MeshPtr terrainMesh(const TerrainDef& def, const engine::HeightField& field) {
+engine::MeshPtr terrainMesh(const TerrainDef& def, const engine::HeightField& field, engine::TerrainMeshOptions part) {
   engine::TerrainPalette palette;
-  engine::MeshPtr base = engine::makeTerrainMesh(field, palette, 6);
+  part.uvTile = 6;
+  engine::MeshPtr base = engine::makeTerrainMesh(field, palette, part);
   auto mesh = std::make_shared<engine::Mesh>(*base);
   const float half = terrainHalfSize(def);
   mesh->colors.resize(mesh->positions.size());

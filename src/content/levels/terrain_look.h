@@ -26,8 +26,10 @@ enum class GroundSeason {
 engine::Ref<engine::Material> groundMaterial(engine::Engine& e, GroundSeason season);
 
 // The level's height field as a mesh in field space (origin at the field's corner),
-// its vertex colours set to the blend weights for the Terrain shader.
-engine::MeshPtr terrainMesh(const TerrainDef& def, const engine::HeightField& field);
+// its vertex colours set to the blend weights for the Terrain shader. `part` picks a
+// rectangle of cells and a step; the UV tiling is the look's own.
+engine::MeshPtr terrainMesh(const TerrainDef& def, const engine::HeightField& field,
+                            engine::TerrainMeshOptions part = {});
 
 // The weights at one place: r road, g sand, b rock (the rest is ground); their sum is
 // at most 1. `height` in world units, `upness` the normal's y.

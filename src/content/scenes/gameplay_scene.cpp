@@ -10,6 +10,7 @@
 #include "content/levels/moving_props.h"
 #include "content/levels/prop_models.h"
 #include "content/levels/road_mesh.h"
+#include "content/levels/terrain_chunks.h"
 #include "content/levels/terrain_look.h"
 #include "content/levels/terrain_shape.h"
 #include "content/levels/world_bounds.h"
@@ -112,6 +113,10 @@ void worldDressing(engine::Engine& e) {
 
 engine::BoxCollider& triggerBox(SceneObject& o, Vec3 size, Vec3 center = {0, 0, 0});
 
+// Metres of road per drawn piece: short enough that the chase camera leaves out what
+// is behind it, long enough to keep the draw calls few.
+constexpr float RoadPieceM = 30;
+
 engine::HeightFieldCollider& terrain(engine::Engine& e, const TerrainDef& def) {
   SceneObject& ground = e.world().createObject("Terrain");
   float half = terrainHalfSize(def);
@@ -126,20 +131,22 @@ engine::HeightFieldCollider& terrain(engine::Engine& e, const TerrainDef& def) {
   field.rows = n;
   field.cellSize = cell;
   field.heights = heights;
-  auto& renderer = ground.addComponent<engine::MeshRenderer>();
-  renderer.mesh = terrainMesh(def, field);
-  renderer.material = groundMaterial(e, GroundSeason::Green);
-  renderer.castShadows = false;
+  addTerrainChunks(e, ground, def, field, groundMaterial(e, GroundSeason::Green));
 
-  // The road is drawn on its own, over the ground; the ground's collider carries the
-  // vehicle on it.
+  // The road is drawn on its own, over the ground, in pieces the cameras can leave out;
+  // the ground's collider carries the vehicle on it.
   if (engine::MeshPtr mesh = roadMesh(def, field)) {
     SceneObject& road = e.world().createObject("Road");
     road.setStatic(true);
-    auto& r = road.addComponent<engine::MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.material = roadMaterial(e, GroundSeason::Green);
-    r.castShadows = false;
+    int n = 0;
+    for (engine::MeshPtr& piece : roadPieces(mesh, RoadPieceM)) {
+      SceneObject& part = e.world().createObject(fmt::format("Piece{:02}", n++), &road);
+      part.setStatic(true);
+      auto& r = part.addComponent<engine::MeshRenderer>();
+      r.mesh = std::move(piece);
+      r.material = roadMaterial(e, GroundSeason::Green);
+      r.castShadows = false;
+    }
   }
 
   auto& collider = ground.addComponent<engine::HeightFieldCollider>();

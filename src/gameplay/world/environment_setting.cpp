@@ -1,5 +1,7 @@
 #include "gameplay/world/environment_setting.h"
 
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "platform/render/mesh_renderer.h"
@@ -56,8 +58,15 @@ void EnvironmentSetting::dress(const Season& season) {
 
 void EnvironmentSetting::setMaterial(const ObjectRef& object, const MaterialRef& material, const char* field) {
   engine::SceneObject* o = object.get();
-  auto* renderer = o ? o->getComponent<engine::MeshRenderer>() : nullptr;
-  if (!renderer) {
+  // An object drawn in parts (the ground in chunks) has its renderers on its children.
+  std::vector<engine::MeshRenderer*> renderers;
+  if (auto* own = o ? o->getComponent<engine::MeshRenderer>() : nullptr) {
+    renderers.push_back(own);
+  } else if (o) {
+    for (size_t i = 0; i < o->childCount(); ++i)
+      if (auto* part = o->child(i)->getComponent<engine::MeshRenderer>()) renderers.push_back(part);
+  }
+  if (renderers.empty()) {
     engine().log().warning(fmt::format("EnvironmentSetting: {} has no mesh renderer; its material stays", field));
     return;
   }
@@ -65,7 +74,7 @@ void EnvironmentSetting::setMaterial(const ObjectRef& object, const MaterialRef&
     engine().log().warning(fmt::format("EnvironmentSetting: no season material for {}; its material stays", field));
     return;
   }
-  renderer->material = material;
+  for (engine::MeshRenderer* r : renderers) r->material = material;
 }
 
 }  // namespace offroad

@@ -21,7 +21,8 @@ class EnvironmentSetting : public engine::Component {
   using ObjectRef = engine::Ref<engine::SceneObject>;
   using MaterialRef = engine::Ref<engine::Material>;
 
-  // Objects whose own mesh renderer takes the season's material.
+  // Objects whose own mesh renderer takes the season's material (or, for an object
+  // drawn in parts, the renderers of its children).
   ObjectRef ground, road, garageGround;
   ObjectRef trees;  // shown in winter, hidden in the desert
   std::vector<ObjectRef> rocks, houses;
@@ -46,8 +47,8 @@ class EnvironmentSetting : public engine::Component {
     const MaterialRef* garageGround;
   };
   void dress(const Season& season);
-  // Gives the mesh renderer on `object` the material; a missing object, renderer or
-  // material is logged and skipped.
+  // Gives the mesh renderer on `object`, or without one those on its children, the
+  // material; a missing object, renderer or material is logged and skipped.
   void setMaterial(const ObjectRef& object, const MaterialRef& material, const char* field);
 };
 

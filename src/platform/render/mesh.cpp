@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -272,6 +273,70 @@ std::vector<int> gridStops(int cells, int step) {
   return stops;
 }
 
+// The coarse grid's cells (whose corner vertices are already in `m`, row by row), with
+// the cells on the boundary taking every fine vertex along their outer sides: each such
+// cell is a convex ring of vertices, fanned from a corner whose two sides are coarse (or
+// at full detail when it has none), so no triangle is degenerate.
+template <class AddVertex>
+void addFineEdgedCells(int x0, int z0, const std::vector<int>& xs, const std::vector<int>& zs, Mesh& m,
+                       AddVertex&& addVertex) {
+  const int n = static_cast<int>(xs.size()), nz = static_cast<int>(zs.size());
+  const int lastX = xs.back(), lastZ = zs.back();
+  // Vertex of fine grid point (x, z) of the chunk, made on first use.
+  std::vector<int64_t> fine(static_cast<size_t>(lastX + 1) * (lastZ + 1), -1);
+  for (int j = 0; j < nz; ++j)
+    for (int i = 0; i < n; ++i) fine[static_cast<size_t>(zs[j]) * (lastX + 1) + xs[i]] = j * n + i;
+  auto vertex = [&](int x, int z) {
+    int64_t& v = fine[static_cast<size_t>(z) * (lastX + 1) + x];
+    if (v < 0) {
+      v = static_cast<int64_t>(m.positions.size());
+      addVertex(x0 + x, z0 + z, 0);
+    }
+    return static_cast<uint32_t>(v);
+  };
+  std::vector<uint32_t> ring;
+  for (int j = 0; j + 1 < nz; ++j)
+    for (int i = 0; i + 1 < n; ++i) {
+      const int xa = xs[i], xb = xs[i + 1], za = zs[j], zb = zs[j + 1];
+      const bool west = xa == 0, east = xb == lastX, south = za == 0, north = zb == lastZ;
+      if (!west && !east && !south && !north) {
+        const auto a = static_cast<uint32_t>(j * n + i);
+        addUpQuad(m.indices, a, a + 1, a + 1 + n, a + n);
+        continue;
+      }
+      // Round the cell in the order that faces up (as addUpQuad's a, d, c, b): up the
+      // west side, east along the north, down the east, west along the south. The
+      // corners sit at ring positions cornerAt[0..3] = south-west, north-west,
+      // north-east, south-east.
+      ring.clear();
+      size_t cornerAt[4];
+      cornerAt[0] = ring.size();
+      for (int z = za; z < zb; z += west ? 1 : zb - za) ring.push_back(vertex(xa, z));
+      cornerAt[1] = ring.size();
+      for (int x = xa; x < xb; x += north ? 1 : xb - xa) ring.push_back(vertex(x, zb));
+      cornerAt[2] = ring.size();
+      for (int z = zb; z > za; z -= east ? 1 : zb - za) ring.push_back(vertex(xb, z));
+      cornerAt[3] = ring.size();
+      for (int x = xb; x > xa; x -= south ? 1 : xb - xa) ring.push_back(vertex(x, za));
+      // A corner's two sides: the one leaving it and the one arriving at it.
+      const bool fineSide[4] = {west, north, east, south};
+      int hub = -1;
+      for (int c = 0; c < 4 && hub < 0; ++c)
+        if (!fineSide[c] && !fineSide[(c + 3) % 4]) hub = c;
+      const size_t count = ring.size();
+      if (hub >= 0) {
+        const size_t h = cornerAt[hub];
+        for (size_t t = 1; t + 1 < count; ++t)
+          m.indices.insert(m.indices.end(), {ring[h], ring[(h + t) % count], ring[(h + t + 1) % count]});
+        continue;
+      }
+      // Fine on two opposite sides (a chunk one coarse cell across): the cell at full detail.
+      for (int z = za; z < zb; ++z)
+        for (int x = xa; x < xb; ++x)
+          addUpQuad(m.indices, vertex(x, z), vertex(x + 1, z), vertex(x + 1, z + 1), vertex(x, z + 1));
+    }
+}
+
 }  // namespace
 
 MeshPtr makeTerrainMesh(const HeightField& field, const TerrainPalette& palette, const TerrainMeshOptions& o) {
@@ -296,11 +361,15 @@ MeshPtr makeTerrainMesh(const HeightField& field, const TerrainPalette& palette,
   };
   for (int gz : zs)
     for (int gx : xs) addVertex(x0 + gx, z0 + gz, 0);
-  for (size_t z = 0; z + 1 < zs.size(); ++z)
-    for (size_t x = 0; x + 1 < xs.size(); ++x) {
-      const auto a = static_cast<uint32_t>(z * n + x);
-      addUpQuad(m->indices, a, a + 1, a + 1 + n, a + n);
-    }
+  if (o.fineEdges && step > 1) {
+    addFineEdgedCells(x0, z0, xs, zs, *m, addVertex);
+  } else {
+    for (size_t z = 0; z + 1 < zs.size(); ++z)
+      for (size_t x = 0; x + 1 < xs.size(); ++x) {
+        const auto a = static_cast<uint32_t>(z * n + x);
+        addUpQuad(m->indices, a, a + 1, a + 1 + n, a + n);
+      }
+  }
   if (o.skirtDepth > 0) {
     // The boundary, walked once around; each edge gets a strip hanging below it, drawn
     // from both sides so its winding does not matter.

@@ -85,6 +85,9 @@ struct TerrainMeshOptions {
   int step = 1;                  // vertex spacing in cells: 2 or 4 make coarser copies for far away
   float skirtDepth = 0;          // metres; > 0 hangs a strip below the edges that hides the
                                  // cracks between chunks of different steps
+  bool fineEdges = false;        // with step > 1, the boundary keeps the vertex of every cell,
+                                 // so the chunk meets a neighbour of any step without a crack
+                                 // or a skirt
   float uvTile = 8;              // UVs are world units divided by this
 };
 

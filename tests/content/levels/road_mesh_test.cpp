@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "content/levels/terrain_shape.h"
 #include "platform/render/graphics.h"
 #include "platform/log/log.h"
@@ -61,6 +64,36 @@ TEST(RoadMesh, LiesOnTheGroundMeshWithoutFoldingAndFollowsTheTrack) {
   TerrainDef none = t;
   none.track.clear();
   EXPECT_FALSE(roadMesh(none, field));
+}
+
+TEST(RoadMesh, PiecesTogetherAreTheWholeRoadWithTightBoxes) {
+  const TerrainDef t = hardGround();
+  const engine::HeightField field = fieldOf(t);
+  engine::MeshPtr road = roadMesh(t, field);
+  ASSERT_TRUE(road);
+  const std::vector<engine::MeshPtr> pieces = roadPieces(road, 30);
+  ASSERT_GT(pieces.size(), 4u);
+  // Triangle by triangle, in order, the pieces draw what the whole draws.
+  size_t at = 0;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const engine::Mesh& p = *pieces[k];
+    ASSERT_EQ(p.normals.size(), p.positions.size());
+    ASSERT_EQ(p.uvs.size(), p.positions.size());
+    for (size_t i = 0; i < p.indices.size(); ++i, ++at) {
+      ASSERT_LT(at, road->indices.size());
+      ASSERT_LT(p.indices[i], p.positions.size());
+      const uint32_t w = road->indices[at], v = p.indices[i];
+      ASSERT_EQ(p.positions[v], road->positions[w]) << "piece " << k << " index " << i;
+      ASSERT_EQ(p.normals[v], road->normals[w]) << "piece " << k << " index " << i;
+      ASSERT_EQ(p.uvs[v], road->uvs[w]) << "piece " << k << " index " << i;
+    }
+    const engine::Vec3 size = p.bounds.max - p.bounds.min;
+    EXPECT_LT(std::max(size.x, size.z), 30 * 1.5f) << "piece " << k;
+    EXPECT_GT(std::max(size.x, size.z), 30 * 0.4f) << "piece " << k << ": no stub at the end";
+  }
+  EXPECT_EQ(at, road->indices.size());
+  EXPECT_TRUE(roadPieces(nullptr, 30).empty());
+  EXPECT_EQ(roadPieces(road, 1e6f).size(), 1u);
 }
 
 TEST(RoadMesh, EachSeasonHasItsOwnTexturedRoadMaterial) {

@@ -3,7 +3,11 @@
 #include "content/scenes/world_dressing.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 #include "cameras/mirror_reflection.h"
 #include "content/scenes/gameplay_scene.h"
@@ -45,8 +49,13 @@ struct DressedScene {
     e->runFrame();
   }
   engine::SceneObject* find(const char* name) { return e->world().find(name); }
+  // The material of every chunk of the ground: one name when they all agree, else each
+  // name that occurs.
   std::string groundMaterial() {
-    return find("Terrain")->getComponent<engine::MeshRenderer>()->material.get()->name();
+    std::set<std::string> names;
+    for (engine::MeshRenderer* r : find("Terrain")->getComponentsInChildren<engine::MeshRenderer>(true))
+      names.insert(r->material ? r->material.get()->name() : "(none)");
+    return fmt::format("{}", fmt::join(names, ", "));
   }
   std::unique_ptr<engine::Engine> e;
   std::shared_ptr<engine::MemorySink> logs = std::make_shared<engine::MemorySink>();

@@ -113,6 +113,19 @@ TEST_F(SeasonTest, MissingReferencesAreLoggedAndTheRestIsDressed) {
   EXPECT_TRUE(logs().contains("trees is missing"));
 }
 
+TEST_F(SeasonTest, AGroundDrawnInPartsTakesTheSeasonOnEveryPart) {
+  EnvironmentSetting& s = build();
+  SceneObject& chunked = world().createObject("Chunked");
+  for (const char* name : {"Chunk0", "Chunk1"})
+    world().createObject(name, &chunked).addComponent<engine::MeshRenderer>().material =
+        engine::graphics(engine()).createMaterial("GroundStart", "Standard");
+  s.ground = &chunked;
+  runFrames(1);
+  EXPECT_EQ(materialOf("Chunk0"), "GroundSnow");
+  EXPECT_EQ(materialOf("Chunk1"), "GroundSnow");
+  EXPECT_FALSE(logs().contains("ground has no mesh renderer"));
+}
+
 // [Section] Weather
 
 class WeatherTest : public testing::GameTest {

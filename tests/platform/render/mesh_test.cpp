@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -115,6 +119,72 @@ TEST(Terrain, CoarserStepsShareTheEdgesAndSkirtsHangBelowThem) {
     EXPECT_FLOAT_EQ(v.y, f.sample(v.x, v.z) - 2) << "skirt vertex " << i;
   }
   EXPECT_LT(b->bounds.min.y, a->bounds.min.y);
+}
+
+// The edges used by one triangle only (the outline of the mesh), each as its two end
+// positions in a fixed order, split at every vertex that lies on them.
+std::vector<std::pair<Vec3, Vec3>> outline(const Mesh& m) {
+  auto key = [](Vec3 a, Vec3 b) {
+    auto less = [](Vec3 p, Vec3 q) { return std::tie(p.x, p.z) < std::tie(q.x, q.z); };
+    return less(a, b) ? std::pair{a, b} : std::pair{b, a};
+  };
+  std::map<std::pair<std::tuple<float, float, float>, std::tuple<float, float, float>>, int> uses;
+  std::map<decltype(uses)::key_type, std::pair<Vec3, Vec3>> edges;
+  for (size_t i = 0; i < m.indices.size(); i += 3)
+    for (int k = 0; k < 3; ++k) {
+      const auto [a, b] = key(m.positions[m.indices[i + k]], m.positions[m.indices[i + (k + 1) % 3]]);
+      const decltype(uses)::key_type id{{a.x, a.y, a.z}, {b.x, b.y, b.z}};
+      ++uses[id];
+      edges[id] = {a, b};
+    }
+  std::vector<std::pair<Vec3, Vec3>> out;
+  for (const auto& [id, n] : uses)
+    if (n == 1) out.push_back(edges[id]);
+  return out;
+}
+
+TEST(Terrain, CoarseChunksWithFineEdgesMeetAnyNeighbourExactly) {
+  // A bumpy field, a chunk in its middle whose last coarse cell is a partial step.
+  engine::HeightField f;
+  f.columns = f.rows = 24;
+  f.cellSize = 1.5f;
+  for (int z = 0; z < f.rows; ++z)
+    for (int x = 0; x < f.columns; ++x) f.heights.push_back(std::sin(x * 1.3f) * 2 + std::cos(z * 0.7f) * 3);
+  const engine::TerrainPalette p;
+  engine::TerrainMeshOptions fine;
+  fine.x0 = 3;
+  fine.z0 = 5;
+  fine.cellsX = 13;
+  fine.cellsZ = 10;
+  const auto full = engine::makeTerrainMesh(f, p, fine);
+  const auto fullOutline = outline(*full);
+  ASSERT_EQ(fullOutline.size(), 2u * (13 + 10));
+  // 16 leaves one coarse cell with fine edges all round, drawn at full detail.
+  for (int step : {2, 4, 8, 16}) {
+    SCOPED_TRACE(step);
+    engine::TerrainMeshOptions coarse = fine;
+    coarse.step = step;
+    coarse.fineEdges = true;
+    const auto m = engine::makeTerrainMesh(f, p, coarse);
+    expectConsistent(*m);
+    if (step < 16) {
+      EXPECT_LT(m->triangleCount(), full->triangleCount() / 2);
+    }
+    // The same outline, edge for edge: nothing of the neighbour's edge is left uncovered.
+    EXPECT_EQ(outline(*m), fullOutline);
+    // Every triangle faces up, none is a sliver of zero area, and together they cover
+    // the chunk's rectangle once.
+    float area = 0;
+    for (size_t i = 0; i < m->indices.size(); i += 3) {
+      const Vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]], c = m->positions[m->indices[i + 2]];
+      const float up = glm::cross(b - a, c - a).y * 0.5f;
+      ASSERT_GT(up, 1e-3f) << "triangle " << i / 3;
+      area += up;
+    }
+    EXPECT_NEAR(area, 13 * 10 * f.cellSize * f.cellSize, 1e-2);
+    // Heights are the field's own at every vertex.
+    for (const Vec3& v : m->positions) ASSERT_NEAR(v.y, f.sample(v.x, v.z), 1e-4);
+  }
 }
 
 TEST(MeshRenderer, PicksTheCoarsestLodItsDistanceReaches) {
