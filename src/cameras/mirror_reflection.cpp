@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
@@ -97,6 +98,14 @@ void MirrorReflection::onLateUpdate() noexcept {
   }
   m_warnedMissing = false;
   m_missingSince = -1;
+  if (!surfaceInView(*viewing)) {
+    // Checked against the same view the reflection would be drawn for, so the frame the
+    // water comes into the view is also the frame its reflection is drawn.
+    if (engine::Camera* c = m_ReflectionCamera.get()) c->setEnabled(false);
+    material->setFloat("_ReflectionShown", 0);
+    return;
+  }
+  material->setFloat("_ReflectionShown", 1);
 
   engine::Camera* reflection = nullptr;
   CreateMirrorObjects(*viewing, reflection);
@@ -141,6 +150,31 @@ void MirrorReflection::onLateUpdate() noexcept {
   material->setMatrix("_ProjMatrix", bias * viewing->projectionMatrix() * viewing->worldToCameraMatrix() * unscale);
 }
 
+bool MirrorReflection::surfaceInView(const engine::Camera& viewer) {
+  const engine::Material* material = oceanMaterial.get();
+  if (!material) return false;
+  engine::Graphics& g = engine::graphics(engine());
+  const Mat4 viewProjection = viewer.projectionMatrix() * viewer.worldToCameraMatrix();
+  const Vec3 eye = viewer.transform().position();
+  const float detail = g.quality().detailDistanceScale * viewer.detailDistanceScale;
+  const uint64_t lastFrame = engine().time().frameCount() - 1;
+  for (engine::MeshRenderer* r : g.enabledRenderers()) {
+    if (r->material.get() != material || !r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
+    if (!(viewer.cullingMask & (1u << r->object().layer()))) continue;
+    const engine::Bounds b = r->worldBounds();
+    if (!engine::reachesViewVolume(viewProjection, b)) continue;
+    if (r->drawDistance > 0 && glm::length(glm::clamp(eye, b.min, b.max) - eye) > r->drawDistance * detail) continue;
+    r->countsPixels = true;
+    // Water coming into the view volume has no count of the last frame: it counts as
+    // shown. Water coming out from behind a hill does, and shows a frame without the
+    // reflection (see _ReflectionShown) rather than an old picture.
+    const engine::MeshRenderer::PixelCount& count = r->pixelCount();
+    if (count.frame != 0 && count.frame == lastFrame && !count.anyShown) continue;
+    return true;
+  }
+  return false;
+}
+
 void MirrorReflection::CreateMirrorObjects(engine::Camera& currentCamera, engine::Camera*& reflectionCamera) {
   auto& g = engine::graphics(engine());
   if (!m_ReflectionTexture) {
@@ -162,6 +196,11 @@ void MirrorReflection::CreateMirrorObjects(engine::Camera& currentCamera, engine
     o.addComponent<ReflectionCameraControl>();
   }
   reflectionCamera->setEnabled(true);
+  // From its first frame on: without a target it would draw over the screen's picture.
+  reflectionCamera->targetTexture = m_ReflectionTexture;
+  const bool reduced = g.quality().level < 2;
+  reflectionCamera->detailDistanceScale = reduced ? ReducedDetailDistanceScale : 1.0f;
+  reflectionCamera->drawsParticles = !reduced;
   // Before the viewer in each frame, so the surface samples this frame's picture.
   reflectionCamera->depth = currentCamera.depth - 1;
   reflectionCamera->fieldOfView = currentCamera.fieldOfView;

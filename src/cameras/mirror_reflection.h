@@ -62,6 +62,10 @@ class MirrorReflection : public engine::Component {
   static float sgn(float a);
   // The shader detail level of the two settings (alpha already within 0..1).
   static int detailLevel(bool reflection, float alpha);
+  // Whether `viewer` may show any surface with this mirror's material this frame: one
+  // in its view volume that did not lie wholly hidden (behind a hill) when last drawn,
+  // the frame before. When none does, nothing shows the reflection and it is not drawn.
+  bool surfaceInView(const engine::Camera& viewer);
 
  protected:
   void onCreated() noexcept override;
@@ -72,6 +76,9 @@ class MirrorReflection : public engine::Component {
   // The viewing camera, if it renders; else the scene's main camera, else any camera
   // drawing to the screen.
   engine::Camera* viewingCamera();
+  // Below the highest quality the reflection, small and rippled, draws props to this
+  // share of the screen's distance and leaves the particles out.
+  static constexpr float ReducedDetailDistanceScale = 0.5f;
   // A camera missing for less than this is a change of cameras, not a fault.
   static constexpr double MissingCameraGraceSec = 1.0;
   bool m_usesTexture = false;   // this mirror has drawn into or sampled the shared texture

@@ -8,6 +8,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shader.h"
 #include "platform/scene/scene_object.h"
@@ -85,14 +86,18 @@ class MirrorTest : public testing::GameTest {
     viewer = &o.addComponent<engine::Camera>();
     viewer->isMainCamera = true;
   }
-  // A water surface with its own copy of the water material (its shader is shared).
+  // A water surface 20 m across with its own copy of the water material (its shader is
+  // shared), in front of the viewer.
   MirrorReflection& lake(const char* name, float height = 0) {
     auto& g = engine::graphics(engine());
     engine::SceneObject& o = world().createObject(name);
     o.transform().setPosition({0, height, 0});
-    o.addComponent<engine::MeshRenderer>().material = g.createMaterial(std::string(name) + "Water", "Water");
+    auto& r = o.addComponent<engine::MeshRenderer>();
+    r.material = g.createMaterial(std::string(name) + "Water", "Water");
+    r.mesh = Surface;
     return o.addComponent<MirrorReflection>();
   }
+  inline static const engine::MeshPtr Surface = engine::makePlaneMesh({20, 20}, 1);
   engine::Material& materialOf(MirrorReflection& m) { return *m.oceanMaterial.get(); }
   engine::Camera* viewer = nullptr;
 };
@@ -138,6 +143,8 @@ TEST_F(MirrorTest, TheLowestQualityStopsDrawingTheReflection) {
   engine::Camera* r = m.m_ReflectionCamera.get();
   ASSERT_NE(r, nullptr);
   EXPECT_TRUE(r->enabled());
+  EXPECT_FALSE(r->drawsParticles) << "a small, rippled picture: small props and particles go first";
+  EXPECT_LT(r->detailDistanceScale, 1);
 
   engine().app().setQualityLevel(0);
   runFrames(1);
@@ -148,6 +155,8 @@ TEST_F(MirrorTest, TheLowestQualityStopsDrawingTheReflection) {
   runFrames(1);
   EXPECT_TRUE(r->enabled());
   EXPECT_EQ(materialOf(m).shader()->maximumDetailLevel(), MirrorReflection::ReflectiveLevel);
+  EXPECT_TRUE(r->drawsParticles) << "the highest quality's reflection shows all";
+  EXPECT_EQ(r->detailDistanceScale, 1);
 
   // Switched off by hand, the camera stops as well.
   m.enableMirrorReflection = false;
@@ -179,6 +188,67 @@ TEST_F(MirrorTest, TheReflectionCameraLooksAtTheMirrorImage) {
   EXPECT_NEAR(seen.y / seen.w, want.y / want.w, 1e-4);
   // Its transform stays with the viewer.
   EXPECT_NEAR(glm::distance(r->transform().position(), viewer->transform().position()), 0, 1e-4);
+}
+
+TEST_F(MirrorTest, TheReflectionIsDrawnOnlyWhileAWaterSurfaceIsInView) {
+  MirrorReflection& m = lake("Lake");
+  runFrames(1);
+  engine::Camera* r = m.m_ReflectionCamera.get();
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->enabled());
+
+  viewer->transform().lookAt({0, 5, -30});  // the lake behind
+  runFrames(1);
+  EXPECT_FALSE(r->enabled()) << "nothing on screen samples the reflection";
+
+  // Another surface of the same water (a stretch of river) in view needs it too.
+  engine::SceneObject& river = world().createObject("River");
+  river.transform().setPosition({0, 0, -40});
+  auto& piece = river.addComponent<engine::MeshRenderer>();
+  piece.mesh = Surface;
+  piece.material = m.oceanMaterial;
+  runFrames(1);
+  EXPECT_TRUE(r->enabled());
+  river.setActive(false);
+  runFrames(1);
+  EXPECT_FALSE(r->enabled());
+
+  // Turning back, the reflection is drawn on the very frame the lake shows, for the view
+  // of that frame.
+  viewer->transform().lookAt({0, 0, 0});
+  runFrames(1);
+  EXPECT_TRUE(r->enabled());
+  const Vec3 above(2, 3, 1), image(2, 2 * 0.1f - 3, 1);
+  const Vec4 seen = r->projectionMatrix() * r->worldToCameraMatrix() * Vec4(above, 1);
+  const Vec4 want = viewer->projectionMatrix() * viewer->worldToCameraMatrix() * Vec4(image, 1);
+  EXPECT_NEAR(seen.x / seen.w, want.x / want.w, 1e-4);
+  EXPECT_NEAR(seen.y / seen.w, want.y / want.w, 1e-4);
+}
+
+TEST_F(MirrorTest, WaterHiddenBehindTheGroundSkipsTheReflectionAndShowsNoOldOne) {
+  MirrorReflection& m = lake("Lake");
+  runFrames(1);
+  engine::Camera* r = m.m_ReflectionCamera.get();
+  ASSERT_NE(r, nullptr);
+  auto* surface = m.object().getComponent<engine::MeshRenderer>();
+  ASSERT_TRUE(surface->countsPixels) << "asked for as soon as it is in view";
+  EXPECT_FLOAT_EQ(materialOf(m).getFloat("_ReflectionShown"), 1);
+
+  // As the renderer reports it: drawn in the last frame, no pixel passed the depth test.
+  surface->reportPixelCount(engine().time().frameCount(), false);
+  runFrames(1);
+  EXPECT_FALSE(r->enabled());
+  EXPECT_FLOAT_EQ(materialOf(m).getFloat("_ReflectionShown"), 0) << "a frame where it peeks out shows none";
+
+  surface->reportPixelCount(engine().time().frameCount(), true);
+  runFrames(1);
+  EXPECT_TRUE(r->enabled());
+  EXPECT_FLOAT_EQ(materialOf(m).getFloat("_ReflectionShown"), 1);
+
+  // A count older than the last frame (the lake was out of the view since) says nothing.
+  surface->reportPixelCount(engine().time().frameCount() - 1, false);
+  runFrames(1);
+  EXPECT_TRUE(r->enabled());
 }
 
 TEST_F(MirrorTest, TheSharedTextureLivesWhileAnyMirrorUsesIt) {

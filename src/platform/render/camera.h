@@ -47,6 +47,10 @@ class Camera : public Component {
   // Part of the target used: x, y, width, height as fractions, y from the bottom.
   Vec4 viewport{0, 0, 1, 1};
   bool isMainCamera = false;  // see mainCamera()
+  // Scales how far renderers with a draw distance are drawn: a small picture or one seen
+  // through waves can leave the small props out sooner than the screen's view does.
+  float detailDistanceScale = 1;
+  bool drawsParticles = true;
 
   // Width over height: set by code, else that of the target (texture or screen) and viewport.
   float aspect() const;

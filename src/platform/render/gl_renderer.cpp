@@ -53,6 +53,9 @@ class GlRenderer final : public RenderSystem {
   void waitForGpu() override { glFinish(); }
   void onGuiBegin(Engine& engine) override;
   void onGuiEnd(Engine& engine) override;
+  // The last frame is drawn by now: its pixel counts are read before the updates that
+  // ask for them.
+  void onFrameStart(Engine&) override { m_cameras.resolvePixelCounts(); }
 
   SDL_Window* window() const noexcept { return m_context->window(); }
   RenderPassTimes& passTimes() noexcept { return m_passTimes; }

@@ -34,6 +34,14 @@ const MeshPtr& MeshRenderer::meshAt(float distance, float detailScale) const {
   return *chosen;
 }
 
+void MeshRenderer::reportPixelCount(uint64_t frame, bool anyShown) noexcept {
+  if (m_pixelCount.frame == frame) {
+    m_pixelCount.anyShown = m_pixelCount.anyShown || anyShown;
+    return;
+  }
+  m_pixelCount = {frame, anyShown};
+}
+
 void MeshRenderer::onEnabled() noexcept { graphics(engine()).addEnabledRenderer(*this); }
 void MeshRenderer::onDisabled() noexcept { graphics(engine()).removeEnabledRenderer(*this); }
 void MeshRenderer::onRemoved() noexcept { graphics(engine()).removeEnabledRenderer(*this); }

@@ -3,6 +3,7 @@
 // material are drawn together in one instanced call, so hundreds of identical props
 // cost about as much as one.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -31,6 +32,20 @@ class MeshRenderer : public Component {
     float distance = 0;
   };
   std::vector<Lod> lods;
+
+  // Set by code that can spare work for a surface nobody sees (a mirror whose water lies
+  // behind a hill): the renderer's backend then counts, each frame the renderer is drawn,
+  // whether any of its pixels passed the depth test.
+  bool countsPixels = false;
+  struct PixelCount {
+    uint64_t frame = 0;     // the frame of the latest count; 0 none yet
+    bool anyShown = false;  // whether any pixel showed in any camera's picture then
+  };
+  // The latest count. It comes in a frame later; a frame the renderer was not drawn in
+  // has no count.
+  const PixelCount& pixelCount() const noexcept { return m_pixelCount; }
+  // From the backend: one camera's count for `frame`; the cameras' counts add up.
+  void reportPixelCount(uint64_t frame, bool anyShown) noexcept;
   // The mesh to draw at `distance` metres with the quality's detail scale.
   const MeshPtr& meshAt(float distance, float detailScale = 1) const;
 
@@ -47,6 +62,7 @@ class MeshRenderer : public Component {
   mutable uint64_t m_boundsStamp = 0;  // world stamp of the pose the box was made at
   mutable Bounds m_boundsFrom;         // the mesh's own box it was made from
   mutable Bounds m_worldBounds;
+  PixelCount m_pixelCount;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
@@ -22,30 +23,6 @@ void callCameraHooks(Camera& camera, std::vector<Ref<Component>>& targets, Fn&& 
     if (Component* c = ref.get(); c && c->isActiveAndEnabled() && !c->isMarkedForRemoval()) fn(*c);
   targets.clear();
 }
-
-struct Frustum {
-  Vec4 planes[6];
-  explicit Frustum(const Mat4& m) {
-    // Rows of the combined matrix give the six clip planes (left, right, bottom, top, near, far).
-    const Vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]}, r1{m[0][1], m[1][1], m[2][1], m[3][1]};
-    const Vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]}, r3{m[0][3], m[1][3], m[2][3], m[3][3]};
-    planes[0] = r3 + r0;
-    planes[1] = r3 - r0;
-    planes[2] = r3 + r1;
-    planes[3] = r3 - r1;
-    planes[4] = r3 + r2;
-    planes[5] = r3 - r2;
-  }
-  bool intersects(const Bounds& b) const {
-    const Vec3 c = b.center(), e = b.extents();
-    for (const Vec4& p : planes) {
-      const float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
-      const float r = std::abs(p.x) * e.x + std::abs(p.y) * e.y + std::abs(p.z) * e.z;
-      if (d + r < 0) return false;
-    }
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -86,12 +63,27 @@ void camerasInRenderOrder(Engine& engine, std::vector<Camera*>& out) {
   }
 }
 
+bool reachesViewVolume(const Mat4& m, const Bounds& b) {
+  // Rows of the combined matrix give the six clip planes (left, right, bottom, top, near,
+  // far); the box is outside when it lies wholly behind one of them.
+  const Vec4 rows[4] = {{m[0][0], m[1][0], m[2][0], m[3][0]}, {m[0][1], m[1][1], m[2][1], m[3][1]},
+                        {m[0][2], m[1][2], m[2][2], m[3][2]}, {m[0][3], m[1][3], m[2][3], m[3][3]}};
+  const Vec3 c = b.center(), e = b.extents();
+  for (int i = 0; i < 3; ++i)
+    for (float sign : {1.0f, -1.0f}) {
+      const Vec4 p = rows[3] + sign * rows[i];
+      const float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+      if (d + std::abs(p.x) * e.x + std::abs(p.y) * e.y + std::abs(p.z) * e.z < 0) return false;
+    }
+  return true;
+}
+
 void visibleRenderers(Engine& engine, const Camera& camera, std::vector<MeshRenderer*>& out) {
   out.clear();
   Graphics& g = graphics(engine);
-  const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
+  const Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
   const Vec3 eye = camera.transform().position();
-  const float detail = g.quality().detailDistanceScale;
+  const float detail = g.quality().detailDistanceScale * camera.detailDistanceScale;
   for (MeshRenderer* r : g.enabledRenderers()) {
     if (!r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
     if (!(camera.cullingMask & (1u << r->object().layer()))) continue;
@@ -99,7 +91,7 @@ void visibleRenderers(Engine& engine, const Camera& camera, std::vector<MeshRend
     if (!m || !m->shader() || !m->shader()->activeVariant()) continue;
     if (m->shader()->activeVariant()->use != ShaderUse::Mesh) continue;
     const Bounds b = r->worldBounds();
-    if (!frustum.intersects(b)) continue;
+    if (!reachesViewVolume(viewProjection, b)) continue;
     if (r->drawDistance > 0) {
       const float limit = r->drawDistance * detail;
       const Vec3 nearest = glm::clamp(eye, b.min, b.max);

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/math.h"
 #include "platform/scene/engine.h"
 
 namespace engine {
 
+struct Bounds;
 class Camera;
 class MeshRenderer;
 class World;
@@ -83,5 +85,9 @@ void camerasInRenderOrder(Engine& engine, std::vector<Camera*>& out);
 // culling mask, with a mesh and a material whose shader has a variant in use, inside
 // the view volume and within their draw distance.
 void visibleRenderers(Engine& engine, const Camera& camera, std::vector<MeshRenderer*>& out);
+
+// Whether a world box reaches into the view volume of `viewProjection` (conservative: a
+// box just outside a corner of the volume may still count as inside).
+bool reachesViewVolume(const Mat4& viewProjection, const Bounds& box);
 
 }  // namespace engine

@@ -144,11 +144,14 @@ void main() {
 }
 )";
 
-// Gentle waves bend the normal and wobble the reflection lookup.
+// Gentle waves bend the normal and wobble the reflection lookup. `_ReflectionShown` 0
+// leaves the reflection out where its texture was not drawn this frame (the water lay
+// hidden the frame before), so no old picture shows.
 const char* const WaterCommon = R"(
 uniform vec4 _Color;
 uniform float _Alpha;
 uniform float _ReflectionIntensity;
+uniform float _ReflectionShown;
 uniform float _ShoreLineIntensity;
 uniform sampler2D _ReflectionTex;
 uniform mat4 _ProjMatrix;
@@ -185,14 +188,14 @@ void main() {
 const char* const Water200 = R"(
 void main() {
   vec3 n = waveNormal();
-  vec3 c = mix(waterBase(n), reflection(n), clamp(_ReflectionIntensity, 0.0, 1.0));
+  vec3 c = mix(waterBase(n), reflection(n), clamp(_ReflectionIntensity, 0.0, 1.0) * _ReflectionShown);
   fragColor = vec4(engineOutput(engineFog(c)), 1.0);
 }
 )";
 const char* const Water250 = R"(
 void main() {
   vec3 n = waveNormal();
-  vec3 c = mix(waterBase(n), reflection(n), clamp(_ReflectionIntensity, 0.0, 1.0));
+  vec3 c = mix(waterBase(n), reflection(n), clamp(_ReflectionIntensity, 0.0, 1.0) * _ReflectionShown);
   c = mix(c, vec3(0.92, 0.96, 1.0), (1.0 - vColor.a) * 0.35 * _ShoreLineIntensity);
   fragColor = vec4(engineOutput(engineFog(c)), clamp(_Alpha, 0.0, 1.0) * smoothstep(0.0, 1.0, vColor.a));
 }
@@ -263,6 +266,7 @@ void registerBuiltinShaders(Graphics& g) {
     s.get()->setDefaultColor("_Color", {0.12f, 0.32f, 0.42f, 1});
     s.get()->setDefaultFloat("_Alpha", 0.8f);
     s.get()->setDefaultFloat("_ReflectionIntensity", 0.4f);
+    s.get()->setDefaultFloat("_ReflectionShown", 1);
   }
 }
 

@@ -142,6 +142,25 @@ TEST_F(HeadlessFixture, BackFacesAreCulledAndAMirrorRenderSwapsThem) {
   EXPECT_TRUE(isRed(shoot().at(640, 360)));
 }
 
+TEST_F(HeadlessFixture, PixelCountsTellAHiddenRendererFromAShownOne) {
+  camera({0, 0, -5}, {0, 0, 0});
+  box({0, 0, 0}, {1, 0, 0, 1}).transform().setLocalScale({4, 4, 1});  // a wall
+  engine::MeshRenderer& hidden = box({0, 0, 3}, {0, 1, 0, 1});        // behind it
+  engine::MeshRenderer& shown = box({0, 0, -2}, {0, 1, 0, 1});        // in front of it
+  engine::MeshRenderer& uncounted = box({1.5f, 0, -2}, {0, 1, 0, 1});
+  engine::MeshRenderer& outside = box({0, 0, -50}, {0, 1, 0, 1});     // behind the camera
+  for (engine::MeshRenderer* r : {&hidden, &shown, &outside}) r->countsPixels = true;
+  e.runFrame();
+  const uint64_t drawn = e.time().frameCount();
+  e.runFrame();  // the first frame's counts come in as the next one starts
+  EXPECT_EQ(hidden.pixelCount().frame, drawn);
+  EXPECT_FALSE(hidden.pixelCount().anyShown);
+  EXPECT_EQ(shown.pixelCount().frame, drawn);
+  EXPECT_TRUE(shown.pixelCount().anyShown);
+  EXPECT_EQ(uncounted.pixelCount().frame, 0u) << "only renderers that ask are counted";
+  EXPECT_EQ(outside.pixelCount().frame, 0u) << "not drawn, so not counted";
+}
+
 TEST_F(HeadlessFixture, ACameraWithATargetTextureDrawsIntoItNotOnTheScreen) {
   auto rt = engine::graphics(e).createRenderTexture("Mirror", 256, 256);
   engine::Camera& offscreen = camera({0, 0, -5}, {0, 0, 0});

@@ -191,11 +191,15 @@ TEST_F(VisibilityFixture, MaterialsWithoutADrawableShaderDrawNothing) {
   EXPECT_TRUE(visible().empty());
 }
 
-TEST_F(VisibilityFixture, DrawDistanceShrinksWithTheQualityLevel) {
+TEST_F(VisibilityFixture, DrawDistanceShrinksWithTheQualityLevelAndTheCamera) {
   prop("Bush", {0, 0, 40}).drawDistance = 50;
-  EXPECT_EQ(visible().size(), 1u);
+  prop("Ground", {0, 0, 60});  // no draw distance: drawn by every camera
+  EXPECT_EQ(visible(), (std::vector<std::string>{"Bush", "Ground"}));
+  cam->detailDistanceScale = 0.7f;  // 35 m
+  EXPECT_EQ(visible(), (std::vector<std::string>{"Ground"}));
+  cam->detailDistanceScale = 1;
   e.app().setQualityLevel(0);  // detail distance x0.5: 25 m
-  EXPECT_TRUE(visible().empty());
+  EXPECT_EQ(visible(), (std::vector<std::string>{"Ground"}));
 }
 
 }  // namespace

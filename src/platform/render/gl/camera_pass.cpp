@@ -34,6 +34,7 @@ CameraPass::~CameraPass() { glDeleteVertexArrays(1, &m_emptyVao); }
 void CameraPass::render(Engine& engine, Camera& camera, Framebuffer& screenPicture, const FrameLighting& lighting,
                         RenderStats& stats) {
   ++m_cameraStamp;
+  m_frame = engine.time().frameCount();
   m_lighting = lighting;
   // A picture drawn into a texture (a reflection, a rear view) is small and seen
   // through waves or a frame: it draws with the cheapest programs whatever the quality.
@@ -68,7 +69,7 @@ void CameraPass::render(Engine& engine, Camera& camera, Framebuffer& screenPictu
     glEnable(GL_DEPTH_TEST);
   }
   drawItems(m_blended, m_opaque.size(), stats);
-  drawParticles(engine, camera, stats);
+  if (camera.drawsParticles) drawParticles(engine, camera, stats);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
@@ -151,7 +152,7 @@ void CameraPass::collectDrawItems(Engine& engine, Camera& camera, RenderStats& s
   const std::vector<MeshRenderer*>& visible = m_visible;
   stats.renderers += static_cast<int>(visible.size());
   const Vec3 eye = m_camera.position;
-  const float detail = graphics(engine).quality().detailDistanceScale;
+  const float detail = graphics(engine).quality().detailDistanceScale * camera.detailDistanceScale;
   for (MeshRenderer* r : visible) {
     Material* mat = r->material.get();
     const Shader* sh = mat->shader();
@@ -213,7 +214,15 @@ void CameraPass::drawItems(const std::vector<DrawItem>& items, size_t base, Rend
       lastMaterial = d.material;
     }
     if (d.program->receiveShadows >= 0) glUniform1f(d.program->receiveShadows, d.renderer->receiveShadows ? 1.0f : 0.0f);
+    bool counted = false;
+    for (size_t k = i; k < j; ++k) {
+      if (!items[k].renderer->countsPixels) continue;
+      if (!counted) m_pixels.begin(m_frame);
+      counted = true;
+      m_pixels.add(*items[k].renderer);
+    }
     m_instances.draw(*d.mesh, base + i, j - i, stats);
+    if (counted) m_pixels.end();
     i = j;
   }
 }

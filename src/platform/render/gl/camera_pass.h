@@ -13,6 +13,7 @@
 #include "platform/render/gl/gpu_cache.h"
 #include "platform/render/gl/objects.h"
 #include "platform/render/gl/particle_pass.h"
+#include "platform/render/gl/pixel_counter.h"
 #include "platform/render/shader.h"
 
 namespace engine {
@@ -44,6 +45,8 @@ class CameraPass {
   // Draws into the camera's target texture, else into `screenPicture`.
   void render(Engine& engine, Camera& camera, Framebuffer& screenPicture, const FrameLighting& lighting,
               RenderStats& stats);
+  // Hands the pixel counts of the frames drawn so far to their renderers.
+  void resolvePixelCounts() { m_pixels.resolve(); }
 
  private:
   // Per-camera values every program reads.
@@ -93,9 +96,11 @@ class CameraPass {
   FrameLighting m_lighting;
   CameraUniforms m_camera;
   uint64_t m_cameraStamp = 0;
+  uint64_t m_frame = 0;  // the engine frame being drawn, for the pixel counts
   int m_quality = 2;  // the quality level programs are compiled for this pass
   GLuint m_currentTargetTexture = 0;  // colour texture being drawn into, never sampled meanwhile
   ParticlePass m_particles;           // after the blended surfaces, so splashes show over water
+  PixelCounter m_pixels;
 
   // Reused every frame so steady frames do not allocate.
   std::vector<DrawItem> m_opaque, m_blended;

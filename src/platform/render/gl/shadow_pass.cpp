@@ -32,20 +32,6 @@ Camera* viewCamera(World& world) {
   return view;
 }
 
-// Whether a world box reaches into the clip volume of `m` (a view-projection).
-bool reachesClipVolume(const Mat4& m, const Bounds& b) {
-  const Vec4 rows[4] = {{m[0][0], m[1][0], m[2][0], m[3][0]}, {m[0][1], m[1][1], m[2][1], m[3][1]},
-                        {m[0][2], m[1][2], m[2][2], m[3][2]}, {m[0][3], m[1][3], m[2][3], m[3][3]}};
-  const Vec3 ctr = b.center(), e = b.extents();
-  for (int i = 0; i < 3; ++i)
-    for (float sign : {1.0f, -1.0f}) {
-      const Vec4 p = rows[3] + sign * rows[i];
-      const float d = p.x * ctr.x + p.y * ctr.y + p.z * ctr.z + p.w;
-      if (d + std::abs(p.x) * e.x + std::abs(p.y) * e.y + std::abs(p.z) * e.z < 0) return false;
-    }
-  return true;
-}
-
 }  // namespace
 
 ShadowPass::ShadowPass(Log& log) {
@@ -147,7 +133,7 @@ void ShadowPass::collectCasters(Engine& engine, const Camera& view, const Mat4& 
     const ShaderVariant* v = sh ? sh->activeVariant() : nullptr;
     if (!v || v->use != ShaderUse::Mesh || !v->castsShadows || v->blend != BlendMode::Opaque) continue;
     const Bounds b = r->worldBounds();
-    if (!reachesClipVolume(lightViewProjection, b)) continue;
+    if (!reachesViewVolume(lightViewProjection, b)) continue;
     const float nearest = glm::length(glm::clamp(eye, b.min, b.max) - eye);
     // A prop the camera leaves out casts no shadow either, or its shadow would stand alone.
     if (r->drawDistance > 0 && nearest > r->drawDistance * q.detailDistanceScale) continue;
