@@ -28,8 +28,9 @@
 // The renderer's frame, in the order it runs; each part has its own file in gl/:
 //   beginFrame      the frame's light and the sun's shadow map   gl/shadow_pass
 //   renderCamera    each camera's picture                       gl/camera_pass
-//   renderOverlays  the 3D picture to the screen, then canvases gl/imgui_backend
-//   onGuiBegin/End  the immediate-mode GUI, then present        gl/imgui_backend
+//   renderOverlays  the canvases                                gl/imgui_backend
+//   onGuiBegin/End  the immediate-mode GUI; the 3D picture to   gl/post_pass
+//                   the screen, the 2D layer over it, present   gl/imgui_backend
 // GPU copies of meshes, textures and programs live in gl/gpu_cache, the GLSL put
 // around every shader in gl/shader_text, and the contexts it draws into in gl/context.
 //
@@ -78,6 +79,7 @@ class GlRenderer final : public RenderSystem {
   gl::Framebuffer m_screen;  // the finished frame at screen size (read by screenshots)
   gl::FrameLighting m_lighting;
   bool m_sceneCleared = false;  // this frame's 3D picture has been (or is being) cleared
+  bool m_picturePending = false;  // the 3D picture is still to go to the screen this frame
   uint64_t m_frames = 0;
   RenderPassTimes m_passTimes;
   std::chrono::steady_clock::time_point m_passStart;
@@ -87,6 +89,8 @@ class GlRenderer final : public RenderSystem {
   // Clears the whole 3D picture once a frame, unless the first camera drawing into it
   // clears all of it anyway: a clear costs a software rasteriser a full pass of memory.
   void clearScene(const Camera* first);
+  // The frame's 3D picture to the screen, smoothed or enlarged, when it is pending.
+  void drawPicture(Engine& engine);
 };
 
 void GlRenderer::clearScene(const Camera* first) {
@@ -176,37 +180,49 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera) {
 
 void GlRenderer::renderOverlays(Engine& engine) {
   glDisable(GL_SCISSOR_TEST);
+  // Binding the screen hands the 3D picture to the rasteriser. The first read of the
+  // picture waits until it is finished, so that read comes as late as it can: in
+  // onGuiEnd, once the canvases and the immediate-mode GUI have been built meanwhile.
   glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
-  // Quality 1 and 2 smooth the edges on the way to the screen, quality 1 with the
-  // cheaper filter. Otherwise a picture as large as the screen is copied (nearly free:
-  // rows of memory), and a smaller one is enlarged by a pass that fetches the nearest
-  // texel, half the cost of a filtered copy on a software rasteriser. A screen without a
-  // 3D view (the menus over painted backdrops) starts from black instead, or from the
-  // colour of a flat backdrop covering it, which the 2D layer then leaves out.
-  const QualitySettings q = graphics(engine).quality();
-  const bool smooth = q.antiAlias;
-  const bool sameSize = m_scene.width == m_screen.width && m_scene.height == m_screen.height;
+  m_picturePending = m_sceneCleared;
   const std::optional<Color> backdrop = m_gui.beginFrame(engine, m_screen, m_cache, !m_sceneCleared);
   if (!m_sceneCleared) {
+    // A screen without a 3D view (the menus over painted backdrops) starts from black,
+    // or from the colour of a flat backdrop covering it, which the 2D layer then leaves out.
     const Color c = backdrop.value_or(Color(0, 0, 0, 1));
     glViewport(0, 0, m_screen.width, m_screen.height);
     glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-  } else if (!(smooth && m_post.smooth(m_scene, m_screen, q.level < 2)) &&
-             !(!sameSize && m_post.upscale(m_scene, m_screen))) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_screen.fbo);
-    glBlitFramebuffer(0, 0, m_scene.width, m_scene.height, 0, 0, m_screen.width, m_screen.height, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
   }
-  endPass(m_passTimes.overlayMs);
+}
+
+void GlRenderer::drawPicture(Engine& engine) {
+  if (!m_picturePending) return;
+  m_picturePending = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
+  glDisable(GL_SCISSOR_TEST);
+  // Quality 1 and 2 smooth the edges on the way to the screen, quality 1 with the
+  // cheaper filter. Otherwise a picture as large as the screen is copied (nearly free:
+  // rows of memory), and a smaller one is enlarged by a pass that fetches the nearest
+  // texel, half the cost of a filtered copy on a software rasteriser.
+  const QualitySettings q = graphics(engine).quality();
+  const bool sameSize = m_scene.width == m_screen.width && m_scene.height == m_screen.height;
+  if (q.antiAlias && m_post.smooth(m_scene, m_screen, q.level < 2)) return;
+  if (!sameSize && m_post.upscale(m_scene, m_screen)) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_screen.fbo);
+  glBlitFramebuffer(0, 0, m_scene.width, m_scene.height, 0, 0, m_screen.width, m_screen.height, GL_COLOR_BUFFER_BIT,
+                    sameSize ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
 }
 
 void GlRenderer::onGuiBegin(Engine&) { m_gui.beginGui(); }
 
-void GlRenderer::onGuiEnd(Engine&) {
-  const bool drawn = m_gui.endFrame(m_screen);
+void GlRenderer::onGuiEnd(Engine& engine) {
+  const bool drawn = m_gui.endFrame();
+  drawPicture(engine);
+  endPass(m_passTimes.overlayMs);
+  if (drawn) m_gui.draw(m_screen);
   endPass(m_passTimes.guiMs);
   if (!drawn || !m_context->isWindow()) return;
   int w = 0, h = 0;

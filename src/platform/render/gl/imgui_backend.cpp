@@ -246,7 +246,7 @@ void ImGuiBackend::beginGui() {
   m_guiId = 0;
 }
 
-bool ImGuiBackend::endFrame(const Framebuffer& screen) {
+bool ImGuiBackend::endFrame() {
   if (!m_frameOpen) return false;
   ImGui::SetCurrentContext(m_imgui);
   if (m_guiOpen) {
@@ -256,13 +256,43 @@ bool ImGuiBackend::endFrame(const Framebuffer& screen) {
   }
   ImGui::Render();
   m_frameOpen = false;
-  render(screen);
+  upload();
   return true;
 }
 
-void ImGuiBackend::render(const Framebuffer& screen) {
+void ImGuiBackend::upload() {
+  m_listStarts.clear();
   const ImDrawData* data = ImGui::GetDrawData();
-  if (!m_program || !data || data->CmdListsCount == 0 || data->DisplaySize.x <= 0 || data->DisplaySize.y <= 0) return;
+  if (!m_program || !data || data->CmdListsCount == 0) return;
+  // Every list goes into one pair of buffers, whose storage is replaced each frame: the
+  // driver may still be reading the last frame's, and fresh storage spares it a wait.
+  ListStart total;
+  for (int l = 0; l < data->CmdListsCount; ++l) {
+    m_listStarts.push_back(total);
+    total.vertex += static_cast<unsigned>(data->CmdLists[l]->VtxBuffer.Size);
+    total.index += static_cast<unsigned>(data->CmdLists[l]->IdxBuffer.Size);
+  }
+  glBindVertexArray(m_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_vertices);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total.vertex * sizeof(ImDrawVert)), nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(total.index * sizeof(ImDrawIdx)), nullptr,
+               GL_STREAM_DRAW);
+  for (int l = 0; l < data->CmdListsCount; ++l) {
+    const ImDrawList& list = *data->CmdLists[l];
+    const ListStart at = m_listStarts[static_cast<size_t>(l)];
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at.vertex * sizeof(ImDrawVert)),
+                    static_cast<GLsizeiptr>(list.VtxBuffer.Size * sizeof(ImDrawVert)), list.VtxBuffer.Data);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(at.index * sizeof(ImDrawIdx)),
+                    static_cast<GLsizeiptr>(list.IdxBuffer.Size * sizeof(ImDrawIdx)), list.IdxBuffer.Data);
+  }
+  glBindVertexArray(0);
+}
+
+void ImGuiBackend::draw(const Framebuffer& screen) {
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (m_listStarts.empty() || !data || static_cast<size_t>(data->CmdListsCount) != m_listStarts.size() ||
+      data->DisplaySize.x <= 0 || data->DisplaySize.y <= 0)
+    return;
   glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
   glViewport(0, 0, screen.width, screen.height);
   glEnable(GL_BLEND);
@@ -282,12 +312,7 @@ void ImGuiBackend::render(const Framebuffer& screen) {
   GLuint bound = 0;
   for (int l = 0; l < data->CmdListsCount; ++l) {
     const ImDrawList& list = *data->CmdLists[l];
-    // Each list replaces the buffers' storage: the driver may still be reading the last
-    // frame's, and fresh storage spares it a wait.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * sizeof(ImDrawVert),
-                 list.VtxBuffer.Data, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx),
-                 list.IdxBuffer.Data, GL_STREAM_DRAW);
+    const ListStart at = m_listStarts[static_cast<size_t>(l)];
     unsigned vertexOffset = ~0u;
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
       if (cmd.UserCallback) {
@@ -304,11 +329,12 @@ void ImGuiBackend::render(const Framebuffer& screen) {
         glBindTexture(GL_TEXTURE_2D, texture);
         bound = texture;
       }
-      // Lists past 64k vertices restart their 16-bit indices at an offset: the attributes
-      // move there (the base-vertex draws are not in the ES 3.0 subset).
+      // The 16-bit indices count from the list's start, or from an offset in lists past
+      // 64k vertices: the attributes move there (the base-vertex draws are not in the ES
+      // 3.0 subset).
       if (cmd.VtxOffset != vertexOffset) {
         vertexOffset = cmd.VtxOffset;
-        const auto base = static_cast<uintptr_t>(vertexOffset) * sizeof(ImDrawVert);
+        const auto base = static_cast<uintptr_t>(at.vertex + vertexOffset) * sizeof(ImDrawVert);
         const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(base + offsetof(ImDrawVert, pos)));
@@ -317,9 +343,9 @@ void ImGuiBackend::render(const Framebuffer& screen) {
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<const void*>(base + offsetof(ImDrawVert, col)));
       }
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(static_cast<uintptr_t>(cmd.IdxOffset) * sizeof(ImDrawIdx)));
+      glDrawElements(
+          GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+          reinterpret_cast<const void*>(static_cast<uintptr_t>(at.index + cmd.IdxOffset) * sizeof(ImDrawIdx)));
     }
   }
   glBindVertexArray(0);
@@ -327,6 +353,7 @@ void ImGuiBackend::render(const Framebuffer& screen) {
   glUseProgram(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
+  m_listStarts.clear();
 }
 
 void ImGuiBackend::label(const GuiRect& r, std::string_view text, const GuiStyle& style) {

@@ -45,8 +45,13 @@ class ImGuiBackend final : public GuiBackend {
   std::optional<Color> beginFrame(Engine& engine, const Framebuffer& screen, GpuCache& cache, bool screenEmpty);
   // The immediate-mode GUI's full-screen window, between the components' GUI calls.
   void beginGui();
-  // Closes the frame and draws it into `screen`; false when no frame was open.
-  bool endFrame(const Framebuffer& screen);
+  // Closes the frame and hands its vertices to GL; false when no frame was open. The
+  // draw itself is separate, so the caller can put a pass that must wait for the 3D
+  // picture between the two: everything before it runs while the picture is still
+  // being drawn.
+  bool endFrame();
+  // Draws the closed frame into `screen`.
+  void draw(const Framebuffer& screen);
 
   // GuiBackend
   void label(const GuiRect& rect, std::string_view text, const GuiStyle& style) override;
@@ -56,7 +61,8 @@ class ImGuiBackend final : public GuiBackend {
  private:
   void loadFonts(const AssetReader& assets);
   void createDeviceObjects();
-  void render(const Framebuffer& screen);
+  // Copies the closed frame's draw lists into the buffers.
+  void upload();
   bool inGuiPass() const { return m_guiOpen; }
   // Logs, once per character, text the fonts cannot draw (it shows as '?').
   void reportMissingGlyphs(const std::string& text);
@@ -74,6 +80,11 @@ class ImGuiBackend final : public GuiBackend {
   GLuint m_program = 0;  // 0 when it failed to build: nothing 2D is drawn
   GLint m_scale = -1, m_offset = -1;
   GLuint m_vao = 0, m_vertices = 0, m_indices = 0, m_fontTexture = 0;
+  // Where each draw list of the closed frame starts in the two buffers.
+  struct ListStart {
+    unsigned vertex = 0, index = 0;
+  };
+  std::vector<ListStart> m_listStarts;
 };
 
 }  // namespace gl
