@@ -289,6 +289,7 @@ void ImGuiBackend::upload() {
 }
 
 void ImGuiBackend::draw(const Framebuffer& screen) {
+  ImGui::SetCurrentContext(m_imgui);
   const ImDrawData* data = ImGui::GetDrawData();
   if (m_listStarts.empty() || !data || static_cast<size_t>(data->CmdListsCount) != m_listStarts.size() ||
       data->DisplaySize.x <= 0 || data->DisplaySize.y <= 0)
