@@ -28,13 +28,25 @@ float Input::axis(std::string_view name) const {
   return v < -1 ? -1 : (v > 1 ? 1 : v);
 }
 
+void Input::KeyStates::refresh() {
+  held.clear();
+  anyDown = anyUp = false;
+  for (const auto& [name, s] : states) {
+    if (s.held) held.push_back(name);
+    anyDown = anyDown || s.down;
+    anyUp = anyUp || s.up;
+  }
+}
+
 bool Input::held(const KeyStates& keys, std::string_view name) {
-  auto it = keys.find(name);
-  return it != keys.end() && it->second.held;
+  for (std::string_view h : keys.held)
+    if (h == name) return true;
+  return false;
 }
 bool Input::wentDown(const KeyStates& keys, std::string_view name) {
-  auto it = keys.find(name);
-  return it != keys.end() && it->second.down;
+  if (!keys.anyDown) return false;
+  auto it = keys.states.find(name);
+  return it != keys.states.end() && it->second.down;
 }
 
 bool Input::key(std::string_view name) const { return !m_overlayHolds && held(m_keys, name); }
@@ -43,7 +55,7 @@ bool Input::physicalKey(std::string_view name) const { return !m_overlayHolds &&
 bool Input::physicalKeyDown(std::string_view name) const { return !m_overlayHolds && wentDown(m_physical, name); }
 std::string Input::firstPhysicalKeyDown() const {
   if (m_overlayHolds) return {};
-  for (const auto& [name, s] : m_physical)
+  for (const auto& [name, s] : m_physical.states)
     if (s.down) return name;
   return {};
 }
@@ -55,9 +67,9 @@ bool Input::backKeyDown() const {
   return false;
 }
 bool Input::keyUp(std::string_view name) const {
-  if (m_overlayHolds) return false;
-  auto it = m_keys.find(name);
-  return it != m_keys.end() && it->second.up;
+  if (m_overlayHolds || !m_keys.anyUp) return false;
+  auto it = m_keys.states.find(name);
+  return it != m_keys.states.end() && it->second.up;
 }
 
 void Input::setKeysHeldByOverlay(bool held) {
@@ -102,14 +114,14 @@ void Input::beginFrame() {
     m_overlayHolds = false;
     m_overlayLetGo = false;
   }
-  for (auto& [name, s] : m_keys) s.down = s.up = false;
-  for (auto& [name, s] : m_physical) s.down = s.up = false;
+  for (auto& [name, s] : m_keys.states) s.down = s.up = false;
+  for (auto& [name, s] : m_physical.states) s.down = s.up = false;
   for (auto& b : m_buttons) b.down = b.up = false;
   // A change that is undone within one frame's queue still shows its edge; the
   // matching opposite edge is carried to the next frame so neither is lost.
   std::vector<PendingKey> carry;
   for (PendingKey& k : m_pendingKeys) {
-    auto& s = (k.physical ? m_physical : m_keys)[k.name];
+    auto& s = (k.physical ? m_physical : m_keys).states[k.name];
     if (s.held == k.held) continue;
     if ((k.held && s.up) || (!k.held && s.down)) {
       carry.push_back(std::move(k));
@@ -119,6 +131,8 @@ void Input::beginFrame() {
     (k.held ? s.down : s.up) = true;
   }
   m_pendingKeys = std::move(carry);
+  m_keys.refresh();
+  m_physical.refresh();
   std::vector<std::pair<int, bool>> carryButtons;
   for (auto& [i, held] : m_pendingButtons) {
     auto& s = m_buttons[i];

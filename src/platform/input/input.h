@@ -123,7 +123,15 @@ class Input {
   };
   static int idx(PointerButton b) { return static_cast<int>(b); }
 
-  using KeyStates = std::map<std::string, ButtonState, std::less<>>;
+  // Every key seen so far by name, and what this frame holds: a frame asks after many
+  // keys that are not down (shortcuts, menus) and a few that are held, so those answers
+  // come from the short lists rather than a search through every name.
+  struct KeyStates {
+    std::map<std::string, ButtonState, std::less<>> states;
+    std::vector<std::string_view> held;  // names in `states`, which never drops one
+    bool anyDown = false, anyUp = false;
+    void refresh();
+  };
   struct PendingKey {
     std::string name;
     bool physical = false;  // for m_physical, else m_keys
