@@ -263,7 +263,7 @@ engine::MeshPtr waterMesh(const SceneObject& root, Vec3 size, const std::functio
   // so the surface fades out where it meets rising ground instead of cutting it.
   const int cellsX = std::clamp(static_cast<int>(size.x / 2.5f), 1, 48);
   const int cellsZ = std::clamp(static_cast<int>(size.z / 2.5f), 1, 48);
-  auto mesh = std::make_shared<engine::Mesh>(*engine::makePlaneMesh({size.x, size.z}, std::max(cellsX, cellsZ)));
+  auto mesh = std::make_shared<engine::Mesh>(*engine::makePlaneMesh({size.x, size.z}, cellsX, cellsZ));
   const engine::Mat4 toWorld = root.transform().localToWorld();
   mesh->colors.resize(mesh->positions.size());
   for (size_t i = 0; i < mesh->positions.size(); ++i) {

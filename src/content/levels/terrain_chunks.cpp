@@ -1,11 +1,11 @@
 #include "content/levels/terrain_chunks.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "content/levels/terrain_look.h"
-#include "platform/render/graphics.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
@@ -22,27 +22,11 @@ struct CoarseStep {
 };
 constexpr CoarseStep CoarseSteps[] = {{2, 80}, {4, 180}};
 
-constexpr int TopQuality = 2;
-
 }  // namespace
 
-void TerrainDetail::apply(int qualityLevel) {
-  m_applied = qualityLevel;
-  for (Chunk& c : chunks)
-    if (engine::MeshRenderer* r = c.renderer.get()) {
-      if (qualityLevel >= TopQuality) r->lods.clear();
-      else r->lods = c.lods;
-    }
-}
-
-void TerrainDetail::onUpdate() noexcept {
-  const int level = engine::graphics(engine()).quality().level;
-  if (level != m_applied) apply(level);
-}
-
-TerrainDetail& addTerrainChunks(engine::Engine& e, engine::SceneObject& ground, const TerrainDef& def,
-                                const engine::HeightField& field, const engine::Ref<engine::Material>& material) {
-  auto& detail = ground.addComponent<TerrainDetail>();
+FarDetail& addTerrainChunks(engine::Engine& e, engine::SceneObject& ground, const TerrainDef& def,
+                            const engine::HeightField& field, const engine::Ref<engine::Material>& material) {
+  auto& detail = ground.addComponent<FarDetail>();
   const int cellsX = field.columns - 1, cellsZ = field.rows - 1;
   for (int z0 = 0, row = 0; z0 < cellsZ; z0 += TerrainChunkCells, ++row)
     for (int x0 = 0, column = 0; x0 < cellsX; x0 += TerrainChunkCells, ++column) {
@@ -57,16 +41,15 @@ TerrainDetail& addTerrainChunks(engine::Engine& e, engine::SceneObject& ground, 
       r.mesh = terrainMesh(def, field, part);
       r.material = material;
       r.castShadows = false;
-      TerrainDetail::Chunk c{&r, {}};
+      std::vector<engine::MeshRenderer::Lod> lods;
       for (const CoarseStep& s : CoarseSteps) {
         engine::TerrainMeshOptions coarse = part;
         coarse.step = s.step;
         coarse.fineEdges = true;
-        c.lods.push_back({terrainMesh(def, field, coarse), s.distance});
+        lods.push_back({terrainMesh(def, field, coarse), s.distance});
       }
-      detail.chunks.push_back(std::move(c));
+      detail.add(r, std::move(lods));
     }
-  detail.apply(engine::graphics(e).quality().level);
   return detail;
 }
 

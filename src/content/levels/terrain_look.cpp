@@ -92,6 +92,29 @@ engine::Color weightsAt(const TerrainDef& def, float d, float height, float upne
   return {r, std::max(g, 0.0f), b, 1};
 }
 
+// A coarse copy's long triangles span from the road's flat bed up the banks beside
+// it, and would rise through the road laid on the fine ground. Its inner vertices near
+// the road sink to the lowest ground within a step of them, so those triangles pass
+// under the road; the edge vertices stay where they are, to meet the neighbours.
+void sinkBesideTheRoad(const TerrainDef& def, const engine::HeightField& field, const engine::TerrainMeshOptions& part,
+                       const TrackCurve& track, engine::Mesh& mesh) {
+  const float half = terrainHalfSize(def);
+  const int step = part.step;
+  // Every corner of a coarse cell the road crosses: across the cell's diagonal.
+  const float reach = roadHalfWidth(def) + 1.5f * static_cast<float>(step) * field.cellSize;
+  const int x1 = part.cellsX < 0 ? field.columns - 1 : std::min(part.x0 + part.cellsX, field.columns - 1);
+  const int z1 = part.cellsZ < 0 ? field.rows - 1 : std::min(part.z0 + part.cellsZ, field.rows - 1);
+  for (engine::Vec3& p : mesh.positions) {
+    const int gx = static_cast<int>(std::lround(p.x / field.cellSize));
+    const int gz = static_cast<int>(std::lround(p.z / field.cellSize));
+    if (gx <= part.x0 || gz <= part.z0 || gx >= x1 || gz >= z1) continue;
+    if (track.nearest({p.x - half, p.z - half}).distance > reach) continue;
+    for (int dz = -step; dz <= step; ++dz)
+      for (int dx = -step; dx <= step; ++dx) p.y = std::min(p.y, field.at(gx + dx, gz + dz));
+  }
+  mesh.recalculateBounds();
+}
+
 }  // namespace
 
 engine::Color groundWeights(const TerrainDef& def, float x, float z, float height, float upness) {
@@ -115,6 +138,7 @@ engine::MeshPtr terrainMesh(const TerrainDef& def, const engine::HeightField& fi
     c.a = valueNoise(p.x, p.z, 23) * 0.65f + valueNoise(p.x + 71, p.z - 13, 9) * 0.35f;
     mesh->colors[i] = c;
   }
+  if (part.step > 1) sinkBesideTheRoad(def, field, part, track, *mesh);
   return mesh;
 }
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "content/levels/far_detail.h"
 #include "content/levels/prop_models.h"
 #include "content/levels/terrain_shape.h"
 #include "gameplay/world/below_ground_recovery.h"
@@ -37,6 +38,14 @@ const engine::MeshPtr& boulderMesh() {
   return mesh;
 }
 
+// Below the top quality, the boulders this far from the camera (at a detail scale of 1)
+// draw with fewer facets: there they stand in the fog, most of the wall's row.
+const engine::MeshPtr& farBoulderMesh() {
+  static const engine::MeshPtr mesh = engine::makeSphereMesh(0.5f, 5, 4);
+  return mesh;
+}
+constexpr float FarBoulderM = 110;
+
 // A repeatable value in [0, 1) for rock `k` of segment `i`, so every run builds the
 // same wall.
 float jitter(int i, int k) {
@@ -58,8 +67,8 @@ constexpr Side Sides[] = {{"North", {1, 0}, {0, 1}},
                           {"South", {-1, 0}, {0, -1}},
                           {"West", {0, 1}, {-1, 0}}};
 
-void segment(engine::Engine& e, SceneObject& side, const TerrainDef& t, const Side& s, float line, float from,
-             float to, int index) {
+void segment(engine::Engine& e, SceneObject& side, FarDetail& detail, const TerrainDef& t, const Side& s, float line,
+             float from, float to, int index) {
   const float mid = (from + to) * 0.5f;
   const float length = to - from;
   const engine::Vec2 centre = s.along * mid + s.out * (line + BoundsThicknessM * 0.5f);
@@ -105,7 +114,9 @@ void segment(engine::Engine& e, SceneObject& side, const TerrainDef& t, const Si
     const Vec3 scale = alongX ? Vec3{width, height, RockDepthM} : Vec3{RockDepthM, height, width};
     SceneObject& rock =
         models::part(e, o, fmt::format("Rock{}", k), boulderMesh(), stone, local, scale, {tiltDeg, turnDeg, 0});
-    rock.getComponent<engine::MeshRenderer>()->castShadows = false;
+    auto* r = rock.getComponent<engine::MeshRenderer>();
+    r->castShadows = false;
+    detail.add(*r, {{farBoulderMesh(), FarBoulderM}});
   }
 }
 
@@ -115,6 +126,7 @@ float insideBoundsHalfSize(const TerrainDef& terrain) { return terrainHalfSize(t
 
 SceneObject& buildWorldBounds(engine::Engine& e, const TerrainDef& t, engine::HeightFieldCollider& ground) {
   SceneObject& root = e.world().createObject("WorldBounds");
+  auto& detail = root.addComponent<FarDetail>();
   const float line = insideBoundsHalfSize(t);
   const int count = std::max(1, static_cast<int>(std::ceil(2 * line / SegmentM)));
   const float step = 2 * line / static_cast<float>(count);
@@ -122,7 +134,8 @@ SceneObject& buildWorldBounds(engine::Engine& e, const TerrainDef& t, engine::He
   for (const Side& s : Sides) {
     SceneObject& side = e.world().createObject(s.name, &root);
     for (int i = 0; i < count; ++i)
-      segment(e, side, t, s, line, -line + step * static_cast<float>(i), -line + step * static_cast<float>(i + 1), index++);
+      segment(e, side, detail, t, s, line, -line + step * static_cast<float>(i),
+              -line + step * static_cast<float>(i + 1), index++);
   }
   auto& guard = root.addComponent<BelowGroundRecovery>();
   guard.ground = &ground;

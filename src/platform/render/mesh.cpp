@@ -90,20 +90,23 @@ MeshPtr makeBoxMesh(Vec3 size) {
   return finish(m);
 }
 
-MeshPtr makePlaneMesh(Vec2 size, int segments) {
-  segments = std::max(segments, 1);
+MeshPtr makePlaneMesh(Vec2 size, int segments) { return makePlaneMesh(size, segments, segments); }
+
+MeshPtr makePlaneMesh(Vec2 size, int segmentsX, int segmentsZ) {
+  segmentsX = std::max(segmentsX, 1);
+  segmentsZ = std::max(segmentsZ, 1);
   auto m = std::make_shared<Mesh>();
   m->name = "Plane";
-  const int n = segments + 1;
-  for (int z = 0; z < n; ++z)
+  const int n = segmentsX + 1;
+  for (int z = 0; z <= segmentsZ; ++z)
     for (int x = 0; x < n; ++x) {
-      const float fx = static_cast<float>(x) / segments, fz = static_cast<float>(z) / segments;
+      const float fx = static_cast<float>(x) / segmentsX, fz = static_cast<float>(z) / segmentsZ;
       m->positions.push_back({(fx - 0.5f) * size.x, 0, (fz - 0.5f) * size.y});
       m->normals.push_back({0, 1, 0});
       m->uvs.push_back({fx, fz});
     }
-  for (int z = 0; z < segments; ++z)
-    for (int x = 0; x < segments; ++x) {
+  for (int z = 0; z < segmentsZ; ++z)
+    for (int x = 0; x < segmentsX; ++x) {
       const auto a = static_cast<uint32_t>(z * n + x);
       addUpQuad(m->indices, a, a + 1, a + 1 + n, a + n);
     }

@@ -46,6 +46,8 @@ using MeshPtr = std::shared_ptr<const Mesh>;
 MeshPtr makeBoxMesh(Vec3 size = {1, 1, 1});
 // In the XZ plane facing +Y, centred on the origin; `segments` quads along each side.
 MeshPtr makePlaneMesh(Vec2 size = {10, 10}, int segments = 1);
+// The same with its own count of quads along x and along z.
+MeshPtr makePlaneMesh(Vec2 size, int segmentsX, int segmentsZ);
 // Centred on the origin, smooth.
 MeshPtr makeSphereMesh(float radius = 0.5f, int segments = 24, int rings = 16);
 // Along Y from -height/2 to +height/2, smooth sides and flat caps.

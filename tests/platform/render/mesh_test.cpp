@@ -40,6 +40,7 @@ TEST(Mesh, PrimitivesFaceOutwardsAndFillTheirBounds) {
   const Case cases[] = {
       {engine::makeBoxMesh({2, 4, 6}), {-1, -2, -3}, {1, 2, 3}},
       {engine::makePlaneMesh({10, 4}, 3), {-5, 0, -2}, {5, 0, 2}},
+      {engine::makePlaneMesh({10, 4}, 5, 2), {-5, 0, -2}, {5, 0, 2}},
       {engine::makeSphereMesh(2, 16, 8), {-2, -2, -2}, {2, 2, 2}},
       {engine::makeCylinderMesh(1, 3, 12), {-1, -1.5f, -1}, {1, 1.5f, 1}},
       {engine::makeConeMesh(1, 2, 12), {-1, 0, -1}, {1, 2, 1}},
@@ -53,6 +54,7 @@ TEST(Mesh, PrimitivesFaceOutwardsAndFillTheirBounds) {
       EXPECT_NEAR(c.mesh->bounds.max[k], c.max[k], 1e-4);
     }
   }
+  EXPECT_EQ(engine::makePlaneMesh({10, 4}, 5, 2)->triangleCount(), 5u * 2u * 2u);
 }
 
 engine::HeightField slopeField() {
