@@ -180,9 +180,11 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera) {
 
 void GlRenderer::renderOverlays(Engine& engine) {
   glDisable(GL_SCISSOR_TEST);
-  // Binding the screen hands the 3D picture to the rasteriser. The first read of the
-  // picture waits until it is finished, so that read comes as late as it can: in
-  // onGuiEnd, once the canvases and the immediate-mode GUI have been built meanwhile.
+  // The 3D picture is complete: the flush hands it to the rasteriser's threads now
+  // (otherwise they would start on it only at the next draw), and the first read of it,
+  // which waits until it is finished, comes as late as it can: in onGuiEnd, once the
+  // canvases and the immediate-mode GUI have been built meanwhile.
+  if (m_sceneCleared) glFlush();
   glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
   m_picturePending = m_sceneCleared;
   const std::optional<Color> backdrop = m_gui.beginFrame(engine, m_screen, m_cache, !m_sceneCleared);
