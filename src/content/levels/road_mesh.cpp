@@ -15,6 +15,7 @@ namespace {
 
 constexpr float StepAlong = 1.5f;   // metres between cross-sections
 constexpr int Columns = 6;          // quads across the road
+constexpr int FarColumns = 2;       // and across its copy for far away
 constexpr float TileLength = 9.0f;  // metres of road per repeat of its texture
 // Above the ground: the middle clears the ground's creases, the edges sit close so the
 // strip shows no lip.
@@ -38,16 +39,27 @@ float groundMeshHeight(const TerrainDef& def, const engine::HeightField& field, 
   return a + tx * (b - a) + tz * (c - b);
 }
 
-engine::MeshPtr roadMesh(const TerrainDef& def, const engine::HeightField& field) {
-  const TrackCurve curve(def.track);
-  if (curve.points().size() < 2 || curve.length() < StepAlong) return nullptr;
+namespace {
+
+// Cross-sections along the track, StepAlong metres apart or a little less.
+int sectionCount(const TrackCurve& curve) {
+  return std::max(2, static_cast<int>(std::ceil(curve.length() / StepAlong)) + 1);
+}
+
+// The strip with `columns` quads across, through every `every`-th of the cross-sections
+// (and the last one).
+std::shared_ptr<engine::Mesh> buildRoad(const TerrainDef& def, const engine::HeightField& field,
+                                        const TrackCurve& curve, int columns, int every) {
   const float half = roadHalfWidth(def);
-  const int sections = std::max(2, static_cast<int>(std::ceil(curve.length() / StepAlong)) + 1);
+  const int sections = sectionCount(curve);
   const float step = curve.length() / static_cast<float>(sections - 1);
+  std::vector<int> taken;
+  for (int i = 0; i < sections - 1; i += every) taken.push_back(i);
+  taken.push_back(sections - 1);
 
   auto m = std::make_shared<engine::Mesh>();
   m->name = "Road";
-  for (int i = 0; i < sections; ++i) {
+  for (int i : taken) {
     const float s = step * static_cast<float>(i);
     const engine::Vec2 c = curve.pointAt(s);
     // The heading over a short stretch: smooth where arcs meet straights.
@@ -63,19 +75,19 @@ engine::MeshPtr roadMesh(const TerrainDef& def, const engine::HeightField& field
     if (turn > 0) leftHalf = std::min(half, radius * 0.85f);   // turning left
     if (turn < 0) rightHalf = std::min(half, radius * 0.85f);  // turning right
     const engine::Vec2 right = rightOf(dir);
-    for (int k = 0; k <= Columns; ++k) {
-      const float u = static_cast<float>(k) / Columns;
+    for (int k = 0; k <= columns; ++k) {
+      const float u = static_cast<float>(k) / static_cast<float>(columns);
       const float offset = u < 0.5f ? -leftHalf * (1 - 2 * u) : rightHalf * (2 * u - 1);
       const engine::Vec2 p = c + right * offset;
       const float ground = groundMeshHeight(def, field, p.x, p.y);
-      const bool edge = k == 0 || k == Columns;
+      const bool edge = k == 0 || k == columns;
       m->positions.push_back({p.x, ground + (edge ? LiftEdge : LiftMiddle), p.y});
       m->uvs.push_back({u, s / TileLength});
     }
   }
-  const auto n = static_cast<uint32_t>(Columns + 1);
-  for (uint32_t i = 0; i + 1 < static_cast<uint32_t>(sections); ++i)
-    for (uint32_t k = 0; k < static_cast<uint32_t>(Columns); ++k) {
+  const auto n = static_cast<uint32_t>(columns + 1);
+  for (uint32_t i = 0; i + 1 < static_cast<uint32_t>(taken.size()); ++i)
+    for (uint32_t k = 0; k < static_cast<uint32_t>(columns); ++k) {
       // a, b across at this section; d, c at the next one (b and c to the right).
       const uint32_t a = i * n + k, b = a + 1, c = a + 1 + n, d = a + n;
       m->indices.insert(m->indices.end(), {a, d, c, a, c, b});
@@ -97,33 +109,47 @@ engine::MeshPtr roadMesh(const TerrainDef& def, const engine::HeightField& field
   return m;
 }
 
-std::vector<engine::MeshPtr> roadPieces(const engine::MeshPtr& road, float pieceLength) {
-  std::vector<engine::MeshPtr> out;
-  if (!road) return out;
-  // The strip is laid section by section: Columns + 1 vertices across each, and the
-  // Columns quads between one section and the next.
-  const size_t across = Columns + 1, quadIndices = 6 * Columns;
-  const size_t sections = road->positions.size() / across;
-  if (sections < 2) return {road};
-  const size_t each = std::max<size_t>(1, static_cast<size_t>(std::lround(pieceLength / StepAlong)));
+// Sections first..last (inclusive) of a strip with `across` vertices a section.
+engine::MeshPtr slice(const engine::Mesh& road, size_t across, size_t first, size_t last) {
+  auto piece = std::make_shared<engine::Mesh>();
+  piece->name = road.name;
+  const size_t v0 = first * across, v1 = (last + 1) * across, quadIndices = 6 * (across - 1);
+  piece->positions.assign(road.positions.begin() + v0, road.positions.begin() + v1);
+  piece->normals.assign(road.normals.begin() + v0, road.normals.begin() + v1);
+  piece->uvs.assign(road.uvs.begin() + v0, road.uvs.begin() + v1);
+  for (size_t i = first * quadIndices; i < last * quadIndices; ++i)
+    piece->indices.push_back(road.indices[i] - static_cast<uint32_t>(v0));
+  piece->recalculateBounds();
+  return piece;
+}
+
+}  // namespace
+
+engine::MeshPtr roadMesh(const TerrainDef& def, const engine::HeightField& field) {
+  const TrackCurve curve(def.track);
+  if (curve.points().size() < 2 || curve.length() < StepAlong) return nullptr;
+  return buildRoad(def, field, curve, Columns, 1);
+}
+
+std::vector<RoadPiece> roadPieces(const TerrainDef& def, const engine::HeightField& field, float pieceLength) {
+  std::vector<RoadPiece> out;
+  const TrackCurve curve(def.track);
+  if (curve.points().size() < 2 || curve.length() < StepAlong) return out;
+  const auto road = buildRoad(def, field, curve, Columns, 1);
+  const auto far = buildRoad(def, field, curve, FarColumns, 2);
+  const size_t sections = static_cast<size_t>(sectionCount(curve));
+  // Pieces start on even sections, which the far strip shares.
+  size_t each = std::max<size_t>(1, static_cast<size_t>(std::lround(pieceLength / StepAlong)));
+  each += each % 2;
   for (size_t first = 0; first + 1 < sections;) {
     size_t last = std::min(first + each, sections - 1);
     if (sections - 1 - last < each / 2) last = sections - 1;
-    auto piece = std::make_shared<engine::Mesh>();
-    piece->name = road->name;
-    const size_t v0 = first * across, v1 = (last + 1) * across;
-    piece->positions.assign(road->positions.begin() + v0, road->positions.begin() + v1);
-    piece->normals.assign(road->normals.begin() + v0, road->normals.begin() + v1);
-    piece->uvs.assign(road->uvs.begin() + v0, road->uvs.begin() + v1);
-    if (!road->colors.empty()) piece->colors.assign(road->colors.begin() + v0, road->colors.begin() + v1);
-    for (size_t i = first * quadIndices; i < last * quadIndices; ++i)
-      piece->indices.push_back(road->indices[i] - static_cast<uint32_t>(v0));
-    piece->recalculateBounds();
-    out.push_back(std::move(piece));
+    out.push_back({slice(*road, Columns + 1, first, last), slice(*far, FarColumns + 1, first / 2, (last + 1) / 2)});
     first = last;
   }
   return out;
 }
+
 
 engine::Ref<engine::Material> roadMaterial(engine::Engine& e, GroundSeason season) {
   const char* name = "Road";

@@ -23,11 +23,17 @@ namespace offroad {
 // so no part of the ground pokes through it. Null without a track.
 engine::MeshPtr roadMesh(const TerrainDef& def, const engine::HeightField& field);
 
-// The road cut across into consecutive pieces of about `pieceLength` metres, each with
-// its own tight box so the cameras leave out the pieces they do not see. Together they
-// are `road` exactly: neighbours share their cut's vertices, normals included, so no
-// seam shows. A piece shorter than half the length joins the one before it.
-std::vector<engine::MeshPtr> roadPieces(const engine::MeshPtr& road, float pieceLength);
+// The road of roadMesh cut across into consecutive pieces of about `pieceLength` metres,
+// each with its own tight box so the cameras leave out the pieces they do not see.
+// Together they are the road exactly: neighbours share their cut's vertices, normals
+// included, so no seam shows. A piece shorter than half the length joins the one before
+// it. `far` is a piece's copy for far away: a third of the quads across, half along, on
+// the same cuts. Empty without a track.
+struct RoadPiece {
+  engine::MeshPtr mesh;
+  engine::MeshPtr far;
+};
+std::vector<RoadPiece> roadPieces(const TerrainDef& def, const engine::HeightField& field, float pieceLength);
 
 // The run-wide material of the road in a season, made on first use.
 engine::Ref<engine::Material> roadMaterial(engine::Engine& e, GroundSeason season);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "cameras/still_view_camera.h"
+#include "content/levels/far_detail.h"
 #include "content/levels/level_loader.h"
 #include "content/levels/moving_props.h"
 #include "content/levels/prop_models.h"
@@ -116,6 +117,9 @@ engine::BoxCollider& triggerBox(SceneObject& o, Vec3 size, Vec3 center = {0, 0, 
 // Metres of road per drawn piece: short enough that the chase camera leaves out what
 // is behind it, long enough to keep the draw calls few.
 constexpr float RoadPieceM = 30;
+// Below the top quality a piece this far from the camera (at a detail scale of 1) draws
+// its copy with fewer quads.
+constexpr float FarRoadM = 80;
 
 engine::HeightFieldCollider& terrain(engine::Engine& e, const TerrainDef& def) {
   SceneObject& ground = e.world().createObject("Terrain");
@@ -135,17 +139,19 @@ engine::HeightFieldCollider& terrain(engine::Engine& e, const TerrainDef& def) {
 
   // The road is drawn on its own, over the ground, in pieces the cameras can leave out;
   // the ground's collider carries the vehicle on it.
-  if (engine::MeshPtr mesh = roadMesh(def, field)) {
+  if (std::vector<RoadPiece> pieces = roadPieces(def, field, RoadPieceM); !pieces.empty()) {
     SceneObject& road = e.world().createObject("Road");
     road.setStatic(true);
+    auto& detail = road.addComponent<FarDetail>();
     int n = 0;
-    for (engine::MeshPtr& piece : roadPieces(mesh, RoadPieceM)) {
+    for (RoadPiece& piece : pieces) {
       SceneObject& part = e.world().createObject(fmt::format("Piece{:02}", n++), &road);
       part.setStatic(true);
       auto& r = part.addComponent<engine::MeshRenderer>();
-      r.mesh = std::move(piece);
+      r.mesh = std::move(piece.mesh);
       r.material = roadMaterial(e, GroundSeason::Green);
       r.castShadows = false;
+      detail.add(r, {{std::move(piece.far), FarRoadM}});
     }
   }
 

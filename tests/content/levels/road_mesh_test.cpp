@@ -66,34 +66,55 @@ TEST(RoadMesh, LiesOnTheGroundMeshWithoutFoldingAndFollowsTheTrack) {
   EXPECT_FALSE(roadMesh(none, field));
 }
 
-TEST(RoadMesh, PiecesTogetherAreTheWholeRoadWithTightBoxes) {
+TEST(RoadMesh, PiecesTogetherAreTheWholeRoadWithTightBoxesAndFarCopiesOnTheSameCuts) {
   const TerrainDef t = hardGround();
   const engine::HeightField field = fieldOf(t);
   engine::MeshPtr road = roadMesh(t, field);
   ASSERT_TRUE(road);
-  const std::vector<engine::MeshPtr> pieces = roadPieces(road, 30);
+  const std::vector<RoadPiece> pieces = roadPieces(t, field, 30);
   ASSERT_GT(pieces.size(), 4u);
   // Triangle by triangle, in order, the pieces draw what the whole draws.
   size_t at = 0;
   for (size_t k = 0; k < pieces.size(); ++k) {
-    const engine::Mesh& p = *pieces[k];
+    SCOPED_TRACE(k);
+    const engine::Mesh& p = *pieces[k].mesh;
     ASSERT_EQ(p.normals.size(), p.positions.size());
     ASSERT_EQ(p.uvs.size(), p.positions.size());
     for (size_t i = 0; i < p.indices.size(); ++i, ++at) {
       ASSERT_LT(at, road->indices.size());
       ASSERT_LT(p.indices[i], p.positions.size());
       const uint32_t w = road->indices[at], v = p.indices[i];
-      ASSERT_EQ(p.positions[v], road->positions[w]) << "piece " << k << " index " << i;
-      ASSERT_EQ(p.normals[v], road->normals[w]) << "piece " << k << " index " << i;
-      ASSERT_EQ(p.uvs[v], road->uvs[w]) << "piece " << k << " index " << i;
+      ASSERT_EQ(p.positions[v], road->positions[w]) << "index " << i;
+      ASSERT_EQ(p.normals[v], road->normals[w]) << "index " << i;
+      ASSERT_EQ(p.uvs[v], road->uvs[w]) << "index " << i;
     }
     const engine::Vec3 size = p.bounds.max - p.bounds.min;
-    EXPECT_LT(std::max(size.x, size.z), 30 * 1.5f) << "piece " << k;
-    EXPECT_GT(std::max(size.x, size.z), 30 * 0.4f) << "piece " << k << ": no stub at the end";
+    EXPECT_LT(std::max(size.x, size.z), 30 * 1.5f);
+    EXPECT_GT(std::max(size.x, size.z), 30 * 0.4f) << "no stub at the end";
+    // The far copy: far fewer triangles, its ends on the piece's cuts (the outer corners
+    // of the first and last cross-sections in the horizontal), never below the ground.
+    const engine::Mesh& f = *pieces[k].far;
+    EXPECT_LE(f.triangleCount() * 5, p.triangleCount());
+    const size_t fine = 7, coarse = 3;
+    for (const auto& [fa, ca] : {std::pair{size_t{0}, size_t{0}}, std::pair{fine - 1, coarse - 1},
+                                std::pair{p.positions.size() - fine, f.positions.size() - coarse},
+                                std::pair{p.positions.size() - 1, f.positions.size() - 1}}) {
+      EXPECT_NEAR(p.positions[fa].x, f.positions[ca].x, 1e-4f);
+      EXPECT_NEAR(p.positions[fa].z, f.positions[ca].z, 1e-4f);
+    }
+    for (size_t i = 0; i < f.indices.size(); i += 3) {
+      const engine::Vec3 a = f.positions[f.indices[i]], b = f.positions[f.indices[i + 1]],
+                         c = f.positions[f.indices[i + 2]];
+      ASSERT_GT(glm::cross(b - a, c - a).y, 0) << "far triangle " << i / 3 << " is folded";
+      const engine::Vec3 mid = (a + b + c) / 3.0f;
+      ASSERT_GT(mid.y, groundMeshHeight(t, field, mid.x, mid.z)) << "far triangle " << i / 3;
+    }
   }
   EXPECT_EQ(at, road->indices.size());
-  EXPECT_TRUE(roadPieces(nullptr, 30).empty());
-  EXPECT_EQ(roadPieces(road, 1e6f).size(), 1u);
+  TerrainDef none = t;
+  none.track.clear();
+  EXPECT_TRUE(roadPieces(none, field, 30).empty());
+  EXPECT_EQ(roadPieces(t, field, 1e6f).size(), 1u);
 }
 
 TEST(RoadMesh, EachSeasonHasItsOwnTexturedRoadMaterial) {
