@@ -108,6 +108,18 @@ void World::registerComponent(Component& c) {
   ++m_liveComponents;
   c.m_startSlot = m_starting.size();
   m_starting.push_back(&c);
+  m_startDue.push_back(0);
+}
+
+void World::setStartQueued(Component& c, bool queued) noexcept {
+  if (c.m_startQueued == queued) return;
+  c.m_startQueued = queued;
+  if (queued) {
+    ++m_startsQueued;
+  } else {
+    --m_startsQueued;
+  }
+  if (c.m_startSlot < m_starting.size() && m_starting[c.m_startSlot] == &c) m_startDue[c.m_startSlot] = queued;
 }
 
 void World::onAttached(Component& c) {
@@ -137,10 +149,7 @@ void World::runActivation(Component& c) {
   }
   if (c.m_enabled && !c.m_enabledCalled) {
     c.m_enabledCalled = true;
-    if (!c.m_started && !c.m_startQueued) {
-      c.m_startQueued = true;
-      ++m_startsQueued;
-    }
+    if (!c.m_started) setStartQueued(c, true);
     if (c.m_firstActiveFrame == UINT64_MAX) c.m_firstActiveFrame = m_engine.time().frameCount();
     c.onEnabled();
   }
@@ -188,8 +197,7 @@ void World::disableComponent(Component& c) {
   if (c.m_startQueued) {
     // Switched off before its first frame (a panel hidden as the scene starts): nothing
     // is due until it is enabled again, which queues it anew.
-    c.m_startQueued = false;
-    --m_startsQueued;
+    setStartQueued(c, false);
   }
   c.onDisabled();
 }
@@ -235,10 +243,7 @@ void World::destroyImmediate(Component& c) {
 
 void World::removeComponentNow(Component& c) {
   c.m_removed = true;
-  if (c.m_startQueued) {
-    c.m_startQueued = false;
-    --m_startsQueued;
-  }
+  setStartQueued(c, false);
   if (c.m_created) c.onRemoved();
   m_engine.sequences().stopAll(c);
   m_engine.scheduler().cancelAll(c);
@@ -255,7 +260,11 @@ void World::removeComponentNow(Component& c) {
       --list.live;
     }
   }
-  if (c.m_startSlot < m_starting.size() && m_starting[c.m_startSlot] == &c) m_starting[c.m_startSlot] = nullptr;
+  if (c.m_startSlot < m_starting.size() && m_starting[c.m_startSlot] == &c) {
+    m_starting[c.m_startSlot] = nullptr;
+    m_startDue[c.m_startSlot] = 0;
+    ++m_startHoles;
+  }
 }
 
 void World::removeTree(SceneObject& root) {
@@ -465,29 +474,36 @@ void World::runFirstFrameCalls() {
   const size_t n = m_starting.size();
   m_justStarted.clear();
   for (size_t i = 0; i < n; ++i) {
+    // One never enabled, or switched off again, is not due: only flagged ones are read.
+    if (!m_startDue[i]) continue;
     Component* c = m_starting[i];
     if (!c || c->m_removed) continue;
     if (c->m_started || !c->m_enabledCalled || c->m_firstActiveFrame >= frame) continue;
     if (skipsMarked(*c)) continue;
     c->m_started = true;
-    c->m_startQueued = false;
-    --m_startsQueued;
+    setStartQueued(*c, false);
     m_starting[i] = nullptr;
+    ++m_startHoles;
     if (c->m_phases) m_justStarted.push_back(c);
     c->onFirstFrame();
   }
   // They get this frame's per-frame calls (those removed meanwhile do not join).
   joinCallers(m_justStarted);
   m_justStarted.clear();
-  // Those that started leave the list; the rest keep their order (later additions too).
+  // Those that started or left make holes; once they are half the list it closes up,
+  // the rest keeping their order (later additions too).
+  if (m_startHoles * 2 <= m_starting.size()) return;
   size_t kept = 0;
   for (size_t i = 0; i < m_starting.size(); ++i) {
     Component* c = m_starting[i];
     if (!c || c->m_started) continue;
     c->m_startSlot = kept;
+    m_startDue[kept] = m_startDue[i];
     m_starting[kept++] = c;
   }
   m_starting.resize(kept);
+  m_startDue.resize(kept);
+  m_startHoles = 0;
 }
 
 void World::runUpdateCalls() {

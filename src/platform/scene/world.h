@@ -158,6 +158,7 @@ class World {
   void removeComponentNow(Component& c);
   // A marked component gets no further per-frame, late, GUI, first-frame or pause call.
   bool skipsMarked(const Component& c) const noexcept;
+  void setStartQueued(Component& c, bool queued) noexcept;
   std::unique_ptr<SceneObject> detach(SceneObject& o);
   template <class Fn>
   void forEachComponent(Fn&& fn);
@@ -213,8 +214,14 @@ class World {
   CallerList m_callers[detail::FramePhaseCount];
   std::vector<Component*> m_justStarted;  // kept buffers: a steady frame does not allocate
   std::vector<Component*> m_mergeScratch;
-  // The same order, only those whose first frame has not come yet.
+  // The same order, only those whose first frame has not come yet (null where one left;
+  // the holes close once they are half the list).
   std::vector<Component*> m_starting;
+  // Beside each: whether it was enabled, so its first frame may be due. The walk for
+  // first frames reads these flags alone and touches only the components they name,
+  // not the many on objects never shown.
+  std::vector<uint8_t> m_startDue;
+  size_t m_startHoles = 0;
   size_t m_startsQueued = 0;  // of those, how many were enabled (their first frame may be due)
   std::vector<Ref<SceneObject>> m_marked;
   std::vector<Ref<Component>> m_markedComponents;
