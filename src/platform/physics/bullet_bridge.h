@@ -31,6 +31,12 @@ struct ShapeData {
 
 inline ShapePtr makeShapeData() { return ShapePtr(new ShapeData()); }
 
+// Whether a segment, in a height field's own frame, passes clear above (or below) every
+// cell a ray along it could test, by a margin no rounding reaches: Bullet's ray test
+// of the field could only come back empty, so a caller may leave it out. False for any
+// other shape and whenever that is not certain.
+bool heightFieldClearOf(const btCollisionShape& shape, const btVector3& fromLocal, const btVector3& toLocal);
+
 }  // namespace detail
 
 inline btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }

@@ -22,7 +22,12 @@ namespace {
 class CulledHeightField final : public btHeightfieldTerrainShape {
  public:
   CulledHeightField(int columns, int rows, const float* heights, float minHeight, float maxHeight)
-      : btHeightfieldTerrainShape(columns, rows, heights, minHeight, maxHeight, 1, false), m_heights(heights) {}
+      : btHeightfieldTerrainShape(columns, rows, heights, minHeight, maxHeight, 1, false), m_heights(heights) {
+    setUserIndex(Tag);
+  }
+
+  // Marks the shape as this kind, for a check cheaper than a cast.
+  static constexpr int Tag = 0x48464c44;
 
   void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                            const btVector3& aabbMax) const override {
@@ -69,11 +74,65 @@ class CulledHeightField final : public btHeightfieldTerrainShape {
     }
   }
 
+  bool clearOf(const btVector3& from, const btVector3& to) const {
+    if (m_upAxis != 1 || !(m_localScaling.x() > 0) || !(m_localScaling.y() > 0) || !(m_localScaling.z() > 0))
+      return false;
+    // Grid units, as Bullet's ray walk takes them; the cells it visits lie along the
+    // segment's flat path, so within a cell of the rectangle around it.
+    const btVector3 a = from / m_localScaling + m_localOrigin, b = to / m_localScaling + m_localOrigin;
+    const btScalar loX = std::min(a.x(), b.x()), hiX = std::max(a.x(), b.x());
+    const btScalar loZ = std::min(a.z(), b.z()), hiZ = std::max(a.z(), b.z());
+    if (!(loX >= 1 && loZ >= 1 && hiX <= static_cast<btScalar>(m_heightStickWidth - 2) &&
+          hiZ <= static_cast<btScalar>(m_heightStickLength - 2)))
+      return false;  // near or past an edge (or not a number): Bullet decides
+    const int x0 = static_cast<int>(std::floor(loX)) - 1, x1 = static_cast<int>(std::ceil(hiX)) + 1;
+    const int z0 = static_cast<int>(std::floor(loZ)) - 1, z1 = static_cast<int>(std::ceil(hiZ)) + 1;
+    // A long line is cheaper for Bullet's walk than for a look at its whole rectangle.
+    constexpr int MostVertices = 100;
+    if ((x1 - x0 + 1) * (z1 - z0 + 1) > MostVertices) return false;
+    const btScalar bottom = std::min(from.y(), to.y()), top = std::max(from.y(), to.y());
+    // A hit lies on the segment and on a triangle, give or take Bullet's edge tolerance
+    // (a ten-thousandth of the triangle's size): far less than this margin.
+    const btScalar margin = 0.05f + 1e-3f * (to - from).length();
+    const btScalar originY = m_localOrigin.y(), scaleY = m_localScaling.y();
+    const size_t stride = static_cast<size_t>(m_heightStickWidth);
+    auto clear = [&](float low, float high) {
+      return (high - originY) * scaleY < bottom - margin || (low - originY) * scaleY > top + margin;
+    };
+    // The cells at the two ends first: a line that reaches the ground (a wheel's, one
+    // looking for the ground below) is told apart there, before the whole rectangle.
+    for (const btVector3* end : {&a, &b}) {
+      const size_t at = static_cast<size_t>(end->z()) * stride + static_cast<size_t>(end->x());
+      const float c[4] = {m_heights[at], m_heights[at + 1], m_heights[at + stride], m_heights[at + stride + 1]};
+      if (!clear(std::min(std::min(c[0], c[1]), std::min(c[2], c[3])), std::max(std::max(c[0], c[1]), std::max(c[2], c[3]))))
+        return false;
+    }
+    float low = m_heights[static_cast<size_t>(z0) * stride + static_cast<size_t>(x0)];
+    float high = low;
+    for (int z = z0; z <= z1; ++z) {
+      const float* row = m_heights + static_cast<size_t>(z) * stride;
+      for (int x = x0; x <= x1; ++x) {
+        low = std::min(low, row[x]);
+        high = std::max(high, row[x]);
+      }
+    }
+    return clear(low, high);
+  }
+
  private:
   const float* m_heights;
 };
 
 }  // namespace
+
+namespace detail {
+
+bool heightFieldClearOf(const btCollisionShape& shape, const btVector3& fromLocal, const btVector3& toLocal) {
+  if (shape.getShapeType() != TERRAIN_SHAPE_PROXYTYPE || shape.getUserIndex() != CulledHeightField::Tag) return false;
+  return static_cast<const CulledHeightField&>(shape).clearOf(fromLocal, toLocal);
+}
+
+}  // namespace detail
 
 void HeightFieldCollider::setHeights(int columns, int rows, float cellSize, std::vector<float> heights) {
   m_columns = columns;

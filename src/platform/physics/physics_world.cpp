@@ -865,9 +865,14 @@ struct BroadphaseRay : btBroadphaseRayCallback, btDbvt::ICollide {
   bool process(const btBroadphaseProxy* proxy) override {
     if (m_result.m_closestHitFraction == btScalar(0)) return false;  // nothing can come nearer
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (m_result.needsCollision(object->getBroadphaseHandle()))
-      btCollisionWorld::rayTestSingle(m_fromTrans, m_toTrans, object, object->getCollisionShape(),
-                                      object->getWorldTransform(), m_result);
+    if (!m_result.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    // A camera's line over the ground would walk the terrain's cells under it for nothing.
+    if (shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
+        detail::heightFieldClearOf(*shape, pose.invXform(m_fromTrans.getOrigin()), pose.invXform(m_toTrans.getOrigin())))
+      return true;
+    btCollisionWorld::rayTestSingle(m_fromTrans, m_toTrans, object, shape, pose, m_result);
     return true;
   }
 

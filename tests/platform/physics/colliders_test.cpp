@@ -51,6 +51,35 @@ TEST(HeightFieldCollider, LineCastsMeetTheSurfaceWhereHeightAtLocalSaysItIs) {
   EXPECT_FALSE(s.physics.lineCast({-9, 20, 0}, {-9, -20, 0}));
 }
 
+// Level and slanted lines across the ridge: one below its crest meets its side where the
+// surface has the line's height, one just over it or well above the field meets nothing,
+// and one slanting down from high above meets the ground far off.
+TEST(HeightFieldCollider, LinesAcrossTheFieldMeetItOnlyWhereTheSurfaceRisesToThem) {
+  PhysicsScene s;
+  auto& field = bumpyField(s, {-8, 1, -8});
+  s.steps(1);
+  // Along x at local z 5, the crest (local x 8) stands 1 + 0.625 + 1 = 2.625 m high.
+  const struct {
+    Vec3 from, to;
+    bool hits;
+  } lines[] = {
+      {{-5.5f, 2.2f, -3}, {5.5f, 2.2f, -3}, true},     // below the crest: its near side
+      {{5.5f, 2.2f, -3}, {-5.5f, 2.2f, -3}, true},     // the same from the other end
+      {{-5.5f, 2.64f, -3}, {5.5f, 2.64f, -3}, false},  // a centimetre and a half over it
+      {{-5.5f, 4.0f, -3}, {5.5f, 4.0f, -3}, false},    // well over the field
+      {{-5.5f, 12, -5.5f}, {5.5f, 0, 5.5f}, true},     // down across the field
+  };
+  for (const auto& l : lines) {
+    SCOPED_TRACE(::testing::Message() << l.from.x << "," << l.from.y << " -> " << l.to.x << "," << l.to.y);
+    auto hit = s.physics.lineCast(l.from, l.to);
+    ASSERT_EQ(hit.has_value(), l.hits);
+    if (!hit) continue;
+    EXPECT_NEAR(hit->point.y, 1.0f + field.heightAtLocal(hit->point.x + 8, hit->point.z + 8), 1e-3f);
+    const Vec3 along = glm::normalize(l.to - l.from);
+    EXPECT_NEAR(glm::length(hit->point - (l.from + along * hit->distance)), 0.0f, 1e-3f);
+  }
+}
+
 // Crates dropped on the slope, across cells and near the field's edges come to rest on
 // the surface: the triangle walk a body's contacts take from the field finds the ground
 // under it wherever it stands, also after falling through heights with nothing in them.
