@@ -22,7 +22,7 @@ float ParticleEmitter::random01() noexcept {
 
 int ParticleEmitter::emit(const Vec3& position, const Vec3& velocity, int count, const Vec3& direction,
                           float sizeScale) {
-  Particles& all = engine::particles(engine());
+  Particles& all = m_registry ? *m_registry : engine::particles(engine());
   const size_t budget = all.budget();
   size_t live = all.liveCount();
   // Room for the whole capacity at once, so a steady stream of puffs does not allocate.
@@ -153,14 +153,21 @@ void ParticleEmitter::onUpdate() noexcept {
 
 void ParticleEmitter::onEnabled() noexcept {
   Particles& all = engine::particles(engine());
+  m_registry = &all;
   if (!m_seeded) {
     m_seed = all.nextSeed() | 1u;  // xorshift never leaves 0
     m_seeded = true;
   }
   all.add(*this);
 }
-void ParticleEmitter::onDisabled() noexcept { engine::particles(engine()).remove(*this); }
-void ParticleEmitter::onRemoved() noexcept { engine::particles(engine()).remove(*this); }
+void ParticleEmitter::onDisabled() noexcept {
+  engine::particles(engine()).remove(*this);
+  m_registry = nullptr;
+}
+void ParticleEmitter::onRemoved() noexcept {
+  engine::particles(engine()).remove(*this);
+  m_registry = nullptr;
+}
 
 // [Section] Particles
 

@@ -19,6 +19,7 @@
 namespace engine {
 
 class Engine;
+class Particles;
 using Color = Vec4;
 
 // [Section] Look
@@ -94,6 +95,7 @@ class ParticleEmitter : public Component {
   float random01() noexcept;
 
   std::vector<Particle> m_particles;
+  Particles* m_registry = nullptr;  // while enabled: the run's registry, looked up once
   bool m_moving = false;  // some live particle was born with a velocity
   float m_carry = 0;  // fraction of a particle owed by the stream
   // Its own generator: particles must not move the game's random stream.

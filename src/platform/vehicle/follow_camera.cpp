@@ -26,6 +26,13 @@ SceneObject* FollowCamera::findTarget() {
   return target.get();
 }
 
+const RigidBody* FollowCamera::bodyOf(SceneObject& target) {
+  if (const RigidBody* b = m_body.get(); b && &b->object() == &target) return b;
+  RigidBody* b = target.getComponent<RigidBody>();
+  m_body = b;
+  return b;
+}
+
 void FollowCamera::onLateUpdate() noexcept {
   SceneObject* t = findTarget();
   if (!t) return;
@@ -47,12 +54,13 @@ void FollowCamera::onLateUpdate() noexcept {
   const float apart = glm::length(across);
   const float nearest = std::min(minDistance, distance);
   if (apart < nearest) pos += (apart > 1e-4f ? across / apart : -m_heading) * (nearest - apart);
-  if (PhysicsWorld* physics = PhysicsWorld::find(engine())) {
+  if (!m_physics) m_physics = PhysicsWorld::find(engine());
+  if (PhysicsWorld* physics = m_physics) {
     ViewClearance o;
     o.clearance = clearance;
     o.groundClearance = groundClearance;
     o.layerMask = collisionMask;
-    o.ignore = t->getComponent<RigidBody>();
+    o.ignore = bodyOf(*t);
     pos = clearViewPosition(*physics, pivot, pos, o);
   }
   const Vec3 look = pivot - pos;

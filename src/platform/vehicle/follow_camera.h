@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class RigidBody;
 class SceneObject;
 
 class FollowCamera : public Component {
@@ -41,8 +42,12 @@ class FollowCamera : public Component {
 
  private:
   SceneObject* findTarget();
+  // The target's rigid body (its own lines pass through it), found once per target.
+  const RigidBody* bodyOf(SceneObject& target);
 
   bool m_snap = true;
+  Ref<RigidBody> m_body;
+  PhysicsWorld* m_physics = nullptr;  // the engine's, once found (it lasts as long as the engine)
   int m_searchCooldown = 0;
   Vec3 m_heading{0, 0, 1};
 };
