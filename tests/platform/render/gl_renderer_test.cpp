@@ -490,6 +490,28 @@ TEST_F(HeadlessFixture, GuiLabelsDrawAndTogglesAnswerThePointer) {
   EXPECT_NEAR(panel.value, 0.9f, 0.05f) << "dragged to the right end (value + thumb = 1)";
 }
 
+// The frame's three layers, bottom to top: the 3D picture, the canvases, the immediate-mode
+// GUI (its own draw list, drawn from the same buffers after the canvases' list).
+TEST_F(HeadlessFixture, TheGuiDrawsOverTheCanvasesWhichDrawOverThe3DPicture) {
+  UiShot s = addCanvas(e);
+  camera({0, 0, -5}, {0, 0, 0}).backgroundColor = {0, 0, 1, 1};
+  // Under the panel's scroll bar (x 100 to 300, y 200 to 216).
+  auto& under = uiBox(e, *s.canvas, "UnderTheScrollBar", {0, 1}, {0, -120}, {400, 120});
+  under.addComponent<engine::Image>().color = {1, 0, 0, 1};
+  e.world().createObject("Panel").addComponent<Panel>();
+  e.runFrame();
+  const Picture p = shoot();
+  ASSERT_EQ(p.width, 1280);
+  const Color sky = p.at(900, 400);
+  EXPECT_TRUE(sky.b > 0.9f && sky.r < 0.1f && sky.g < 0.1f) << "the 3D picture where nothing 2D is";
+  EXPECT_TRUE(isRed(p.at(380, 150))) << "the canvas";
+  EXPECT_FALSE(isRed(p.at(120, 208))) << "the scroll bar over the canvas";
+  int green = 0;
+  for (int y = 600; y < 660; ++y)
+    for (int x = 0; x < 200; ++x) green += isGreen(p.at(x, y)) ? 1 : 0;
+  EXPECT_GT(green, 100) << "the label's text over the 3D picture";
+}
+
 TEST(OpenGlEs, EveryBuiltInShaderCompilesAsGlslEs300) {
   engine::Engine e;
   const engine::EsShaderCheck check = engine::checkShadersForOpenGlEs(engine::graphics(e));
