@@ -289,10 +289,14 @@ EsShaderCheck checkShadersForOpenGlEs(Graphics& graphics) {
     };
     for (const Shader* s : shaders)
       for (const ShaderVariant& v : s->variants())
-        for (int quality = 0; quality < 3; ++quality) {
-          const auto [vs, fs] = gl::variantSources(v, gl::EsVersionLine, quality);
-          tryLink(fmt::format("{} level {} quality {}", s->name(), v.detailLevel, quality), vs, fs);
-        }
+        for (int quality = 0; quality < 3; ++quality)
+          for (bool shadowed : {true, false}) {
+            if (quality == 0 && !shadowed) continue;  // the same texts
+            const auto [vs, fs] = gl::variantSources(v, gl::EsVersionLine, quality, shadowed);
+            tryLink(fmt::format("{} level {} quality {}{}", s->name(), v.detailLevel, quality,
+                                shadowed ? "" : " unshadowed"),
+                    vs, fs);
+          }
     tryLink("shadow", std::string(gl::EsVersionLine) + gl::ShadowVertex,
             std::string(gl::EsVersionLine) + gl::ShadowFragment);
     tryLink("particles", std::string(gl::EsVersionLine) + gl::ParticleVertex,

@@ -35,7 +35,8 @@ class MeshRenderer : public Component {
 
   // Set by code that can spare work for a surface nobody sees (a mirror whose water lies
   // behind a hill): the renderer's backend then counts, each frame the renderer is drawn,
-  // whether any of its pixels passed the depth test.
+  // whether any of its pixels passed the depth test as it was drawn (what is drawn later
+  // may still cover them: blended surfaces, drawn last, are counted best).
   bool countsPixels = false;
   struct PixelCount {
     uint64_t frame = 0;     // the frame of the latest count; 0 none yet

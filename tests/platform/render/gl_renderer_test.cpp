@@ -144,15 +144,19 @@ TEST_F(HeadlessFixture, BackFacesAreCulledAndAMirrorRenderSwapsThem) {
 
 TEST_F(HeadlessFixture, PixelCountsTellAHiddenRendererFromAShownOne) {
   camera({0, 0, -5}, {0, 0, 0});
-  box({0, 0, 0}, {1, 0, 0, 1}).transform().setLocalScale({4, 4, 1});  // a wall
+  engine::MeshRenderer& wall = box({0, 0, 0}, {1, 0, 0, 1});
+  wall.transform().setLocalScale({4, 4, 1});
   engine::MeshRenderer& hidden = box({0, 0, 3}, {0, 1, 0, 1});        // behind it
   engine::MeshRenderer& shown = box({0, 0, -2}, {0, 1, 0, 1});        // in front of it
   engine::MeshRenderer& uncounted = box({1.5f, 0, -2}, {0, 1, 0, 1});
   engine::MeshRenderer& outside = box({0, 0, -50}, {0, 1, 0, 1});     // behind the camera
   for (engine::MeshRenderer* r : {&hidden, &shown, &outside}) r->countsPixels = true;
+  // One material: drawn nearest first, so the wall is there before the box behind it.
+  for (engine::MeshRenderer* r : {&hidden, &shown, &uncounted, &outside}) r->material = wall.material;
   e.runFrame();
   const uint64_t drawn = e.time().frameCount();
-  e.runFrame();  // the first frame's counts come in as the next one starts
+  renderer->waitForGpu();  // a count not ready by the next frame counts as shown
+  e.runFrame();            // the first frame's counts come in as the next one starts
   EXPECT_EQ(hidden.pixelCount().frame, drawn);
   EXPECT_FALSE(hidden.pixelCount().anyShown);
   EXPECT_EQ(shown.pixelCount().frame, drawn);
@@ -262,6 +266,13 @@ TEST_F(HeadlessFixture, TheSunCastsShadowsOnlyAtQualityLevelsWithShadows) {
   auto red = [&](const Picture& p, Vec3 at) { return p.at(static_cast<int>(at.x), static_cast<int>(at.y)).r; };
   e.runFrame();
   Picture p = shoot();
+  EXPECT_LT(red(p, under), red(p, beside) * 0.6f);
+  // Ground reaching far past the shadowed area (its centre outside it) still takes the
+  // shadow where the map covers it.
+  ground.mesh = engine::makePlaneMesh({40, 600});
+  ground.transform().setPosition({0, 0, 280});
+  e.runFrame();
+  p = shoot();
   EXPECT_LT(red(p, under), red(p, beside) * 0.6f);
   e.app().setQualityLevel(0);
   e.runFrame();
@@ -518,8 +529,10 @@ TEST(OpenGlEs, EveryBuiltInShaderCompilesAsGlslEs300) {
   if (!check.available) GTEST_SKIP() << "no OpenGL ES context here: " << check.error;
   EXPECT_TRUE(check.ok) << check.error;
   // Standard, Unlit, Transparent, Terrain, Sky, four Water levels, each at three quality
-  // levels; the shadow, particle, two edge smoothing, upscale and 2D programs.
-  EXPECT_EQ(check.programs, (1 + 1 + 1 + 1 + 1 + 4) * 3 + 1 + 1 + 2 + 1 + 1) << "each variant and the renderer's own programs";
+  // levels and at the two with shadows also without them; the shadow, particle, two
+  // edge smoothing, upscale and 2D programs.
+  EXPECT_EQ(check.programs, (1 + 1 + 1 + 1 + 1 + 4) * (3 + 2) + 1 + 1 + 2 + 1 + 1)
+      << "each variant and the renderer's own programs";
 }
 
 }  // namespace

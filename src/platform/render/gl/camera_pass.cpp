@@ -153,13 +153,15 @@ void CameraPass::collectDrawItems(Engine& engine, Camera& camera, RenderStats& s
   stats.renderers += static_cast<int>(visible.size());
   const Vec3 eye = m_camera.position;
   const float detail = graphics(engine).quality().detailDistanceScale * camera.detailDistanceScale;
+  const ShadowState& shadow = m_shadows.state();
+  const bool shadows = m_quality > 0 && shadow.on && shadow.strength > 0;
   for (MeshRenderer* r : visible) {
     Material* mat = r->material.get();
     const Shader* sh = mat->shader();
     const int vi = sh->activeVariantIndex();
-    Program* p = m_cache.program(*sh, vi, m_quality);
-    if (!p) continue;
     const Bounds b = r->worldBounds();
+    Program* p = m_cache.program(*sh, vi, m_quality, shadows && r->receiveShadows && inShadowMap(shadow, b));
+    if (!p) continue;
     const float nearest = glm::length(glm::clamp(eye, b.min, b.max) - eye);
     const MeshPtr& mesh = r->meshAt(nearest, detail);
     GpuMesh* gm = m_cache.mesh(mesh);
@@ -171,6 +173,13 @@ void CameraPass::collectDrawItems(Engine& engine, Camera& camera, RenderStats& s
                glm::length(b.center() - eye)};
     (d.variant->blend == BlendMode::Opaque ? m_opaque : m_blended).push_back(d);
   }
+}
+
+bool CameraPass::inShadowMap(const ShadowState& shadow, const Bounds& b) {
+  // The lookups are offset along the normal by a texel or two: a box just outside the
+  // map's volume may still read it.
+  const Vec3 margin(shadow.worldTexel * 2);
+  return reachesViewVolume(shadow.viewProjection, {b.min - margin, b.max + margin});
 }
 
 void CameraPass::sortDrawItems() {

@@ -26,6 +26,7 @@ class MeshRenderer;
 namespace gl {
 
 class ShadowPass;
+struct ShadowState;
 
 // The frame's light, the same for every camera.
 struct FrameLighting {
@@ -73,6 +74,9 @@ class CameraPass {
   // Returns whether the sky waits until the opaque surfaces are drawn.
   bool clear(Camera& camera, Material* sky, bool hasDepth, RenderStats& stats);
   void collectDrawItems(Engine& engine, Camera& camera, RenderStats& stats);
+  // Whether any of a world box can lie in the sun's shadow map: where none can, a
+  // program without the shadow lookups draws the same picture.
+  static bool inShadowMap(const ShadowState& shadow, const Bounds& box);
   void sortDrawItems();
   // Draws runs of items that share program, material, mesh and shadow receiving as one
   // instanced call each; `base` is the index of the first item's matrix.

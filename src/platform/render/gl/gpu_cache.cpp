@@ -184,9 +184,9 @@ GLuint GpuCache::textureName(Texture& texture) {
   return g->texture ? g->texture : g->target.color;
 }
 
-Program GpuCache::buildProgram(const Shader& shader, const ShaderVariant& v, int quality) {
+Program GpuCache::buildProgram(const Shader& shader, const ShaderVariant& v, int quality, bool shadowed) {
   Program p;
-  const auto [vs, fs] = variantSources(v, versionLine(), quality);
+  const auto [vs, fs] = variantSources(v, versionLine(), quality, shadowed);
   std::string log;
   p.id = linkProgram(vs, fs, log);
   if (!p.id) {
@@ -242,7 +242,7 @@ Program GpuCache::buildProgram(const Shader& shader, const ShaderVariant& v, int
   return p;
 }
 
-Program* GpuCache::program(const Shader& shader, int variantIndex, int quality) {
+Program* GpuCache::program(const Shader& shader, int variantIndex, int quality, bool shadowed) {
   auto it = m_shaders.find(&shader);
   if (it != m_shaders.end() && it->second.source.get() != &shader) {
     deletePrograms(it->second.variants);
@@ -252,12 +252,15 @@ Program* GpuCache::program(const Shader& shader, int variantIndex, int quality) 
   if (it == m_shaders.end()) {
     GpuShader g;
     g.source = const_cast<Shader*>(&shader);
-    g.variants.resize(shader.variants().size() * QualityLevels);
+    g.variants.resize(shader.variants().size() * ProgramsPerVariant);
     it = m_shaders.emplace(&shader, std::move(g)).first;
   }
   quality = std::clamp(quality, 0, QualityLevels - 1);
-  Program& p = it->second.variants[static_cast<size_t>(variantIndex * QualityLevels + quality)];
-  if (!p.id && !p.failed) p = buildProgram(shader, shader.variants()[static_cast<size_t>(variantIndex)], quality);
+  shadowed = shadowed && quality > 0;  // the lowest level's programs have no shadows anyway
+  const int slot = variantIndex * ProgramsPerVariant + (shadowed ? 0 : QualityLevels) + quality;
+  Program& p = it->second.variants[static_cast<size_t>(slot)];
+  if (!p.id && !p.failed)
+    p = buildProgram(shader, shader.variants()[static_cast<size_t>(variantIndex)], quality, shadowed);
   return p.id ? &p : nullptr;
 }
 

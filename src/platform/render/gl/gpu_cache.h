@@ -81,9 +81,9 @@ class GpuCache {
   // level, mipmapped images are read from their nearest mipmap level alone, half the
   // filtering work of blending two levels. Returns the name bound (0 for none).
   GLuint bindForQuality(Texture& texture, int quality);
-  // Links on first use, one program per quality level (0..2); null when the variant
-  // does not compile (logged once).
-  Program* program(const Shader& shader, int variantIndex, int quality);
+  // Links on first use, one program per quality level (0..2) and shadowing (see
+  // variantSources); null when the variant does not compile (logged once).
+  Program* program(const Shader& shader, int variantIndex, int quality, bool shadowed = true);
   // Stands in for every unset or destroyed texture.
   GLuint white() const noexcept { return m_white; }
 
@@ -93,10 +93,11 @@ class GpuCache {
  private:
   struct GpuShader {
     Ref<Shader> source;
-    std::vector<Program> variants;  // QualityLevels per variant
+    std::vector<Program> variants;  // ProgramsPerVariant per variant
   };
   static constexpr int QualityLevels = 3;
-  Program buildProgram(const Shader& shader, const ShaderVariant& variant, int quality);
+  static constexpr int ProgramsPerVariant = QualityLevels * 2;  // shadowed, then unshadowed
+  Program buildProgram(const Shader& shader, const ShaderVariant& variant, int quality, bool shadowed);
   // Every level below the bound image's first, down to 1 x 1, averaged on the CPU.
   void uploadMipLevels(const ImageTexture& image);
 

@@ -55,7 +55,7 @@ void engineStandardVertex() {
   vWorldPosition = world.xyz;
   vColor = aColor;
   vUv = aUv;
-#if ENGINE_QUALITY == 0
+#if !ENGINE_SHADOWED
   // No shadows here. The vertices are shaded on one thread while the pixels share many,
   // so every operation saved per vertex counts.
   vShadowCoord = vec4(0.0);
@@ -100,8 +100,8 @@ uniform float uReceiveShadows;
 uniform vec2 uShadowTexel;
 float engineShadowValue = -1.0;
 float engineShadow() {
-#if ENGINE_QUALITY == 0
-  return 1.0;  // this quality casts no shadows
+#if !ENGINE_SHADOWED
+  return 1.0;  // this quality casts no shadows, or none reaches this surface
 #endif
   if (engineShadowValue >= 0.0) return engineShadowValue;
   engineShadowValue = 1.0;
@@ -359,9 +359,11 @@ void main() {
 }
 )";
 
-std::pair<std::string, std::string> variantSources(const ShaderVariant& v, const char* version, int quality) {
+std::pair<std::string, std::string> variantSources(const ShaderVariant& v, const char* version, int quality,
+                                                   bool shadowed) {
   const bool sky = v.use == ShaderUse::Sky;
-  const std::string head = std::string(version) + "#define ENGINE_QUALITY " + std::to_string(quality) + "\n" + CommonDecl;
+  const std::string head = std::string(version) + "#define ENGINE_QUALITY " + std::to_string(quality) + "\n" +
+                           "#define ENGINE_SHADOWED " + (shadowed && quality > 0 ? "1" : "0") + "\n" + CommonDecl;
   std::string vs = head + (sky ? SkyVertexDecl : MeshVertexDecl) +
                    (v.vertexSource.empty() ? (sky ? SkyVertexMain : MeshVertexMain) : v.vertexSource);
   std::string fs = head + (sky ? SkyFragmentDecl : MeshFragmentDecl) + v.fragmentSource;

@@ -42,7 +42,10 @@ extern const char* const ParticleFragment;
 
 // The full vertex and fragment texts of a variant, after `version`, compiled for a
 // quality level (0..2): ENGINE_QUALITY lets a text do less work at the lower ones.
-std::pair<std::string, std::string> variantSources(const ShaderVariant& variant, const char* version, int quality);
+// Unshadowed, the texts leave the shadow map out (ENGINE_SHADOWED 0): for what lies
+// where no shadow can fall, the same picture for less work.
+std::pair<std::string, std::string> variantSources(const ShaderVariant& variant, const char* version, int quality,
+                                                   bool shadowed = true);
 
 }  // namespace gl
 }  // namespace engine

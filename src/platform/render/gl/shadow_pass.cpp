@@ -116,6 +116,7 @@ Mat4 ShadowPass::fitToView(const Mat4& cameraToWorld, float reach, Vec3 sunDirec
   const Mat4 lightVP = lightProj * lightView;
   const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
   m_state.matrix = bias * lightVP;
+  m_state.viewProjection = lightVP;
   m_state.texel = 1.0f / static_cast<float>(m_size);
   m_state.worldTexel = texel;
   return lightVP;

@@ -23,6 +23,7 @@ namespace gl {
 struct ShadowState {
   bool on = false;
   Mat4 matrix{1};        // world to shadow-map texture coordinates and depth
+  Mat4 viewProjection{1};  // the sun's: the map covers its view volume
   float texel = 0;       // one map texel in texture coordinates
   float worldTexel = 0;  // one map texel in metres
   float strength = 0;    // 0 no darkening .. 1 full
