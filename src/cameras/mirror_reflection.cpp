@@ -154,7 +154,7 @@ bool MirrorReflection::surfaceInView(const engine::Camera& viewer) {
   const engine::Material* material = oceanMaterial.get();
   if (!material) return false;
   engine::Graphics& g = engine::graphics(engine());
-  const Mat4 viewProjection = viewer.projectionMatrix() * viewer.worldToCameraMatrix();
+  const engine::ViewVolume volume(viewer.projectionMatrix() * viewer.worldToCameraMatrix());
   const Vec3 eye = viewer.transform().position();
   const float detail = g.quality().detailDistanceScale * viewer.detailDistanceScale;
   const uint64_t lastFrame = engine().time().frameCount() - 1;
@@ -162,7 +162,7 @@ bool MirrorReflection::surfaceInView(const engine::Camera& viewer) {
     if (r->material.get() != material || !r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
     if (!(viewer.cullingMask & (1u << r->object().layer()))) continue;
     const engine::Bounds b = r->worldBounds();
-    if (!engine::reachesViewVolume(viewProjection, b)) continue;
+    if (!volume.reaches(b)) continue;
     if (r->drawDistance > 0 && glm::length(glm::clamp(eye, b.min, b.max) - eye) > r->drawDistance * detail) continue;
     r->countsPixels = true;
     // Water coming into the view volume has no count of the last frame: it counts as

@@ -63,25 +63,31 @@ void camerasInRenderOrder(Engine& engine, std::vector<Camera*>& out) {
   }
 }
 
-bool reachesViewVolume(const Mat4& m, const Bounds& b) {
+ViewVolume::ViewVolume(const Mat4& m) {
   // Rows of the combined matrix give the six clip planes (left, right, bottom, top, near,
-  // far); the box is outside when it lies wholly behind one of them.
+  // far).
   const Vec4 rows[4] = {{m[0][0], m[1][0], m[2][0], m[3][0]}, {m[0][1], m[1][1], m[2][1], m[3][1]},
                         {m[0][2], m[1][2], m[2][2], m[3][2]}, {m[0][3], m[1][3], m[2][3], m[3][3]}};
+  for (int i = 0; i < 3; ++i) {
+    m_planes[2 * i] = rows[3] + rows[i];
+    m_planes[2 * i + 1] = rows[3] - rows[i];
+  }
+}
+
+bool ViewVolume::reaches(const Bounds& b) const {
+  // The box is outside when it lies wholly behind one of the planes.
   const Vec3 c = b.center(), e = b.extents();
-  for (int i = 0; i < 3; ++i)
-    for (float sign : {1.0f, -1.0f}) {
-      const Vec4 p = rows[3] + sign * rows[i];
-      const float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
-      if (d + std::abs(p.x) * e.x + std::abs(p.y) * e.y + std::abs(p.z) * e.z < 0) return false;
-    }
+  for (const Vec4& p : m_planes) {
+    const float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+    if (d + std::abs(p.x) * e.x + std::abs(p.y) * e.y + std::abs(p.z) * e.z < 0) return false;
+  }
   return true;
 }
 
 void visibleRenderers(Engine& engine, const Camera& camera, std::vector<MeshRenderer*>& out) {
   out.clear();
   Graphics& g = graphics(engine);
-  const Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+  const ViewVolume volume(camera.projectionMatrix() * camera.worldToCameraMatrix());
   const Vec3 eye = camera.transform().position();
   const float detail = g.quality().detailDistanceScale * camera.detailDistanceScale;
   for (MeshRenderer* r : g.enabledRenderers()) {
@@ -91,7 +97,7 @@ void visibleRenderers(Engine& engine, const Camera& camera, std::vector<MeshRend
     if (!m || !m->shader() || !m->shader()->activeVariant()) continue;
     if (m->shader()->activeVariant()->use != ShaderUse::Mesh) continue;
     const Bounds b = r->worldBounds();
-    if (!reachesViewVolume(viewProjection, b)) continue;
+    if (!volume.reaches(b)) continue;
     if (r->drawDistance > 0) {
       const float limit = r->drawDistance * detail;
       const Vec3 nearest = glm::clamp(eye, b.min, b.max);

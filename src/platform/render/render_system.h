@@ -86,8 +86,17 @@ void camerasInRenderOrder(Engine& engine, std::vector<Camera*>& out);
 // the view volume and within their draw distance.
 void visibleRenderers(Engine& engine, const Camera& camera, std::vector<MeshRenderer*>& out);
 
-// Whether a world box reaches into the view volume of `viewProjection` (conservative: a
-// box just outside a corner of the volume may still count as inside).
-bool reachesViewVolume(const Mat4& viewProjection, const Bounds& box);
+// The view volume of a view-projection matrix as its six clip planes, taken from the
+// matrix once for the many boxes a pass tests against it.
+class ViewVolume {
+ public:
+  explicit ViewVolume(const Mat4& viewProjection);
+  // Whether a world box reaches into the volume (conservative: a box just outside a
+  // corner of the volume may still count as inside).
+  bool reaches(const Bounds& box) const;
+
+ private:
+  Vec4 m_planes[6];
+};
 
 }  // namespace engine

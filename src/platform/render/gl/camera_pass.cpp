@@ -155,12 +155,13 @@ void CameraPass::collectDrawItems(Engine& engine, Camera& camera, RenderStats& s
   const float detail = graphics(engine).quality().detailDistanceScale * camera.detailDistanceScale;
   const ShadowState& shadow = m_shadows.state();
   const bool shadows = m_quality > 0 && shadow.on && shadow.strength > 0;
+  const ViewVolume shadowMap(shadow.viewProjection);
   for (MeshRenderer* r : visible) {
     Material* mat = r->material.get();
     const Shader* sh = mat->shader();
     const int vi = sh->activeVariantIndex();
     const Bounds b = r->worldBounds();
-    Program* p = m_cache.program(*sh, vi, m_quality, shadows && r->receiveShadows && inShadowMap(shadow, b));
+    Program* p = m_cache.program(*sh, vi, m_quality, shadows && r->receiveShadows && inShadowMap(shadowMap, shadow.worldTexel, b));
     if (!p) continue;
     const float nearest = glm::length(glm::clamp(eye, b.min, b.max) - eye);
     const MeshPtr& mesh = r->meshAt(nearest, detail);
@@ -175,11 +176,11 @@ void CameraPass::collectDrawItems(Engine& engine, Camera& camera, RenderStats& s
   }
 }
 
-bool CameraPass::inShadowMap(const ShadowState& shadow, const Bounds& b) {
+bool CameraPass::inShadowMap(const ViewVolume& shadowMap, float worldTexel, const Bounds& b) {
   // The lookups are offset along the normal by a texel or two: a box just outside the
   // map's volume may still read it.
-  const Vec3 margin(shadow.worldTexel * 2);
-  return reachesViewVolume(shadow.viewProjection, {b.min - margin, b.max + margin});
+  const Vec3 margin(worldTexel * 2);
+  return shadowMap.reaches({b.min - margin, b.max + margin});
 }
 
 void CameraPass::sortDrawItems() {

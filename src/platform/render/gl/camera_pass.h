@@ -22,6 +22,7 @@ class Camera;
 class Engine;
 class Material;
 class MeshRenderer;
+class ViewVolume;
 
 namespace gl {
 
@@ -74,9 +75,10 @@ class CameraPass {
   // Returns whether the sky waits until the opaque surfaces are drawn.
   bool clear(Camera& camera, Material* sky, bool hasDepth, RenderStats& stats);
   void collectDrawItems(Engine& engine, Camera& camera, RenderStats& stats);
-  // Whether any of a world box can lie in the sun's shadow map: where none can, a
-  // program without the shadow lookups draws the same picture.
-  static bool inShadowMap(const ShadowState& shadow, const Bounds& box);
+  // Whether any of a world box can lie in the sun's shadow map (`shadowMap`, the volume
+  // it covers; `worldTexel`, the size of one of its texels): where none can, a program
+  // without the shadow lookups draws the same picture.
+  static bool inShadowMap(const ViewVolume& shadowMap, float worldTexel, const Bounds& box);
   void sortDrawItems();
   // Draws runs of items that share program, material, mesh and shadow receiving as one
   // instanced call each; `base` is the index of the first item's matrix.

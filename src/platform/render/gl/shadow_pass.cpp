@@ -126,6 +126,7 @@ void ShadowPass::collectCasters(Engine& engine, const Camera& view, const Mat4& 
                                 const QualitySettings& q, GpuCache& cache) {
   // Casters: what the view camera could show, culled against the sun's box.
   m_casters.clear();
+  const ViewVolume sunVolume(lightViewProjection);
   for (MeshRenderer* r : graphics(engine).enabledRenderers()) {
     if (!r->castShadows || !r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
     if (!(view.cullingMask & (1u << r->object().layer()))) continue;
@@ -134,7 +135,7 @@ void ShadowPass::collectCasters(Engine& engine, const Camera& view, const Mat4& 
     const ShaderVariant* v = sh ? sh->activeVariant() : nullptr;
     if (!v || v->use != ShaderUse::Mesh || !v->castsShadows || v->blend != BlendMode::Opaque) continue;
     const Bounds b = r->worldBounds();
-    if (!reachesViewVolume(lightViewProjection, b)) continue;
+    if (!sunVolume.reaches(b)) continue;
     const float nearest = glm::length(glm::clamp(eye, b.min, b.max) - eye);
     // A prop the camera leaves out casts no shadow either, or its shadow would stand alone.
     if (r->drawDistance > 0 && nearest > r->drawDistance * q.detailDistanceScale) continue;
