@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "content/levels/prop_models.h"
-#include "content/scenes/gameplay_scene.h"
 #include "gameplay/controller/game_controller.h"
-#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/mesh_renderer.h"
@@ -17,6 +15,7 @@
 #include "platform/scene/scene_object.h"
 #include "state/game_context.h"
 #include "state/pref_keys.h"
+#include "support/gameplay_engine.h"
 
 namespace offroad {
 namespace {
@@ -32,25 +31,8 @@ TEST(PropDrawDistance, GrowsWithThePropsSizeWithinBounds) {
 
 // The heaviest level of the first environment, seen from a camera far behind the
 // player's vehicle: beyond where any prop is drawn at the lowest quality.
-struct FarView : ::testing::Test {
-  FarView() {
-    resetGameStatics();
-    engine::EngineConfig config;
-    config.assetsDir = OFFROAD_SOURCE_ASSETS;
-    e = std::make_unique<engine::Engine>(config);
-    bindGameEngine(*e);
-    e->addSubsystem(std::make_unique<engine::PhysicsWorld>(*e));
-    e->scenes().registerScene("MainMenu", [](engine::Engine&) {});
-    e->scenes().registerScene("Gameplay", buildGameplayScene, {"GamePlay"});
-    e->prefs().setInt("EnvironmentType", 0);
-    e->prefs().setInt(std::string(environmentKeys(0)->selectedLevel.name), 9);
-    e->scenes().startWith("Gameplay");
-    e->runFrame();
-  }
-  ~FarView() override {
-    e.reset();
-    resetGameStatics();
-  }
+struct FarView : ::testing::Test, testing::GameplayEngine {
+  FarView() { startLevel(0, 9); }
 
   struct Drawn {
     int props = 0, vehicle = 0, terrain = 0;
@@ -73,7 +55,6 @@ struct FarView : ::testing::Test {
     }
     return d;
   }
-  std::unique_ptr<engine::Engine> e;
 };
 
 TEST_F(FarView, LowQualityLeavesFarPropsOutButKeepsTheGroundAndTheVehicle) {

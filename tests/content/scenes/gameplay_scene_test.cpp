@@ -35,43 +35,13 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/pref_keys.h"
+#include "support/gameplay_engine.h"
 #include "state/game_context.h"
 
 namespace offroad {
 namespace {
 
-// A headless engine on the shipped assets (or another folder), with the gameplay
-// scene and a main menu to fall back to.
-struct GameplayEngine {
-  explicit GameplayEngine(std::string assets = OFFROAD_SOURCE_ASSETS) {
-    resetGameStatics();
-    engine::EngineConfig config;
-    config.assetsDir = std::move(assets);
-    e = std::make_unique<engine::Engine>(config);
-    e->log().addSink(logs);
-    bindGameEngine(*e);
-    e->addSubsystem(std::make_unique<engine::PhysicsWorld>(*e));
-    e->scenes().registerScene("MainMenu", [](engine::Engine& en) { en.world().createObject("MainMenuMarker"); });
-    e->scenes().registerScene("Gameplay", buildGameplayScene, {"GamePlay"});
-  }
-  ~GameplayEngine() {
-    e.reset();
-    resetGameStatics();
-  }
-  void start() {
-    e->scenes().startWith("Gameplay");
-    e->runFrame();
-  }
-  // Starts on `level` of `environment`, chosen as the level grid chooses it.
-  void startLevel(int environment, int level) {
-    e->prefs().setInt("EnvironmentType", environment);
-    e->prefs().setInt(std::string(environmentKeys(environment)->selectedLevel.name), level);
-    start();
-  }
-  GameController* controller() { return GameController::Instance.get(); }
-  std::unique_ptr<engine::Engine> e;
-  std::shared_ptr<engine::MemorySink> logs = std::make_shared<engine::MemorySink>();
-};
+using testing::GameplayEngine;
 
 // The shipped data served under names of another store, every read recorded: a file the
 // game opened beside the reader would be looked for in a folder that does not exist.

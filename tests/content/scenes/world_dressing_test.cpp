@@ -10,10 +10,8 @@
 #include <string>
 
 #include "cameras/mirror_reflection.h"
-#include "content/scenes/gameplay_scene.h"
 #include "gameplay/world/environment_setting.h"
 #include "gameplay/world/weather_settings.h"
-#include "platform/physics/physics_world.h"
 #include "platform/render/graphics.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
@@ -23,29 +21,14 @@
 #include "platform/scene/scene_object.h"
 #include "state/game_context.h"
 #include "state/pref_keys.h"
+#include "support/gameplay_engine.h"
 
 namespace offroad {
 namespace {
 
-struct DressedScene {
-  DressedScene() {
-    resetGameStatics();
-    engine::EngineConfig config;
-    config.assetsDir = OFFROAD_SOURCE_ASSETS;
-    e = std::make_unique<engine::Engine>(config);
-    e->log().addSink(logs);
-    bindGameEngine(*e);
-    e->addSubsystem(std::make_unique<engine::PhysicsWorld>(*e));
-    e->scenes().registerScene("MainMenu", [](engine::Engine&) {});
-    e->scenes().registerScene("Gameplay", buildGameplayScene);
-  }
-  ~DressedScene() {
-    e.reset();
-    resetGameStatics();
-  }
+struct DressedScene : testing::GameplayEngine {
   void start() {
-    e->scenes().startWith("Gameplay");
-    e->runFrame();
+    GameplayEngine::start();
     e->runFrame();
   }
   engine::SceneObject* find(const char* name) { return e->world().find(name); }
@@ -57,8 +40,6 @@ struct DressedScene {
       names.insert(r->material ? r->material.get()->name() : "(none)");
     return fmt::format("{}", fmt::join(names, ", "));
   }
-  std::unique_ptr<engine::Engine> e;
-  std::shared_ptr<engine::MemorySink> logs = std::make_shared<engine::MemorySink>();
 };
 
 TEST(WorldDressing, EveryEnvironmentHasItsSkyAndTheWeatherShows) {

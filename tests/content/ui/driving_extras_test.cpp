@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "content/scenes/gameplay_scene.h"
 #include "gameplay/controller/game_controller.h"
 #include "gameplay/countdown/countdown_cue.h"
 #include "gameplay/countdown/timer.h"
@@ -15,34 +14,20 @@
 #include "gameplay/vehicle/driving_options.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controls_canvas.h"
-#include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/extra_keys.h"
 #include "state/game_context.h"
+#include "support/gameplay_engine.h"
 
 namespace offroad {
 namespace {
 
 // The shipped gameplay scene, headless, past its opening tour.
-struct Gameplay {
-  Gameplay() {
-    resetGameStatics();
-    engine::EngineConfig config;
-    config.assetsDir = OFFROAD_SOURCE_ASSETS;
-    e = std::make_unique<engine::Engine>(config);
-    bindGameEngine(*e);
-    e->addSubsystem(std::make_unique<engine::PhysicsWorld>(*e));
-    e->scenes().registerScene("Gameplay", buildGameplayScene, {"GamePlay"});
-  }
-  ~Gameplay() {
-    e.reset();
-    resetGameStatics();
-  }
+struct Gameplay : testing::GameplayEngine {
   void start() {
-    e->scenes().startWith("Gameplay");
-    e->runFrame();
+    GameplayEngine::start();
     e->runFrame();
     if (GameController* c = GameController::Instance.get()) c->SkipCameraAnimations();
     e->runFrame();
@@ -55,7 +40,6 @@ struct Gameplay {
     engine::Text* t = o ? o->getComponent<engine::Text>() : nullptr;
     return t ? t->text : "<missing " + path + ">";
   }
-  std::unique_ptr<engine::Engine> e;
 };
 
 TEST(Speedometer, ReadingsRoundInTheChosenUnit) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "content/levels/level_def.h"
-#include "content/scenes/gameplay_scene.h"
 #include "content/ui/gameplay_screens.h"
 #include "content/ui/menu_widgets.h"
 #include "gameplay/controller/failure_reason.h"
@@ -21,9 +20,9 @@
 #include "platform/ads/ad_types.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
-#include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
 #include "state/game_context.h"
+#include "support/gameplay_engine.h"
 #include "support/level_scene.h"
 
 namespace offroad {
@@ -316,17 +315,10 @@ namespace {
 
 // The vehicle part inside the shipped gameplay scene, next to the scene's own HUD.
 TEST(InLevelHudInGameplayScene, VehicleButtonsKeepClearOfTheScenesOwnHud) {
-  resetGameStatics();
-  engine::EngineConfig config;
-  config.assetsDir = OFFROAD_SOURCE_ASSETS;
-  auto e = std::make_unique<engine::Engine>(config);
-  bindGameEngine(*e);
-  e->addSubsystem(std::make_unique<engine::PhysicsWorld>(*e));
+  testing::GameplayEngine g;
+  engine::Engine* e = g.e.get();
   auto& ui = e->addSubsystem(std::make_unique<engine::UiSystem>());
-  e->scenes().registerScene("MainMenu", [](engine::Engine&) {});
-  e->scenes().registerScene("Gameplay", buildGameplayScene, {"GamePlay"});
-  e->scenes().startWith("Gameplay");
-  e->runFrame();
+  g.start();
   // The driving interface comes with the end of the level's opening tour.
   ASSERT_TRUE(GameController::Instance);
   GameController::Instance.get()->SkipCameraAnimations();
@@ -377,8 +369,6 @@ TEST(InLevelHudInGameplayScene, VehicleButtonsKeepClearOfTheScenesOwnHud) {
   ASSERT_NE(controller, nullptr);
   EXPECT_EQ(controller->WheelTypeToggles.size(), 3u);
   EXPECT_TRUE(controller->sirenAudio);
-  e.reset();
-  resetGameStatics();
 }
 
 }  // namespace
